@@ -1,0 +1,27 @@
+# Shared helpers for the subsystem folders.
+
+# Our own code: strict warnings, includes from the repository root.
+function(korval_strict target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# korval_library(NAME SOURCES... DEPS libs...)
+function(korval_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  korval_strict(${name})
+  if(ARG_DEPS)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  endif()
+endfunction()
+
+# korval_tests(NAME SOURCES... DEPS libs...) — one GoogleTest binary registered with CTest.
+function(korval_tests name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  korval_strict(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "KORVAL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
