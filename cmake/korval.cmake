@@ -2,7 +2,12 @@
 
 # Our own code: strict warnings, includes from the repository root.
 function(korval_strict target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  if(KORVAL_FUZZ)
+    # The fuzz build uses clang, whose warnings differ; the gcc builds keep them as errors.
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+  else()
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 

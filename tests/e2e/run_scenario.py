@@ -1,0 +1,210 @@
+#!/usr/bin/env python3
+"""Runs one end-to-end scenario: the real korval binary in a private tmux server, in a fresh
+station directory, optionally against a real peer (the cluster simulator or a pty pair).
+
+A scenario is a folder with the station files it needs (KORVAL.CFG, ...) laid over a copy of data/,
+and a file `steps`, one step a line ('#' starts a comment):
+
+  env NAME=VALUE            environment of korval (before `start`)
+  peer clustersim ARGS...   start build/clustersim on a free port; KORVAL_TFX points at it
+  start [ROWS]              start korval in an 80 x ROWS terminal (default 25)
+  keys KEY...               tmux send-keys arguments (M-x, Escape, Enter, "text", F1 ...)
+  type TEXT                 literal text typed
+  wait ROW TEXT             wait (up to 10 s) until screen row ROW (from 1) contains TEXT
+  wait-any TEXT             wait until some row contains TEXT
+  gone ROW TEXT             wait until row ROW no longer contains TEXT
+  row ROW TEXT              row ROW (from 1), right blanks stripped, equals TEXT exactly
+  snapshot NAME             remember the whole screen
+  same NAME                 the screen equals the snapshot NAME
+  sleep SECONDS
+  exit CODE                 wait (up to 15 s) until korval ended with this exit code
+  file NAME TEXT            the station file NAME contains TEXT (after waiting up to 10 s)
+  file-lines NAME N         the station file NAME has at least N lines
+  sound-has TEXT            the KORVAL_SOUND log contains a line TEXT
+"""
+import os
+import shlex
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+
+class ScenarioError(Exception):
+    pass
+
+
+class Scenario:
+    def __init__(self, build_dir, source_dir, folder):
+        self.build = os.path.abspath(build_dir)
+        self.source = os.path.abspath(source_dir)
+        self.folder = os.path.abspath(folder)
+        self.work = tempfile.mkdtemp(prefix="korval-e2e-")
+        self.station = os.path.join(self.work, "station")
+        self.socket = "korval-e2e-%d" % os.getpid()
+        self.env = {"KORVAL_SOUND": "log:" + os.path.join(self.work, "sound.log")}
+        self.snapshots = {}
+        self.peers = []
+        self.exit_file = os.path.join(self.work, "exit-code")
+        self.started = False
+
+    # --- set-up -------------------------------------------------------------------------------
+    def prepare_station(self):
+        shutil.copytree(os.path.join(self.source, "data"), self.station)
+        for name in os.listdir(self.folder):
+            if name == "steps":
+                continue
+            src = os.path.join(self.folder, name)
+            if os.path.isfile(src):
+                shutil.copy(src, os.path.join(self.station, name))
+
+    def tmux(self, *args, check=True):
+        cmd = ["tmux", "-L", self.socket, "-f", "/dev/null"] + list(args)
+        return subprocess.run(cmd, check=check, capture_output=True, text=True)
+
+    def start(self, rows=25):
+        env_line = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in self.env.items())
+        korval = os.path.join(self.build, "korval")
+        command = "cd %s && env %s TERM=xterm-256color %s; echo $? > %s; sleep 600" % (
+            shlex.quote(self.station), env_line, shlex.quote(korval), shlex.quote(self.exit_file))
+        self.tmux("new-session", "-d", "-x", "80", "-y", str(rows), "sh", "-c", command)
+        self.tmux("set-option", "-g", "status", "off", check=False)
+        self.tmux("resize-window", "-x", "80", "-y", str(rows), check=False)
+        self.started = True
+
+    def start_clustersim(self, args):
+        sim = os.path.join(self.build, "clustersim")
+        log = open(os.path.join(self.work, "clustersim.log"), "w")
+        proc = subprocess.Popen([sim, "--port", "0"] + args, stdout=subprocess.PIPE, stderr=log,
+                                text=True, cwd=self.station)
+        self.peers.append(proc)
+        line = proc.stdout.readline().strip()
+        port = "".join(ch for ch in line if ch.isdigit())
+        if not port:
+            raise ScenarioError("clustersim printed no port")
+        self.env["KORVAL_TFX"] = "127.0.0.1:" + port
+
+    # --- screen -------------------------------------------------------------------------------
+    def screen(self):
+        out = self.tmux("capture-pane", "-p", "-t", "0").stdout
+        return [line.rstrip() for line in out.split("\n")]
+
+    def row(self, n):
+        rows = self.screen()
+        return rows[n - 1] if 0 < n <= len(rows) else ""
+
+    def wait_until(self, test, what, timeout=10.0):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if test():
+                return
+            time.sleep(0.05)
+        raise ScenarioError("timed out waiting for %s\n--- screen ---\n%s" % (what, "\n".join(self.screen())))
+
+    # --- steps --------------------------------------------------------------------------------
+    def run_step(self, words, raw):
+        op = words[0]
+        rest = raw.split(None, 1)[1] if len(raw.split(None, 1)) > 1 else ""
+        if op == "env":
+            name, value = rest.split("=", 1)
+            self.env[name] = value.replace("{station}", self.station).replace("{work}", self.work)
+        elif op == "peer":
+            if words[1] == "clustersim":
+                self.start_clustersim(words[2:])
+            else:
+                raise ScenarioError("unknown peer " + words[1])
+        elif op == "start":
+            self.start(int(words[1]) if len(words) > 1 else 25)
+        elif op == "keys":
+            self.tmux("send-keys", "-t", "0", *words[1:])
+        elif op == "type":
+            self.tmux("send-keys", "-t", "0", "-l", rest)
+        elif op in ("wait", "gone", "row"):
+            n, text = rest.split(None, 1) if " " in rest else (rest, "")
+            n = int(n)
+            if op == "wait":
+                self.wait_until(lambda: text in self.row(n), "row %d to show %r" % (n, text))
+            elif op == "gone":
+                self.wait_until(lambda: text not in self.row(n), "row %d to lose %r" % (n, text))
+            else:
+                self.wait_until(lambda: self.row(n) == text, "row %d to equal %r" % (n, text), 3)
+        elif op == "wait-any":
+            self.wait_until(lambda: any(rest in r for r in self.screen()), "a row showing %r" % rest)
+        elif op == "snapshot":
+            time.sleep(0.3)
+            self.snapshots[words[1]] = self.screen()
+        elif op == "same":
+            want = self.snapshots[words[1]]
+            self.wait_until(lambda: self.screen() == want, "the screen to equal snapshot " + words[1], 3)
+        elif op == "sleep":
+            time.sleep(float(words[1]))
+        elif op == "exit":
+            code = int(words[1])
+            self.wait_until(lambda: os.path.exists(self.exit_file) and open(self.exit_file).read().strip(),
+                            "korval to exit", 15)
+            got = int(open(self.exit_file).read().strip())
+            if got != code:
+                raise ScenarioError("exit code %d, expected %d" % (got, code))
+        elif op == "file":
+            name, text = rest.split(None, 1)
+            path = os.path.join(self.station, name)
+
+            def has():
+                return os.path.exists(path) and text.encode("cp437") in open(path, "rb").read()
+            self.wait_until(has, "%s to contain %r" % (name, text))
+        elif op == "file-lines":
+            path = os.path.join(self.station, words[1])
+            self.wait_until(lambda: os.path.exists(path) and
+                            open(path, "rb").read().count(b"\n") >= int(words[2]), "lines in " + words[1])
+        elif op == "sound-has":
+            path = self.env["KORVAL_SOUND"][4:]
+            self.wait_until(lambda: os.path.exists(path) and rest in open(path).read().splitlines(),
+                            "sound log line %r" % rest)
+        else:
+            raise ScenarioError("unknown step " + op)
+
+    def run(self):
+        self.prepare_station()
+        with open(os.path.join(self.folder, "steps")) as f:
+            for number, raw in enumerate(f, 1):
+                raw = raw.rstrip("\n")
+                if not raw.strip() or raw.lstrip().startswith("#"):
+                    continue
+                try:
+                    self.run_step(shlex.split(raw) if not raw.startswith(("type", "wait", "row", "gone", "file"))
+                                  else raw.split(), raw)
+                except ScenarioError as e:
+                    raise ScenarioError("step %d (%s): %s" % (number, raw, e))
+
+    def close(self):
+        self.tmux("kill-server", check=False)
+        for p in self.peers:
+            p.terminate()
+            try:
+                p.wait(5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+        if os.environ.get("KORVAL_E2E_KEEP"):
+            print("kept", self.work)
+        else:
+            shutil.rmtree(self.work, ignore_errors=True)
+
+
+def main():
+    build, source, folder = sys.argv[1:4]
+    scenario = Scenario(build, source, folder)
+    try:
+        scenario.run()
+    except ScenarioError as e:
+        print("FAIL %s: %s" % (os.path.basename(folder), e))
+        return 1
+    finally:
+        scenario.close()
+    print("ok %s" % os.path.basename(folder))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
