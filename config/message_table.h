@@ -14,7 +14,7 @@ struct MessageTable {
   // Derived once after loading.
   std::array<std::string, 7> dayNames;  // Sunday first, three characters each
   char yesLetter = 'Y', noLetter = 'N';  // upper case
-  char yesLower = 'y', noLower = 'n';    // upper-case code + 32
+  char yesLower = 'y', noLower = 'n';    // lower-case forms (a non-letter answers as itself)
   static constexpr uint8_t kCancelKey = 27;
   std::string exitFill;       // 7 - len(7) spaces
   std::string showFill;       // 15 - len(7) - len(8) spaces

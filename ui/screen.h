@@ -36,6 +36,7 @@ class Screen {
   int Rows() const { return cells_.Rows(); }
   // A terminal without colours plays the monochrome adapter: no shadows.
   bool Monochrome() const { return !colour_; }
+  void SetMonochrome(bool monochrome) { colour_ = !monochrome; }
 
   CellBuffer& Cells() { return cells_; }
   const CellBuffer& Cells() const { return cells_; }

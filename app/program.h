@@ -1,0 +1,46 @@
+#pragma once
+// The composition root: one instance of every program-wide piece of state, built by StartUp in
+// its fixed order and handed by reference to the operations that act on it.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "config/message_table.h"
+#include "config/settings.h"
+#include "platform/platform.h"
+#include "ui/display.h"
+
+namespace korval {
+
+// The memory one screen save slot takes: one 80 x 50 screen of character and attribute bytes.
+constexpr uint64_t kSaveSlotBytes = 8000;
+
+// What a key or mouse action asks of the main loop.
+enum class LoopResult { Continue, Quit };
+
+struct Program {
+  Program(Platform& machine, std::filesystem::path workingDir)
+      : platform(machine), currentDir(std::move(workingDir)) {}
+
+  Platform& platform;
+  // Where the language file and KORVAL.CFG are looked for (the current directory at start).
+  std::filesystem::path currentDir;
+  // Every data file is opened here; recorded by RecordStartDirectory.
+  std::filesystem::path startDir;
+
+  Settings settings;
+  ColourTable colours;
+  MessageTable messages;
+  std::unique_ptr<Display> display;
+
+  // Main loop state.
+  bool connected = false;        // connected mode (else receive mode)
+  bool burstOpen = false;        // received bytes are being shown in the monitor window
+  int rememberedMinute = 61;     // the minute the status line shows; 61 forces the first draw
+  bool captureRunning = false;
+  bool fileSendRunning = false;
+  bool spotPrinting = false;
+  uint64_t reservedBytes = 0;    // save slots taken at start, given back at shutdown
+};
+
+}  // namespace korval

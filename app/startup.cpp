@@ -1,0 +1,182 @@
+#include "app/startup.h"
+
+#include <cstdio>
+#include <system_error>
+
+#include "app/main_loop.h"
+#include "app/startup_steps.h"
+#include "config/configuration_file.h"
+#include "config/language_file.h"
+#include "config/startup_stop.h"
+#include "ui/status_line.h"
+
+namespace korval {
+
+namespace {
+
+constexpr int kSaveSlotCount = 3;
+// Where the mouse pointer starts: virtual pixels, 8 per cell (the cell in column 41, row 13).
+constexpr int kPointerStartX = 320, kPointerStartY = 100;
+constexpr int kNoMemoryMessage = 68;
+constexpr int kExitQuestionMessage = 25;
+constexpr uint8_t kWhite = 15, kBlack = 0;
+
+// Stop lines go to standard output as plain lines: the full screen does not exist yet.
+void WriteStopLines(const StartupStop& stop) {
+  for (const std::string& line : stop.lines) std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+void ReserveSaveSlots(Program& program) {
+  Memory& memory = program.platform.memory;
+  for (int slot = 0; slot < kSaveSlotCount; ++slot) {
+    if (memory.LargestFreeBlock() < kSaveSlotBytes) AbortOutOfMemory(program);
+    memory.NoteReserved(kSaveSlotBytes);
+    program.reservedBytes += kSaveSlotBytes;
+  }
+}
+
+// The run-time state every piece starts from.
+void InitialiseRunState(Program& program) {
+  Display& display = *program.display;
+  program.connected = false;
+  program.captureRunning = false;
+  program.fileSendRunning = false;
+  program.spotPrinting = false;
+  program.rememberedMinute = 61;
+  display.screenSaverActive = false;
+  display.connectedMode = false;
+  display.inputLine = InputLineState{};
+  display.status = StatusValues{};
+  StartRunState(program);
+}
+
+// What a stop after the TNC link was opened must still give back.
+void ReleaseAfterLateStop(Program& program) {
+  CloseLinkAtStop(program);
+  program.platform.signals.RestoreInteractive();
+}
+
+void ShowFirstScreen(Program& program) {
+  Display& display = *program.display;
+  Screen& screen = display.screen();
+  program.platform.console.Start(display.Lines());
+  program.platform.console.SetMouseEnabled(program.settings.mouseOn);
+  UpdateClock(program);
+  screen.SetWindow(1, 1, kScreenColumns, display.Lines());
+  ShowTitle(display);
+  DrawLegendLine(display, program.messages.receiveLegend, true);
+  screen.SetWindow(1, display.Lines(), kScreenColumns, display.Lines());
+  display.UseElementColours(2 * kSta - 1, 2 * kSta);
+  screen.ClearWindow();
+  display.screenState = ScreenState::Receive;
+  DrawStatusLine(display);
+  display.SelectMainWindow();
+  display.UseElementColours(2 * kInfo - 1, 2 * kInfo);
+  screen.ClearWindow();
+  display.HideTextCursor();
+  ShowFirstWindow(program);
+  if (program.settings.mouseOn) {
+    display.SetMousePointerShown(true);
+    display.MoveMousePointer(kPointerStartX, kPointerStartY);
+  }
+  display.Flush();
+}
+
+}  // namespace
+
+void AbortOutOfMemory(const Program& program) {
+  throw StartupStop(program.messages[kNoMemoryMessage]);
+}
+
+void RecordStartDirectory(Program& program) {
+  std::error_code error;
+  std::filesystem::path dir = std::filesystem::absolute(program.currentDir, error);
+  if (error) dir = program.currentDir;
+  std::string text = dir.lexically_normal().string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  program.startDir = text;
+}
+
+bool StartProgram(Program& program) {
+  Platform& platform = program.platform;
+  const std::filesystem::path& currentDir = program.currentDir;
+  bool linkOpened = false;
+  try {
+    program.messages = LoadMessages(currentDir);
+    ReserveSaveSlots(program);
+    ReadConfiguration(currentDir, program.settings, program.colours, program.messages, platform.memory);
+    RecordStartDirectory(program);
+    OpenTncLink(program);
+    linkOpened = true;
+    SendInitScript(program);
+    program.display = std::make_unique<Display>(platform, program.settings, program.colours, program.messages);
+    program.display->DetectVideoSegment();
+    program.display->RememberCursorShape();
+    platform.signals.IgnoreInteractive();
+    InitialiseRunState(program);
+    LoadDataFiles(program);
+  } catch (const StartupStop& stop) {
+    if (linkOpened) ReleaseAfterLateStop(program);
+    WriteStopLines(stop);
+    return false;
+  }
+  ShowFirstScreen(program);
+  return true;
+}
+
+int StartUp(Platform& platform, const std::filesystem::path& currentDir) {
+  Program program(platform, currentDir);
+  if (StartProgram(program)) MainLoop(program);
+  return 0;
+}
+
+LoopResult ConfirmExit(Program& program) {
+  Display& display = *program.display;
+  const std::string& question = program.messages[kExitQuestionMessage];
+  const int m = static_cast<int>(question.size());
+  const int a = m / 2 + 6;
+  const int centre = display.CentreRow();
+  display.SaveScreen(1);
+  display.DrawBox(40 - a, centre - 1, 40 + a, centre + 1, kDoubleFrame, kShadow,
+                  program.colours.Text(kErr), program.colours.Back(kErr));
+  std::string text = question + " ? [";
+  text += program.messages.yesLetter;
+  text += '/';
+  text += program.messages.noLetter;
+  text += ']';
+  display.WriteAt(40 - a + 2, centre, text);
+  display.ShowMousePointer();
+  if (!display.AskYesNo(40 - a + m + 5, 40 - a + m + 7, centre)) {
+    display.RestoreScreen(1);
+    if (program.connected) {
+      display.RestoreInputCursor();
+    } else {
+      display.UseElementColours(2 * kInfo - 1, 2 * kInfo);
+    }
+    return LoopResult::Continue;
+  }
+  ShutDown(program);
+  return LoopResult::Quit;
+}
+
+void ShutDown(Program& program) {
+  Display& display = *program.display;
+  Screen& screen = display.screen();
+  CloseRunningFiles(program);
+  ReleaseWindowBuffers(program);
+  program.platform.memory.NoteReleased(program.reservedBytes);
+  program.reservedBytes = 0;
+  SendExitScript(program);
+  CloseLinkAtStop(program);
+  program.platform.console.SetMouseEnabled(false);
+  display.UseColours(kWhite, kBlack);
+  screen.SetWindow(1, 1, kScreenColumns, display.Lines());
+  display.ShowTextCursor();
+  program.platform.signals.RestoreInteractive();
+  screen.ClearWindow();
+  display.Flush();
+  program.platform.console.Stop();
+}
+
+}  // namespace korval

@@ -1,0 +1,29 @@
+#pragma once
+// The program's entry and its one orderly way out.
+#include <filesystem>
+
+#include "app/program.h"
+
+namespace korval {
+
+// Runs the whole program: start-up in its fixed order, the main loop, the shutdown. Start-up
+// stops write their lines on standard output before the full screen exists. Returns the exit
+// code, which is 0 on every stop.
+int StartUp(Platform& platform, const std::filesystem::path& currentDir);
+
+// Start-up steps up to the first full screen; false after a stop (its lines are written).
+bool StartProgram(Program& program);
+
+// Reads the current directory and keeps it, without a trailing "/", as the start-up directory.
+void RecordStartDirectory(Program& program);
+
+// The exit question; Quit after ShutDown when the answer is yes.
+LoopResult ConfirmExit(Program& program);
+
+// Releases everything in order and gives the terminal back.
+void ShutDown(Program& program);
+
+// Stops with message 68 when the largest free block cannot hold a save slot.
+void AbortOutOfMemory(const Program& program);
+
+}  // namespace korval

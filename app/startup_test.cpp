@@ -1,0 +1,163 @@
+#include "app/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <unistd.h>
+#include <fstream>
+
+#include "app/main_loop.h"
+#include "tests/support/fake_platform.h"
+#include "tests/support/screen_helpers.h"
+
+namespace korval {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A station directory with the shipped language file and a small KORVAL.CFG.
+class Station {
+ public:
+  Station() : dir_(fs::temp_directory_path() / ("korval-app-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++))) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    const char* source = std::getenv("KORVAL_SOURCE_DIR");
+    fs::copy_file(fs::path(source ? source : ".") / "data" / "MESSAGES.ENG", dir_ / "MESSAGES.ENG");
+    WriteConfig("PORT=5\nSPEED=9600\nDATABITS=8\nLINES=25\nDXBUF=100\nMONBUF=100\nMOUSE=1\n");
+  }
+  ~Station() { fs::remove_all(dir_); }
+  void WriteConfig(const std::string& text) { std::ofstream(dir_ / "KORVAL.CFG", std::ios::binary) << text; }
+  const fs::path& dir() const { return dir_; }
+
+ private:
+  static inline int counter_ = 0;
+  fs::path dir_;
+};
+
+struct StationRun {
+  FakePlatform fake;
+  Platform platform = fake.platform();
+  Station station;
+  std::unique_ptr<Program> program;
+
+  // Starts the program; returns what it wrote on standard output.
+  std::string Start(bool* started = nullptr) {
+    program = std::make_unique<Program>(platform, station.dir());
+    testing::internal::CaptureStdout();
+    const bool ok = StartProgram(*program);
+    if (started) *started = ok;
+    return testing::internal::GetCapturedStdout();
+  }
+};
+
+TEST(StartUpStops, EachStopWritesItsLineAndLeavesTheTerminalAlone) {
+  struct Case {
+    const char* what;
+    std::function<void(StationRun&)> prepare;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"no language file", [](StationRun& r) { fs::remove(r.station.dir() / "MESSAGES.ENG"); },
+       "*** Language file MESSAGES.TXT or MESSAGES.ENG not found...program aborted\n"},
+      {"no configuration", [](StationRun& r) { fs::remove(r.station.dir() / "KORVAL.CFG"); },
+       "*** Configuration file KORVAL.CFG not found...program aborted\n"},
+      {"a bad line", [](StationRun& r) { r.station.WriteConfig("PORT=2\nIRQ=16\n"); },
+       "*** KORVAL.CFG : IRQ = 16 "},
+      {"the third save slot", [](StationRun& r) { r.fake.memory.SetFreeBytes(2 * kSaveSlotBytes + 7999); }, ""},
+  };
+  for (const Case& c : cases) {
+    StationRun run;
+    c.prepare(run);
+    bool started = true;
+    const std::string out = run.Start(&started);
+    EXPECT_FALSE(started) << c.what;
+    EXPECT_FALSE(run.fake.console.IsStarted()) << c.what;
+    EXPECT_EQ(run.fake.console.PresentCount(), 0) << c.what;
+    if (!c.expected.empty()) {
+      EXPECT_EQ(out.substr(0, c.expected.size()), c.expected) << c.what;
+    } else {
+      EXPECT_EQ(out, run.program->messages[68] + "\n") << c.what;
+    }
+  }
+}
+
+TEST(StartUp, TwoSlotsFitWhenTheThirdDoesNot) {
+  StationRun run;
+  run.fake.memory.SetFreeBytes(3 * kSaveSlotBytes + 10'000'000);
+  bool started = false;
+  run.Start(&started);
+  EXPECT_TRUE(started);
+}
+
+TEST(StartUp, FirstScreenHasLegendStatusAndEmptyMainArea) {
+  StationRun run;
+  bool started = false;
+  run.Start(&started);
+  ASSERT_TRUE(started);
+  const CellBuffer& screen = run.fake.console.Presented();
+  EXPECT_EQ(RowText(screen, 0, 10, 14), "F2=DX");
+  EXPECT_EQ(RowText(screen, 24, 0, 7), " KORVAL ");
+  EXPECT_EQ(run.fake.console.StartedRows(), 25);
+  const uint8_t info = run.program->colours.Attribute(kInfo);
+  EXPECT_EQ(AttrAt(screen, 5, 10), info);
+}
+
+TEST(ConfirmExit, NoRestoresTheScreenExactlyAndYesShutsDown) {
+  StationRun run;
+  bool started = false;
+  run.Start(&started);
+  ASSERT_TRUE(started);
+  Program& program = *run.program;
+  const CellBuffer before = program.display->screen().Cells();
+  const std::string no(1, static_cast<char>(program.messages.noLower));
+  const std::string yes(1, static_cast<char>(program.messages.yesLetter));
+
+  for (const std::string& answer : {no, std::string("\x1b")}) {
+    run.fake.console.PushKey(kKeyAltX);
+    run.fake.console.PushText(answer);
+    EXPECT_EQ(MainLoopPass(program, 0), LoopResult::Continue);
+    EXPECT_EQ(program.display->screen().Cells(), before);
+    EXPECT_TRUE(run.fake.console.IsStarted());
+  }
+
+  run.fake.console.PushKey(kKeyAltX);
+  run.fake.console.PushText(yes);
+  EXPECT_EQ(MainLoopPass(program, 0), LoopResult::Quit);
+  EXPECT_FALSE(run.fake.console.IsStarted());
+  EXPECT_EQ(run.fake.memory.ReservedBytes(), 0u);
+}
+
+TEST(MainLoop, SoundAndAlarmKeysChangeTheStatusLine) {
+  StationRun run;
+  bool started = false;
+  run.Start(&started);
+  ASSERT_TRUE(started);
+  Program& program = *run.program;
+  run.fake.console.PushKey(kKeyAltG);
+  MainLoopPass(program, 0);
+  program.display->Flush();
+  EXPECT_EQ(RowText(run.fake.console.Presented(), 24, 62, 62), std::string(1, static_cast<char>(14)));
+  for (const char* digit : {"1", "2", "3", "0"}) {
+    run.fake.console.PushKey(kKeyAltB);
+    MainLoopPass(program, 0);
+    program.display->Flush();
+    EXPECT_EQ(RowText(run.fake.console.Presented(), 24, 64, 64), digit);
+  }
+}
+
+TEST(MainLoop, AClickOnTheStatusLineSoundCellTogglesSound) {
+  StationRun run;
+  bool started = false;
+  run.Start(&started);
+  ASSERT_TRUE(started);
+  Program& program = *run.program;
+  const bool before = program.settings.soundOn;
+  run.fake.console.PushClick(62, 24);
+  MainLoopPass(program, 0);
+  EXPECT_NE(program.settings.soundOn, before);
+}
+
+}  // namespace
+}  // namespace korval

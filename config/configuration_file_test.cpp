@@ -1,0 +1,388 @@
+#include "config/configuration_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "config/language_file.h"
+#include "config/startup_stop.h"
+#include "config/test_directory.h"
+
+namespace korval {
+namespace {
+
+// Free memory with a separately limited largest block, both shrinking as lines are reserved.
+class TestMemory : public Memory {
+ public:
+  explicit TestMemory(uint64_t freeBytes, uint64_t largestBlock = UINT64_MAX)
+      : free_(freeBytes), largest_(std::min(largestBlock, freeBytes)) {}
+  uint64_t FreeBytes() override { return free_ - reserved_; }
+  uint64_t LargestFreeBlock() override { return largest_ > reserved_ ? largest_ - reserved_ : 0; }
+  void NoteReserved(uint64_t bytes) override { reserved_ += bytes; }
+  void NoteReleased(uint64_t bytes) override { reserved_ -= bytes; }
+  uint64_t Reserved() const { return reserved_; }
+
+ private:
+  uint64_t free_, largest_, reserved_ = 0;
+};
+
+constexpr uint64_t kPlentyOfMemory = 64u << 20;
+
+// Words of the error lines, as a translator might write them.
+MessageTable ErrorWords() {
+  MessageTable table;
+  table.text[4] = "to";
+  table.text[5] = "or";
+  table.text[6] = "for";
+  table.text[15] = "The key";
+  table.text[16] = "is unknown";
+  table.text[21] = "is invalid";
+  table.text[22] = "expected:";
+  table.text[24] = "Use less:";
+  table.text[68] = "Not enough memory";
+  PrepareMessageTable(table);
+  return table;
+}
+
+// The keys every file must have, placed after the lines under test.
+const std::string kRequired = "PORT=1\nSPEED=9600\nDATABITS=8\nLINES=25\nDXBUF=100\nMONBUF=100\n";
+
+class ConfigurationTest : public ::testing::Test {
+ protected:
+  // Reads `file` as KORVAL.CFG; returns the stop lines, or nothing when it was accepted.
+  std::vector<std::string> Read(const std::string& file, uint64_t freeBytes = kPlentyOfMemory,
+                                uint64_t largestBlock = UINT64_MAX) {
+    dir_.Write(kConfigurationFileName, file);
+    settings_ = Settings();
+    colours_ = ColourTable();
+    TestMemory memory(freeBytes, largestBlock);
+    try {
+      ReadConfiguration(dir_.Path(), settings_, colours_, words_, memory);
+    } catch (const StartupStop& stop) {
+      return stop.lines;
+    }
+    reserved_ = memory.Reserved();
+    return {};
+  }
+  // Reads the lines with the required keys after them and expects them accepted.
+  void Accept(const std::string& lines) {
+    const std::vector<std::string> stop = Read(lines + kRequired);
+    ASSERT_TRUE(stop.empty()) << lines << " -> " << stop[0];
+  }
+
+  TestDirectory dir_;
+  MessageTable words_ = ErrorWords();
+  Settings settings_;
+  ColourTable colours_;
+  uint64_t reserved_ = 0;
+};
+
+TEST_F(ConfigurationTest, EveryErrorFormNamesTheKeyAndTheValue) {
+  const std::string e = "*** KORVAL.CFG : ";
+  const std::string big = "1234567890123456789012345678901234567890";
+  const std::string iota = "EU-180,AF-135,AN-050,AS-200,NA-250,OC-285,SA-100";
+  struct Case {
+    std::string lines;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {" # not a comment", e + "The key  is unknown"},
+      {"FOO=1", e + "The key FOO is unknown"},
+      {"IRQ", e + "The key  is unknown"},
+      {"ALT=1", e + "The key ALT is unknown"},
+      {"PORT=6", e + "PORT = 6 is invalid (expected: 1 to 5)"},
+      {"PORT=01", e + "PORT = 01 is invalid (expected: 1 to 5)"},
+      {"port = 0", e + "PORT = 0 is invalid (expected: 1 to 5)"},
+      {"IRQ=16", e + "IRQ = 16 is invalid (expected: 1 to 15)"},
+      {"IRQ=0", e + "IRQ = 0 is invalid (expected: 1 to 15)"},
+      {"IRQ=$" + big, e + "IRQ = $" + big + " is invalid (expected: 1 to 15)"},
+      {"PORT=5\nIRQ=4", e + "IRQ = is invalid for TFX"},
+      {"PORT=5\nIOPORT=$2F8", e + "IOPORT = is invalid for TFX"},
+      {"IOPORT=$FF", e + "IOPORT = $FF is invalid (expected: $100 to $FFF)"},
+      {"IOPORT=4096", e + "IOPORT = 4096 is invalid (expected: $100 to $FFF)"},
+      {"SPEED=57600", e + "SPEED = 57600 Bd is invalid"},
+      {"speed = 57 600", e + "SPEED = 57600 Bd is invalid"},
+      {"SPEED=" + big, e + "SPEED = " + big + " Bd is invalid"},
+      {"PARITY=3", e + "PARITY = 3 is invalid (expected: 0, 1 or 2)"},
+      {"STOPBITS=0", e + "STOPBITS = 0 is invalid (expected: 1 or 2)"},
+      {"DATABITS=9", e + "DATABITS = 9 is invalid (expected: 7 or 8)"},
+      {"HANDSHAKE=1X", e + "HANDSHAKE = 1X is invalid (expected: 0, 1 or 2)"},
+      {"CHRDELAY=51", e + "CHRDELAY = 51 is invalid (expected: 0 to 50)"},
+      {"CHRDELAY=" + big, e + "CHRDELAY = " + big + " is invalid (expected: 0 to 50)"},
+      {"CHRDELAY=-1", e + "CHRDELAY = -1 is invalid (expected: 0 to 50)"},
+      {"CHRDELAY=", e + "CHRDELAY =  is invalid (expected: 0 to 50)"},
+      {"SOUND=2", e + "SOUND = 2 is invalid (expected: 0 or 1)"},
+      {"ALARMLEVEL=4", e + "ALARMLEVEL = 4 is invalid (expected: 0 to 3)"},
+      {"DXREJECT=AZ", e + "Z is invalid for DXREJECT (expected: A to M)"},
+      {"DXNOBEEP=NSO", e + "O is invalid for DXNOBEEP (expected: A to M)"},
+      {"MODEREJECT=XC", e + "X is invalid for MODEREJECT (expected: C, R or S)"},
+      {"MODENOBEEP=CSX", e + "X is invalid for MODENOBEEP (expected: C, R or S)"},
+      {"CWTONE=99", e + "CWTONE = 99 is invalid (expected: 0 or 100 to 10000)"},
+      {"CWTONE=10001", e + "CWTONE = 10001 is invalid (expected: 0 or 100 to 10000)"},
+      {"CWSPEED=19", e + "CWSPEED = 19 is invalid (expected: 20 to 300)"},
+      {"WWV=01", e + "WWV = 01 is invalid (expected: 0 or 1)"},
+      {"ANN=X", e + "ANN = X is invalid (expected: 0 or 1)"},
+      {"TALK=2", e + "TALK = 2 is invalid (expected: 0 or 1)"},
+      {"IOTA=", e + "IOTA =  is invalid (expected: 0 or 1)"},
+      {"DISK=2", e + "DISK = 2 is invalid (expected: 0 or 1)"},
+      {"MOUSE=2", e + "MOUSE = 2 is invalid (expected: 0 or 1)"},
+      {"ECHO=2", e + "ECHO = 2 is invalid (expected: 0 or 1)"},
+      {"LASTIOTA=EU-181" + iota.substr(6), e + "LASTIOTA = EU-181" + iota.substr(6) + " is invalid"},
+      {"LASTIOTA=EU-180,AF-135,AN-50,AS-200,NA-250,OC-285,SA-100",
+       e + "LASTIOTA = EU-180,AF-135,AN-50,AS-200,NA-250,OC-285,SA-100 is invalid"},
+      {"LASTIOTA=EU-180,AF--01,AN-050,AS-200,NA-250,OC-285,SA-100",
+       e + "LASTIOTA = EU-180,AF--01,AN-050,AS-200,NA-250,OC-285,SA-100 is invalid"},
+      {"LASTIOTA=" + iota.substr(0, 41), e + "LASTIOTA = " + iota.substr(0, 41) + " is invalid"},
+      {"PRLEN=24", e + "PRLEN = 24 is invalid (expected: 25 to 400)"},
+      {"SCRSAVER=3601", e + "SCRSAVER = 3601 is invalid (expected: 0 to 3600 [s])"},
+      {"MYLAT=90.5", e + "MYLAT = 90.5 is invalid"},
+      {"MYLAT=N52", e + "MYLAT = N52 is invalid"},
+      {"MYLAT=1E400", e + "MYLAT = 1E400 is invalid"},
+      {"MYLAT=52,5", e + "MYLAT = 52,5 is invalid"},
+      {"MYLONG=-180.1", e + "MYLONG = -180.1 is invalid"},
+      {"MYTIME=13", e + "MYTIME = 13 is invalid"},
+      {"MYTIME=" + big, e + "MYTIME = " + big + " is invalid"},
+      {"MYCALL=ABC", e + "MYCALL=ABC is invalid"},
+      {"MYCALL=12", e + "MYCALL=12 is invalid"},
+      {"MYCALL=AB1/P", e + "MYCALL=AB1/P is invalid"},
+      {"DXBUF=49", e + "DXBUF = 49 is invalid (expected: 50 to 1000)"},
+      {"MONBUF=1501", e + "MONBUF = 1501 is invalid (expected: 50 to 1500)"},
+      {"LINES=24", e + "LINES = 24 is invalid (expected: 25 or 50)"},
+      {"TCOLINFO=16", e + "TCOLINFO=16 is invalid (expected: 0 to 15)"},
+      {"BCOLINFO=8", e + "BCOLINFO=8 is invalid (expected: 0 to 7)"},
+      {"BCOLSTA=" + big, e + "BCOLSTA=" + big + " is invalid (expected: 0 to 7)"},
+      {"TCOLINFOX=1", e + "The key TCOLINFOX is unknown"},
+      {"BCOL=1", e + "The key BCOL is unknown"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Read(c.lines + "\n" + kRequired), std::vector<std::string>{c.error}) << c.lines;
+  }
+}
+
+TEST_F(ConfigurationTest, TheFirstBadLineStopsAndLaterLinesAreNotRead) {
+  EXPECT_EQ(Read("PORT=9\nFOO=1\n" + kRequired), std::vector<std::string>{"*** KORVAL.CFG : PORT = 9 is invalid (expected: 1 to 5)"});
+}
+
+TEST_F(ConfigurationTest, EachRequiredKeyMustBePresent) {
+  for (const char* key : {"PORT", "SPEED", "DATABITS", "LINES", "DXBUF", "MONBUF"}) {
+    std::string file;
+    std::istringstream lines(kRequired);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind(std::string(key) + "=", 0) != 0) file += line + "\r\n";
+    }
+    EXPECT_EQ(Read(file), std::vector<std::string>{std::string("*** KORVAL.CFG : ") + key +
+                                                   " is missing (this key is required)"});
+  }
+}
+
+TEST_F(ConfigurationTest, FileErrors) {
+  TestMemory memory(kPlentyOfMemory);
+  auto stopOf = [&] {
+    try {
+      ReadConfiguration(dir_.Path(), settings_, colours_, words_, memory);
+    } catch (const StartupStop& stop) {
+      return stop.lines;
+    }
+    return std::vector<std::string>{};
+  };
+  EXPECT_EQ(stopOf(), std::vector<std::string>{kConfigFileNotFound});
+  std::filesystem::create_directory(dir_.Path() / kConfigurationFileName);
+  EXPECT_EQ(stopOf(), std::vector<std::string>{kConfigFileNotOpened});
+}
+
+TEST_F(ConfigurationTest, LinesAreBlankFreeUpperCaseAndTheLastOccurrenceCounts) {
+  Accept("# PORT=9 is only a comment\r\n\r\nport = 2\r\nPORT=2\r\nchrdelay=$0a\r\nPASSWORD = se cret\r\nPASSWORD=\r\n"
+         "MYCALL=ab1-xy\r\nSOUND=1\r\nALARMLEVEL=3\r\nALARMLEVEL=2\r\n");
+  // kRequired comes after and sets PORT=1; check the values it does not repeat.
+  EXPECT_EQ(settings_.charDelay, 10);
+  EXPECT_EQ(settings_.password, "");
+  EXPECT_EQ(settings_.myCall, "AB1-XY");
+  EXPECT_TRUE(settings_.soundOn);
+  EXPECT_EQ(settings_.soundIndicator, 14);
+  EXPECT_EQ(settings_.alarmLevel, 2);
+  EXPECT_EQ(settings_.port, 1);
+  EXPECT_EQ(settings_.speed, 9600);
+  EXPECT_EQ(settings_.dataBits, 8);
+  EXPECT_EQ(settings_.mainBottom, 23);
+  EXPECT_EQ(settings_.Lines(), 25);
+
+  Accept("PASSWORD = se cret\nSOUND=0\nLINES=50\nMYCALL=AB1CDEFGHIJ\n");
+  EXPECT_EQ(settings_.password, "SECRET");
+  EXPECT_EQ(settings_.soundIndicator, 'O');
+  EXPECT_EQ(settings_.mainBottom, 23) << "the LINES=25 after it counts";
+  EXPECT_EQ(settings_.myCall, "AB1CDEFGH");
+}
+
+TEST_F(ConfigurationTest, IrqAndIoPortChangeThePortAboveThem) {
+  Accept("IRQ=5\nPORT=2\n");  // kRequired's PORT=1 follows; COM2 is unchanged
+  EXPECT_EQ(settings_.lastIrq, 5);
+  EXPECT_EQ(settings_.portIrq[2], 3);
+  EXPECT_EQ(settings_.portBase[2], 0x2F8);
+
+  ASSERT_TRUE(Read("PORT=2\nIOPORT=$300\nIRQ=5\nSPEED=9600\nDATABITS=8\nLINES=25\nDXBUF=100\nMONBUF=100\n").empty());
+  EXPECT_EQ(settings_.portIrq[2], 5);
+  EXPECT_EQ(settings_.portBase[2], 0x2F8) << "IRQ puts the standard base back";
+
+  ASSERT_TRUE(Read("IRQ=5\nPORT=2\nIOPORT=$2E8\nSPEED=9600\nDATABITS=8\nLINES=25\nDXBUF=100\nMONBUF=100\n").empty());
+  EXPECT_EQ(settings_.portBase[2], 0x2E8);
+  EXPECT_EQ(settings_.portIrq[2], 5);
+
+  // Without an IRQ line above it, IOPORT leaves the port's interrupt line alone.
+  ASSERT_TRUE(Read("PORT=3\nIOPORT=$3E0\nSPEED=9600\nDATABITS=8\nLINES=25\nDXBUF=100\nMONBUF=100\n").empty());
+  EXPECT_EQ(settings_.portBase[3], 0x3E0);
+  EXPECT_EQ(settings_.portIrq[3], 4);
+
+  // Before any PORT line IOPORT changes nothing.
+  Accept("IOPORT=$300\n");
+  EXPECT_EQ(settings_.portBase, (std::array<uint16_t, 5>{0, 0x3F8, 0x2F8, 0x3E8, 0x2E8}));
+}
+
+TEST_F(ConfigurationTest, LineSettingsAndSwitches) {
+  Accept("PARITY=1\nSTOPBITS=2\nHANDSHAKE=2\nWWV=1\nANN=1\nTALK=0\nIOTA=1\nDISK=1\nMOUSE=1\nECHO=1\n"
+         "PRLEN=$19\nSCRSAVER=300\nCWTONE=800\nMYTIME=-$C\nMYLAT=-33.5\nMYLONG=+151.25\nSPEED=$4B00\n");
+  EXPECT_EQ(settings_.parity, 'u');
+  EXPECT_EQ(settings_.stopBits, 2);
+  EXPECT_EQ(settings_.handshake, 'H');
+  EXPECT_TRUE(settings_.wwvOn && settings_.annOn && settings_.iotaOn && settings_.diskOn && settings_.mouseOn &&
+              settings_.echoOn);
+  EXPECT_FALSE(settings_.talkOn);
+  EXPECT_EQ(settings_.printLines, 25);
+  EXPECT_TRUE(settings_.saverOn);
+  EXPECT_EQ(settings_.saverSeconds, 300);
+  EXPECT_TRUE(settings_.cwOn);
+  EXPECT_EQ(settings_.cwToneHz, 800);
+  EXPECT_EQ(settings_.myTime, -12);
+  EXPECT_DOUBLE_EQ(settings_.myLat, -33.5 * std::numbers::pi / 180);
+  EXPECT_DOUBLE_EQ(settings_.myLong, 151.25 * std::numbers::pi / 180);
+  EXPECT_EQ(settings_.speed, 9600) << "the SPEED line of the required keys follows";
+
+  Accept("PARITY=0\nHANDSHAKE=1\nCWTONE=0\nSCRSAVER=0\n");
+  EXPECT_EQ(settings_.parity, 'k');
+  EXPECT_EQ(settings_.handshake, 'S');
+  EXPECT_FALSE(settings_.cwOn);
+  EXPECT_FALSE(settings_.saverOn);
+}
+
+TEST_F(ConfigurationTest, MorseElementIsRoundedToTheNearestMillisecond) {
+  const std::pair<int, int> cases[] = {{60, 104}, {300, 21}, {20, 313}, {100, 63}, {250, 25}};
+  for (const auto& [speed, element] : cases) {
+    Accept("CWSPEED=" + std::to_string(speed) + "\n");
+    EXPECT_EQ(settings_.cwElementMs, element) << speed;
+  }
+}
+
+TEST_F(ConfigurationTest, BandAndModeLettersClearTheirFlags) {
+  Accept("DXREJECT=ABS\nMODEREJECT=CSX\nDXNOBEEP=N\nMODENOBEEP=R\n");
+  for (char band = 'A'; band <= 'S'; ++band) {
+    const int index = BandFlagIndex(band);
+    if (index < 0) continue;
+    EXPECT_EQ(settings_.spotFilter.band[index], !(band == 'A' || band == 'B' || band == 'S')) << band;
+    EXPECT_EQ(settings_.alarmMask.band[index], band != 'N') << band;
+  }
+  EXPECT_FALSE(settings_.spotFilter.mode[ModeFlagIndex('C')]);
+  EXPECT_FALSE(settings_.spotFilter.mode[ModeFlagIndex('S')]);
+  EXPECT_TRUE(settings_.spotFilter.mode[ModeFlagIndex('R')]);
+  EXPECT_FALSE(settings_.alarmMask.mode[ModeFlagIndex('R')]);
+  EXPECT_TRUE(settings_.alarmMask.mode[ModeFlagIndex('C')]);
+}
+
+TEST_F(ConfigurationTest, LastIotaGroupsInAnyOrder) {
+  Accept("LASTIOTA=sa-099 oc-285/na-001;as-200 an-000 af-135 eu-$0A\n");
+  EXPECT_EQ(settings_.iotaLimit, (std::array<int, kContinentCount>{10, 135, 0, 200, 1, 285, 99}));
+  Accept("LASTIOTA=EU-180,AF-135,AN-050,AS-200,NA-250,OC-285,SA-100\n");
+  EXPECT_EQ(settings_.iotaLimit, kIotaCapacity);
+}
+
+TEST_F(ConfigurationTest, MacrosKeepTheirBlanksBetweenTheQuotes) {
+  const std::string text77(77, 'a'), text78(78, 'b');
+  Accept("ALTF1=\"esc Sh/Dx\"\n"
+         "ALTF2 = \"sh/wwv 5\" trailing words\n"
+         "ALTF12=\"twelve\"\n"  // sets macro 1
+         "ALTF0=\"zero\"\nALTFX=\"x\"\nALTF=\"none\"\n"
+         "ALTF3=\"no closing quote\n"
+         "ALTF4=\"" + text77 + "\"\nALTF5=\"" + text78 + "\"\n"
+         "ALTF6=\"say esc\"\n");
+  EXPECT_EQ(settings_.macro[1], "TWELVE\r");
+  EXPECT_EQ(settings_.macro[2], "SH/WWV 5\r");
+  EXPECT_EQ(settings_.macro[3], "");
+  EXPECT_EQ(settings_.macro[4], std::string(77, 'A') + "\r");
+  EXPECT_EQ(settings_.macro[5], std::string(78, 'B'));
+  EXPECT_EQ(settings_.macro[6], "SAY ESC\r") << "ESC counts only right after the quote";
+  for (int n : {7, 8, 9}) EXPECT_EQ(settings_.macro[n], "");
+
+  Accept("ALTF1=\"esc Sh/Dx\"\nALTF1=\"unclosed\n");
+  EXPECT_EQ(settings_.macro[1], "\x1b SH/DX\r");
+}
+
+TEST_F(ConfigurationTest, ColourKeysSetTheirSlots) {
+  Accept("TCOLINFO=7\nBCOLINFO=1\ntcoldxstn=$E\nBCOLDXSTN=4\nTCOLSTA=0\nBCOLSTA=3\n");
+  EXPECT_EQ(colours_.slot[1], 7);
+  EXPECT_EQ(colours_.slot[2], 1);
+  EXPECT_EQ(colours_.Attribute(kInfo), 7 + 16 * 1);
+  EXPECT_EQ(colours_.slot[33], 14);
+  EXPECT_EQ(colours_.slot[34], 4);
+  EXPECT_EQ(colours_.Attribute(kSta), 0 + 16 * 3);
+  EXPECT_EQ(colours_.Attribute(kErr), 0) << "unset slots stay black";
+}
+
+TEST_F(ConfigurationTest, BufferReservationNotesEveryLine) {
+  Accept("");
+  EXPECT_EQ(settings_.dxBufLines, 100);
+  EXPECT_EQ(settings_.monBufLines, 100);
+  EXPECT_EQ(reserved_, 200 * kWindowLineBytes);
+}
+
+TEST_F(ConfigurationTest, TooLittleMemoryForABufferNamesSmallerValues) {
+  const std::string head = "PORT=1\nSPEED=9600\nDATABITS=8\nLINES=25\n";
+  // 300 lines short of DXBUF=1000, and one byte more.
+  EXPECT_EQ(Read(head + "DXBUF=1000\nMONBUF=100\n", 1000 * 80 + 5000 - 300 * 80 - 1),
+            (std::vector<std::string>{"*** Not enough memory for DXBUF = 1000", "    Use less: DXBUF < 700"}));
+  // Room for DXBUF=1000, then 200 lines short of MONBUF=1500: both hints 200 lower.
+  EXPECT_EQ(Read(head + "DXBUF=1000\nMONBUF=1500\n", 1000 * 80 + 1500 * 80 + 5000 - 200 * 80),
+            (std::vector<std::string>{"*** Not enough memory for MONBUF = 1500",
+                                      "    Use less: MONBUF < 1300 or DXBUF < 800"}));
+  // Enough in total, but the largest block runs out at line 42.
+  EXPECT_EQ(Read(head + "DXBUF=100\nMONBUF=100\n", kPlentyOfMemory, 5004 + 40 * 80),
+            (std::vector<std::string>{"*** Not enough memory for DXBUF = 100", "    Use less: DXBUF < 42"}));
+  EXPECT_EQ(Read(head + "DXBUF=1000\nMONBUF=100\n", kPlentyOfMemory, 1000 * 80 + 5004 + 40 * 80),
+            (std::vector<std::string>{"*** Not enough memory for MONBUF = 100",
+                                      "    Use less: MONBUF < 42 or DXBUF < 942"}));
+}
+
+// The sample shipped with the program starts without errors with the shipped language file.
+TEST(ShippedConfigurationTest, SampleIsAccepted) {
+  const char* sourceDir = std::getenv("KORVAL_SOURCE_DIR");
+  ASSERT_NE(sourceDir, nullptr) << "KORVAL_SOURCE_DIR is not set";
+  TestDirectory dir;
+  for (const char* name : {kConfigurationFileName, kDefaultMessageFileName}) {
+    std::filesystem::copy_file(std::filesystem::path(sourceDir) / "data" / name, dir.Path() / name);
+  }
+  const MessageTable messages = LoadMessages(dir.Path());
+  Settings settings;
+  ColourTable colours;
+  TestMemory memory(kPlentyOfMemory);
+  try {
+    ReadConfiguration(dir.Path(), settings, colours, messages, memory);
+  } catch (const StartupStop& stop) {
+    FAIL() << stop.lines[0];
+  }
+  EXPECT_EQ(settings.port, 5);
+  EXPECT_EQ(settings.speed, 9600);
+  EXPECT_EQ(settings.Lines(), 25);
+  EXPECT_EQ(settings.dxBufLines, 1000);
+  EXPECT_EQ(settings.monBufLines, 1500);
+  EXPECT_TRUE(settings.soundOn && settings.wwvOn && settings.annOn && settings.talkOn && settings.diskOn &&
+              settings.mouseOn && settings.iotaOn);
+  EXPECT_EQ(settings.macro[1], "SH/DX\r");
+  for (int k = 1; k <= kColourElementCount; ++k) {
+    const auto element = static_cast<ColourElement>(k);
+    EXPECT_NE(colours.Text(element), colours.Back(element)) << kColourElementNames[k - 1] << " is unreadable";
+  }
+}
+
+}  // namespace
+}  // namespace korval

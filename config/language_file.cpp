@@ -1,0 +1,176 @@
+#include "config/language_file.h"
+
+#include <algorithm>
+#include <fstream>
+#include <system_error>
+
+#include "config/startup_stop.h"
+#include "config/text_line.h"
+
+namespace korval {
+namespace {
+
+constexpr bool EveryMessageHasAMaximum() {
+  for (int n = 1; n <= kMessageCount; ++n) {
+    if (kMessageMaxLength[n] == 0) return false;
+  }
+  return true;
+}
+static_assert(EveryMessageHasAMaximum(), "a message without its maximum length");
+
+// Message numbers with a prepared form.
+constexpr int kDayNamesMessage = 1;
+constexpr int kYesMessage = 2;
+constexpr int kNoMessage = 3;
+constexpr int kExitLabelMessage = 7;
+constexpr int kShowLabelMessage = 8;
+constexpr int kCountryHeadingMessage = 13;
+constexpr int kBrowserLabelMessage = 17;
+constexpr int kDxHeaderMessage = 26;
+constexpr int kWwvHeaderMessage = 27;
+constexpr int kReceiveWordMessage = 28;
+constexpr int kConnectedWordMessage = 29;
+constexpr int kHelpWordMessage = 30;
+constexpr int kShowStatusMessage = 62;
+constexpr int kShowHeaderMessage = 63;
+
+constexpr std::size_t kDayNameLength = 3;
+constexpr std::size_t kExitFieldWidth = 7;
+constexpr std::size_t kShowFieldWidth = 15;
+constexpr std::size_t kBrowserLabelWidth = 6;
+constexpr std::size_t kListHeaderIndent = 4;
+constexpr std::size_t kDxHeaderWidth = 75;
+constexpr std::size_t kWwvHeaderWidth = 74;
+constexpr std::size_t kLegendLineWidth = 79;
+constexpr std::size_t kModeWordWidth = 18;
+constexpr int kModeZoneOffset = 14;
+constexpr std::size_t kHelpWordField = 6;
+constexpr std::size_t kCountryHeadingWidth = 15;
+constexpr std::size_t kShowTextWidth = 31;
+constexpr char kLowerCaseOffset = 32;
+
+constexpr const char* kLegendStart = " F1=";
+constexpr const char* kReceiveLegendKeys =
+    "F2=DX  F3=WWV  F4=CS F5=QRG F6=REM F7=EXP F8=DXCC F9=IOTA F10=COUNTRY";
+constexpr const char* kConnectedLegendKeys =
+    "   Alt-R=RX   Alt-S=TX   Alt-W=SAVE   F8=DXCC   F9=IOTA   F10=COUNTRY";
+
+std::string PadTo(std::string text, std::size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text;
+}
+
+// `text` written over the start of `width` spaces: padded, or cut where it is longer.
+std::string LaidOver(const std::string& text, std::size_t width) {
+  return PadTo(text.substr(0, width), width);
+}
+
+char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - kLowerCaseOffset) : c; }
+
+// Only a letter has a second case; a digit or sign answers as itself.
+char LowerForm(char upper) {
+  return (upper >= 'A' && upper <= 'Z') ? static_cast<char>(upper + kLowerCaseOffset) : upper;
+}
+
+// The answer letter of a yes/no message: its first character, upper-cased. An empty message
+// keeps the built-in letter, so that every question stays answerable.
+char AnswerLetter(const std::string& text, char builtIn) {
+  return text.empty() ? builtIn : UpperCase(text[0]);
+}
+
+void CopyDefaultFile(std::ifstream& source, const std::filesystem::path& target) {
+  std::error_code ec;
+  // Never write over a MESSAGES.TXT that exists but could not be read: it may be the user's own.
+  if (std::filesystem::exists(target, ec) || ec) throw StartupStop(kLanguageFileNotCopied);
+  std::ofstream out(target, std::ios::binary | std::ios::trunc);
+  if (!out) throw StartupStop(kLanguageFileNotCopied);
+  std::string line;
+  while (ReadTextLine(source, kMessageLineMax, line)) out << line << "\r\n";
+  out.close();
+  if (source.bad() || !out) {
+    // A half-written copy would be read at the next start as a short file: take it away again.
+    std::filesystem::remove(target, ec);
+    throw StartupStop(kLanguageFileNotCopied);
+  }
+}
+
+}  // namespace
+
+std::string NextMessageLine(std::istream& in) {
+  if (AtEndOfText(in)) throw StartupStop(kLanguageFileShort);
+  std::string line;
+  do {
+    ReadTextLine(in, kMessageLineMax, line);
+  } while ((line.empty() || line[0] == '#') && !AtEndOfText(in));
+  if (in.bad()) throw StartupStop(kLanguageFileUnreadable);
+  if (!line.empty() && line[0] == '#') throw StartupStop(kLanguageFileShort);
+  return line;
+}
+
+void PrepareMessageTable(MessageTable& table) {
+  auto& text = table.text;
+  for (int n = 1; n <= kMessageCount; ++n) {
+    if (text[n].size() > kMessageMaxLength[n]) text[n].resize(kMessageMaxLength[n]);
+  }
+
+  for (std::size_t day = 0; day < table.dayNames.size(); ++day) {
+    const std::size_t start = day * kDayNameLength;
+    const std::string& days = text[kDayNamesMessage];
+    table.dayNames[day] = LaidOver(start < days.size() ? days.substr(start, kDayNameLength) : "", kDayNameLength);
+  }
+
+  table.yesLetter = AnswerLetter(text[kYesMessage], 'Y');
+  table.noLetter = AnswerLetter(text[kNoMessage], 'N');
+  table.yesLower = LowerForm(table.yesLetter);
+  table.noLower = LowerForm(table.noLetter);
+
+  const std::size_t exitLength = text[kExitLabelMessage].size();
+  const std::size_t showLength = text[kShowLabelMessage].size();
+  table.exitFill.assign(kExitFieldWidth - exitLength, ' ');
+  table.showFill.assign(kShowFieldWidth - exitLength - showLength, ' ');
+
+  table.browserLabel = LaidOver(text[kBrowserLabelMessage], kBrowserLabelWidth);
+
+  const std::string indent(kListHeaderIndent, ' ');
+  table.dxListHeader = (indent + PadTo(text[kDxHeaderMessage], kDxHeaderWidth) + " ").substr(0, kLegendLineWidth);
+  table.wwvListHeader = (indent + PadTo(text[kWwvHeaderMessage], kWwvHeaderWidth) + " ").substr(0, kLegendLineWidth);
+
+  table.receiveWord = LaidOver(text[kReceiveWordMessage], kModeWordWidth);
+  table.connectedWord = LaidOver(text[kConnectedWordMessage], kModeWordWidth);
+  table.receiveZoneEnd = static_cast<int>(text[kReceiveWordMessage].size()) + kModeZoneOffset;
+  table.connectedZoneEnd = static_cast<int>(text[kConnectedWordMessage].size()) + kModeZoneOffset;
+
+  const std::string& helpWord = text[kHelpWordMessage];
+  table.helpTitle = " ";
+  for (char letter : helpWord) {
+    table.helpTitle += letter;
+    table.helpTitle += ' ';
+  }
+  const std::string legendStart = kLegendStart + PadTo(helpWord, kHelpWordField);
+  table.receiveLegend = (legendStart + kReceiveLegendKeys).substr(0, kLegendLineWidth);
+  table.connectedLegend = (legendStart + kConnectedLegendKeys).substr(0, kLegendLineWidth);
+
+  table.countryHeading = PadTo(text[kCountryHeadingMessage], kCountryHeadingWidth);
+  table.showStatus = PadTo(text[kShowStatusMessage], kShowTextWidth);
+  table.showHeader = PadTo(text[kShowHeaderMessage], kShowTextWidth);
+}
+
+MessageTable LoadMessages(const std::filesystem::path& dir) {
+  const std::filesystem::path messageFile = dir / kMessageFileName;
+  std::ifstream in(messageFile, std::ios::binary);
+  if (!in) {
+    std::ifstream source(dir / kDefaultMessageFileName, std::ios::binary);
+    if (!source) throw StartupStop(kLanguageFileNotFound);
+    CopyDefaultFile(source, messageFile);
+    source.close();
+    in.open(messageFile, std::ios::binary);
+    if (!in) throw StartupStop(kLanguageFileUnreadable);
+  }
+
+  MessageTable table;
+  for (int n = 1; n <= kMessageCount; ++n) table.text[n] = NextMessageLine(in);
+  PrepareMessageTable(table);
+  return table;
+}
+
+}  // namespace korval

@@ -1,0 +1,387 @@
+#include "ui/display.h"
+
+#include <algorithm>
+
+namespace korval {
+
+namespace {
+
+constexpr int kDefaultLines = 25;
+constexpr int kTallLines = 50;
+constexpr int kColourSlotCount = 2 * kColourElementCount;
+
+// Tones of the two shared sounds.
+constexpr int kErrorToneHighHz = 1200, kErrorToneLowHz = 1000, kErrorToneMs = 150;
+constexpr uint16_t kErrorWaitMs = 1500;
+constexpr int kConfirmToneMs = 60, kConfirmPauseMs = 25;
+constexpr std::array<int, 3> kConfirmTonesHz = {1000, 1100, 1200};
+
+// A wait that serves the saver wakes up at least once per PC timer tick (18.2 per second).
+constexpr int kTickServiceMs = 55;
+
+// Box characters in the order top-left, top-right, bottom-left, bottom-right, horizontal, vertical.
+constexpr std::array<uint8_t, 6> kSingleFrameChars = {0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3};
+constexpr std::array<uint8_t, 6> kDoubleFrameChars = {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA};
+constexpr uint8_t kShadowAttribute = 0x08;  // dark grey on black
+
+// Colour slots of the elements the primitives select themselves.
+constexpr int kFileTextSlot = 2 * kFile - 1, kFileBackSlot = 2 * kFile;
+constexpr int kInputTextSlot = 2 * kInput - 1, kInputBackSlot = 2 * kInput;
+
+constexpr int kPopupTopFromCentre = 8;
+constexpr int kPopupShiftRows = 10;
+
+constexpr int kInputColumns = 79;
+
+int LinesOf(const Settings& settings) {
+  const int lines = settings.Lines();
+  return lines == kTallLines ? kTallLines : kDefaultLines;
+}
+
+uint8_t UpperCase(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c; }
+
+uint8_t KeyChar(const InputEvent& event) { return static_cast<uint8_t>(event.key & 0xFF); }
+
+}  // namespace
+
+Display::Display(Platform& platform, const Settings& settings, const ColourTable& colours,
+                 const MessageTable& messages)
+    : saverBuffer(LinesOf(settings)),
+      platform_(platform),
+      settings_(settings),
+      colours_(colours),
+      messages_(messages),
+      screen_(LinesOf(settings), true),
+      slots_{CellBuffer(LinesOf(settings)), CellBuffer(LinesOf(settings)), CellBuffer(LinesOf(settings))} {
+  LoadAnswerKeys();
+}
+
+void Display::LoadAnswerKeys() {
+  answerKeys_ = {static_cast<uint8_t>(messages_.yesLetter), static_cast<uint8_t>(messages_.yesLower),
+                 static_cast<uint8_t>(messages_.noLetter), static_cast<uint8_t>(messages_.noLower),
+                 MessageTable::kCancelKey};
+}
+
+void Display::DetectVideoSegment() { screen_.SetMonochrome(!platform_.console.HasColours()); }
+
+void Display::RememberCursorShape() {
+  const CursorShape shape = screen_.CursorShapeNow();
+  rememberedShape_ = shape == CursorShape::Hidden ? CursorShape::Normal : shape;
+}
+
+void Display::HideTextCursor() {
+  if (!cursorVisible_) return;
+  screen_.SetCursorShape(CursorShape::Hidden);
+  cursorVisible_ = false;
+}
+
+void Display::ShowTextCursor() {
+  if (cursorVisible_) return;
+  screen_.SetCursorShape(rememberedShape_);
+  cursorVisible_ = true;
+}
+
+// Like the BIOS shape call, these change the shape whatever the visible flag says.
+void Display::SetBlockCursor() { screen_.SetCursorShape(CursorShape::Block); }
+void Display::SetNormalCursor() { screen_.SetCursorShape(rememberedShape_); }
+
+void Display::HideMousePointer() {
+  if (MouseEnabled() && pointerShown_) pointerShown_ = false;
+}
+
+void Display::ShowMousePointer() {
+  if (MouseEnabled() && !pointerShown_) pointerShown_ = true;
+}
+
+void Display::MoveMousePointer(int x, int y) {
+  if (!MouseEnabled()) return;
+  pointerX_ = x;
+  pointerY_ = y;
+}
+
+void Display::Tone(int frequencyHz, int durationMs) {
+  // Whatever the tone announces should already be on the screen.
+  Flush();
+  platform_.speaker.Tone(frequencyHz, durationMs);
+}
+
+void Display::ErrorSound() {
+  if (!settings_.soundOn) return;
+  Tone(kErrorToneHighHz, kErrorToneMs);
+  Tone(kErrorToneLowHz, kErrorToneMs);
+  WaitKeyOrTimeout(kErrorWaitMs);
+}
+
+void Display::ConfirmSound() {
+  if (!settings_.soundOn) return;
+  for (std::size_t i = 0; i < kConfirmTonesHz.size(); ++i) {
+    if (i > 0) platform_.speaker.Pause(kConfirmPauseMs);
+    Tone(kConfirmTonesHz[i], kConfirmToneMs);
+  }
+}
+
+void Display::UseElementColours(int textSlot, int backgroundSlot) {
+  if (textSlot < 1 || textSlot > kColourSlotCount || backgroundSlot < 1 || backgroundSlot > kColourSlotCount) return;
+  UseColours(colours_.slot[static_cast<std::size_t>(textSlot)], colours_.slot[static_cast<std::size_t>(backgroundSlot)]);
+}
+
+void Display::UseColours(uint8_t text, uint8_t background) {
+  currentText_ = text;
+  currentBack_ = background;
+  screen_.SetColours(text, background);
+}
+
+void Display::SaveScreen(int slot) {
+  if (slot < 1 || slot > kSaveSlots) return;
+  if (slot == 1) {
+    savedCursorX_ = screen_.WhereX();
+    savedCursorY_ = screen_.WhereY();
+  }
+  HideMousePointer();
+  slots_[static_cast<std::size_t>(slot - 1)] = screen_.Cells();
+  ShowMousePointer();
+}
+
+void Display::RestoreScreen(int slot) {
+  if (slot < 1 || slot > kSaveSlots) return;
+  HideMousePointer();
+  screen_.Cells() = slots_[static_cast<std::size_t>(slot - 1)];
+  ShowMousePointer();
+  // Every slot returns the cursor to where the last save of slot 1 found it.
+  screen_.GotoXY(savedCursorX_, savedCursorY_);
+  if (connectedMode && slot == 1) RestoreInputCursor();
+}
+
+void Display::EndScreenSaver() {
+  HideMousePointer();
+  if (saverBuffer.Rows() == screen_.Rows()) screen_.Cells() = saverBuffer;
+  screen_.SetColours(currentText_, currentBack_);
+  screenSaverActive = false;
+  if (connectedMode) ShowTextCursor();
+  ShowMousePointer();
+}
+
+void Display::NoteMouseActivity(const MouseEvent& mouse) {
+  if (mouse.kind != kMousePress && mouse.kind != kMouseMove) return;
+  if (screenSaverActive) {
+    EndScreenSaver();
+    ShowMousePointer();
+  } else {
+    idleTicks = 0;
+  }
+}
+
+bool Display::ReadEvent(InputEvent& event) {
+  if (!unread_.empty()) {
+    event = unread_.front();
+    unread_.pop_front();
+    return true;
+  }
+  while (platform_.console.PollEvent(event)) {
+    if (event.type == InputEvent::Type::Key) {
+      idleTicks = 0;
+      if (screenSaverActive) {
+        // The key that wakes the saver only puts the screen back.
+        HideMousePointer();
+        EndScreenSaver();
+        ShowMousePointer();
+        continue;
+      }
+      return true;
+    }
+    if (event.type == InputEvent::Type::Mouse) {
+      if (!MouseEnabled()) continue;
+      NoteMouseActivity(event.mouse);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Display::WaitEvent(InputEvent& event, int timeoutMs) {
+  Clock& clock = platform_.clock;
+  const uint64_t start = clock.MonotonicMs();
+  for (;;) {
+    if (tickService) tickService();
+    if (ReadEvent(event)) return true;
+    int waitMs = -1;
+    if (timeoutMs >= 0) {
+      const uint64_t elapsed = clock.MonotonicMs() - start;
+      if (elapsed >= static_cast<uint64_t>(timeoutMs)) return false;
+      waitMs = timeoutMs - static_cast<int>(elapsed);
+    }
+    if (tickService) waitMs = waitMs < 0 ? kTickServiceMs : std::min(waitMs, kTickServiceMs);
+    Flush();
+    platform_.events.WaitForActivity(waitMs);
+  }
+}
+
+void Display::WaitKeyOrTimeout(uint16_t milliseconds) {
+  InputEvent event;
+  while (ReadEvent(event)) {
+  }
+  Clock& clock = platform_.clock;
+  const uint64_t start = clock.MonotonicMs();
+  for (;;) {
+    const uint64_t elapsed = clock.MonotonicMs() - start;
+    if (elapsed >= milliseconds) break;
+    if (!WaitEvent(event, milliseconds - static_cast<int>(elapsed))) break;
+    if (event.type == InputEvent::Type::Key) break;
+  }
+  // The key that ended the wait is consumed with any others behind it.
+  while (ReadEvent(event)) {
+  }
+}
+
+InputEvent Display::WaitKeyOrClick() {
+  InputEvent event;
+  for (;;) {
+    WaitEvent(event, -1);
+    if (event.type == InputEvent::Type::Key) break;
+    if (event.type == InputEvent::Type::Mouse && event.mouse.kind == kMousePress) break;
+  }
+  lastEvent_ = event;
+  return event;
+}
+
+bool Display::AskYesNo(int yesColumn, int noColumn, int row) {
+  InputEvent event;
+  for (;;) {
+    WaitEvent(event, -1);
+    lastEvent_ = event;
+    if (event.type == InputEvent::Type::Key) {
+      const uint8_t c = KeyChar(event);
+      const auto match = std::find(answerKeys_.begin(), answerKeys_.end(), c);
+      if (match != answerKeys_.end()) {
+        answerYes = (match - answerKeys_.begin()) < 2;
+        return answerYes;
+      }
+      continue;
+    }
+    const MouseEvent& mouse = event.mouse;
+    if (event.type != InputEvent::Type::Mouse || mouse.kind != kMousePress) continue;
+    if (mouse.button == kMouseRight) {
+      answerYes = false;
+      return answerYes;
+    }
+    if (mouse.row != row) continue;
+    if (mouse.column == yesColumn) {
+      answerYes = true;
+      return answerYes;
+    }
+    if (mouse.column == noColumn) {
+      answerYes = false;
+      return answerYes;
+    }
+  }
+}
+
+int Display::AskChoice(uint8_t letterA, uint8_t letterB, int columnA, int columnB, int row) {
+  letterA = UpperCase(letterA);
+  letterB = UpperCase(letterB);
+  InputEvent event;
+  for (;;) {
+    WaitEvent(event, -1);
+    lastEvent_ = event;
+    if (event.type == InputEvent::Type::Key) {
+      const uint8_t c = KeyChar(event);
+      if (c == letterA || c == letterA + 32) {
+        answerChoice = 1;
+      } else if (c == letterB || c == letterB + 32) {
+        answerChoice = 2;
+      } else if (c == KeyCharacter(kKeyEsc)) {
+        answerChoice = 0;
+      } else {
+        continue;
+      }
+      return answerChoice;
+    }
+    const MouseEvent& mouse = event.mouse;
+    if (event.type != InputEvent::Type::Mouse || mouse.kind != kMousePress) continue;
+    if (mouse.button == kMouseRight) {
+      answerChoice = 0;
+      return answerChoice;
+    }
+    // The caller counts from 1, the mouse from 0.
+    if (mouse.row + 1 != row) continue;
+    if (mouse.column + 1 == columnA) {
+      answerChoice = 1;
+      return answerChoice;
+    }
+    if (mouse.column + 1 == columnB) {
+      answerChoice = 2;
+      return answerChoice;
+    }
+  }
+}
+
+void Display::DrawBox(int left, int top, int right, int bottom, int style, int shadow, uint8_t text,
+                      uint8_t background) {
+  HideTextCursor();
+  HideMousePointer();
+  // Cells are addressed from column 0 here; the box's columns count from 1.
+  const auto cell = [](int column) { return column - 1; };
+  if (shadow == kShadow && !screen_.Monochrome()) {
+    for (int c = left + 2; c <= right + 2; ++c) screen_.PutAttr(bottom + 1, cell(c), kShadowAttribute);
+    for (int r = top + 1; r <= bottom; ++r) {
+      screen_.PutAttr(r, cell(right + 1), kShadowAttribute);
+      screen_.PutAttr(r, cell(right + 2), kShadowAttribute);
+    }
+  }
+  const uint8_t attr = static_cast<uint8_t>(text + 16 * background);
+  for (int r = top; r <= bottom; ++r) {
+    for (int c = left; c <= right; ++c) screen_.PutCell(r, cell(c), 0, attr);
+  }
+  const auto& frame = style == kDoubleFrame ? kDoubleFrameChars : kSingleFrameChars;
+  screen_.PutChar(top, cell(left), frame[0]);
+  screen_.PutChar(top, cell(right), frame[1]);
+  screen_.PutChar(bottom, cell(left), frame[2]);
+  screen_.PutChar(bottom, cell(right), frame[3]);
+  for (int c = left + 1; c <= right - 1; ++c) {
+    screen_.PutChar(top, cell(c), frame[4]);
+    screen_.PutChar(bottom, cell(c), frame[4]);
+  }
+  for (int r = top + 1; r <= bottom - 1; ++r) {
+    screen_.PutChar(r, cell(left), frame[5]);
+    screen_.PutChar(r, cell(right), frame[5]);
+  }
+  UseColours(text, background);
+  if (screenState == ScreenState::Connected || screenState == ScreenState::ConnectedCapture) {
+    screen_.SetWindow(1, 2, kInputColumns, MainBottom());
+  }
+}
+
+void Display::DrawPopupBox(int innerRows) {
+  popupShift = highlightRow < CentreRow() ? kPopupShiftRows : 0;
+  const int top = CentreRow() - kPopupTopFromCentre + popupShift;
+  DrawBox(popupLeft, top, popupRight, top + 1 + innerRows, kSingleFrame, kShadow,
+          colours_.slot[kFileTextSlot], colours_.slot[kFileBackSlot]);
+}
+
+void Display::SelectMainWindow() {
+  const bool connected = screenState == ScreenState::Connected || screenState == ScreenState::ConnectedCapture;
+  screen_.SetWindow(1, 2, kInputColumns, connected ? MainBottom() : MainBottom() + 1);
+}
+
+void Display::SelectInputWindow() { screen_.SetWindow(1, Lines() - 1, kInputColumns, Lines() - 1); }
+
+void Display::RestoreInputCursor() {
+  SelectInputWindow();
+  UseElementColours(kInputTextSlot, kInputBackSlot);
+  if (inputLine.offset < inputLine.cursorIndex) screen_.GotoXY(inputLine.cursorIndex - inputLine.offset, 1);
+  if (inputLine.insertMode) {
+    SetBlockCursor();
+  } else {
+    ShowTextCursor();
+  }
+}
+
+void Display::WriteAt(int column, int row, std::string_view text) {
+  screen_.PutText(row, column - 1, text, screen_.Attribute());
+}
+
+void Display::Flush() {
+  platform_.console.Present(screen_.Cells().Cells(), screen_.Rows(), screen_.Cursor());
+}
+
+}  // namespace korval

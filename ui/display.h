@@ -1,0 +1,184 @@
+#pragma once
+// The program-wide state of the screen primitives: the screen, the current colours, the text cursor
+// and mouse pointer flags, the three save slots, the answer keys of the question loops, the pop-up
+// placement values, and the small waits and dialogs every screen shares. One instance, created by
+// the composition root and passed by reference.
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "config/message_table.h"
+#include "config/settings.h"
+#include "platform/key_codes.h"
+#include "platform/platform.h"
+#include "ui/screen.h"
+
+namespace korval {
+
+// Which screen the status line describes.
+enum class ScreenState : uint8_t {
+  Receive = 0,
+  Connected = 1,
+  LogBrowser = 2,
+  ShowList = 3,
+  DxccScreens = 4,
+  ConnectedCapture = 5,  // connected mode with a capture running
+};
+
+// The input line as the cursor placement sees it; the line editor owns the rules that change it.
+struct InputLineState {
+  std::string text;
+  int cursorIndex = 1;  // 1 ... length + 1
+  int offset = 0;       // characters scrolled off to the left
+  bool insertMode = false;
+};
+
+// Values the status line shows that other parts of the program keep up to date.
+struct StatusValues {
+  static constexpr uint8_t kPrintingOff = 0x17;
+  static constexpr std::size_t kCaptureNameWidth = 12;
+  uint8_t printerIndicator = kPrintingOff;  // 'P' while spot printing is on
+  std::string captureName = std::string(kCaptureNameWidth, ' ');
+  // Two-digit texts, refreshed once a minute by the main loop.
+  std::string day = "01", month = "01", hour = "00", minute = "00";
+};
+
+// Frame styles of DrawBox.
+constexpr int kSingleFrame = 1;
+constexpr int kDoubleFrame = 2;
+constexpr int kNoShadow = 0;
+constexpr int kShadow = 1;
+
+constexpr int kSaveSlots = 3;
+
+class Display {
+ public:
+  Display(Platform& platform, const Settings& settings, const ColourTable& colours,
+          const MessageTable& messages);
+
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
+  Platform& platform() { return platform_; }
+  const Settings& settings() const { return settings_; }
+  const ColourTable& colours() const { return colours_; }
+  const MessageTable& messages() const { return messages_; }
+
+  // Geometry derived from LINES.
+  int Lines() const { return screen_.Rows(); }
+  int MainBottom() const { return Lines() - 2; }
+  int CentreRow() const { return (Lines() - 1) / 2; }
+
+  // Start-up: monochrome when the terminal has no colours; the cursor shape to come back to.
+  void DetectVideoSegment();
+  void RememberCursorShape();
+
+  void HideTextCursor();
+  void ShowTextCursor();
+  void SetBlockCursor();
+  void SetNormalCursor();
+  bool TextCursorVisible() const { return cursorVisible_; }
+
+  // The terminal draws no pointer of its own; the flags keep the show/hide pairing of the callers.
+  void HideMousePointer();
+  void ShowMousePointer();
+  void MoveMousePointer(int x, int y);  // virtual pixels, 8 per cell
+  bool MouseEnabled() const { return settings_.mouseOn; }
+  bool MousePointerShown() const { return pointerShown_; }
+  int MousePointerX() const { return pointerX_; }
+  int MousePointerY() const { return pointerY_; }
+  // Set once the mouse is initialised at start-up.
+  void SetMousePointerShown(bool shown) { pointerShown_ = shown; }
+
+  void Tone(int frequencyHz, int durationMs);
+  void ErrorSound();
+  void ConfirmSound();
+
+  // Colours by ColourTable slot (1..34), or directly; both become the current colours.
+  void UseElementColours(int textSlot, int backgroundSlot);
+  void UseColours(uint8_t text, uint8_t background);
+  uint8_t CurrentText() const { return currentText_; }
+  uint8_t CurrentBackground() const { return currentBack_; }
+  uint8_t ElementAttribute(ColourElement element) const { return colours_.Attribute(element); }
+
+  void SaveScreen(int slot);
+  void RestoreScreen(int slot);
+  const CellBuffer& Slot(int slot) const { return slots_[static_cast<std::size_t>(slot - 1)]; }
+
+  void EndScreenSaver();
+  void NoteMouseActivity(const MouseEvent& mouse);
+
+  // Takes the next key or mouse event without waiting. Mouse events are dropped while the mouse is
+  // off and otherwise pass NoteMouseActivity; a key that wakes the screen saver is swallowed.
+  bool ReadEvent(InputEvent& event);
+  // Presents the screen and waits for the next event; false when timeoutMs (-1: none) ran out.
+  bool WaitEvent(InputEvent& event, int timeoutMs);
+  // Puts back an event read too early (a key typed during a drag); ReadEvent returns it next.
+  void UnreadEvent(const InputEvent& event) { unread_.push_back(event); }
+
+  void WaitKeyOrTimeout(uint16_t milliseconds);
+  // Returns (and keeps in LastEvent) the key-down or button-down event that ended the wait.
+  InputEvent WaitKeyOrClick();
+  const InputEvent& LastEvent() const { return lastEvent_; }
+  // Columns and row counted from 0; sets AnswerYes and returns it.
+  bool AskYesNo(int yesColumn, int noColumn, int row);
+  // Columns and row counted from 1; sets AnswerChoice (0 cancel, 1 letter A, 2 letter B).
+  int AskChoice(uint8_t letterA, uint8_t letterB, int columnA, int columnB, int row);
+
+  // Columns counted from 1, rows from 0 (0 = the legend line).
+  void DrawBox(int left, int top, int right, int bottom, int style, int shadow, uint8_t text,
+               uint8_t background);
+  void DrawPopupBox(int innerRows);
+
+  void RestoreInputCursor();
+
+  // Text straight into the cells in the current colours: column counted from 1, row from 0.
+  void WriteAt(int column, int row, std::string_view text);
+
+  // Selects the main area as the text window: rows 2..MainBottom in connected states, else to
+  // MainBottom + 1.
+  void SelectMainWindow();
+  void SelectInputWindow();
+
+  // Presents the screen and the cursor to the console.
+  void Flush();
+
+  // Rebuilds the answer keys from the yes and no letters (the constructor does it once).
+  void LoadAnswerKeys();
+
+  // Program-wide values other parts read and set.
+  ScreenState screenState = ScreenState::Receive;
+  bool connectedMode = false;
+  InputLineState inputLine;
+  StatusValues status;
+  bool answerYes = false;
+  int answerChoice = 0;
+  int popupLeft = 20, popupRight = 60, popupShift = 0, highlightRow = 0;
+  // Screen saver state; the saver itself counts the ticks and draws.
+  uint16_t idleTicks = 0;
+  bool screenSaverActive = false;
+  CellBuffer saverBuffer;
+  // Called on every turn of a wait, so a saver can run whatever loop is active.
+  std::function<void()> tickService;
+
+ private:
+  Platform& platform_;
+  const Settings& settings_;
+  const ColourTable& colours_;
+  const MessageTable& messages_;
+  Screen screen_;
+  uint8_t currentText_ = 7, currentBack_ = 0;
+  bool cursorVisible_ = true;
+  CursorShape rememberedShape_ = CursorShape::Normal;
+  bool pointerShown_ = false;
+  int pointerX_ = 0, pointerY_ = 0;
+  std::array<CellBuffer, kSaveSlots> slots_;
+  int savedCursorX_ = 1, savedCursorY_ = 1;
+  std::array<uint8_t, 5> answerKeys_{};
+  InputEvent lastEvent_;
+  std::deque<InputEvent> unread_;
+};
+
+}  // namespace korval

@@ -1,0 +1,271 @@
+#include "ui/status_line.h"
+
+#include <array>
+
+namespace korval {
+
+namespace {
+
+constexpr int TextSlot(ColourElement e) { return 2 * e - 1; }
+constexpr int BackSlot(ColourElement e) { return 2 * e; }
+
+constexpr int kLegendWidth = 79;
+constexpr std::size_t kModeWordWidth = 18;
+constexpr std::size_t kExitLabelMax = 6;
+constexpr std::size_t kExitFieldWidth = 7;
+constexpr std::size_t kBrowserLabelWidth = 6;
+constexpr std::size_t kShowStatusWidth = 31;
+constexpr std::size_t kShowLabelMax = 6;
+constexpr std::size_t kShowExitColumn = 75;  // the SHOW legend's fill ends before message 7 here
+constexpr std::size_t kDayNameWidth = 3;
+constexpr int kDaysPerWeek = 7;
+
+constexpr uint8_t kSoundOnGlyph = 0x0E;
+constexpr uint8_t kPrinterOffGlyph = 0x17;
+const std::string kEnterGlyph = "\x11\xD9";
+
+// Help box geometry and colours (black on light grey).
+constexpr int kHelpLeft = 7, kHelpRight = 73;
+constexpr int kHelpTopFromCentre = 10, kHelpBottomFromCentre = 9;
+constexpr int kHelpNameColumn = 23;
+constexpr int kHelpTextColumn = 11;
+constexpr int kHelpSeparatorWidth = 65;
+constexpr uint8_t kHelpText = 0, kHelpBack = 7;
+
+// Title box (yellow on red), banner and pacing.
+constexpr int kTitleLeft = 16, kTitleRight = 63;
+constexpr int kTitleTopFromCentre = 6, kTitleBottomFromCentre = 4;
+constexpr int kTitleTextColumn = 20;
+constexpr int kTitleVersionRowFromCentre = 3;  // screen row from 1
+constexpr int kBannerTopFromCentre = 3;        // screen row from 1, counted upwards
+constexpr int kBannerRows = 5;
+constexpr uint8_t kTitleText = 14, kTitleBack = 4;
+constexpr uint8_t kBannerGlyph = 0xB2;
+constexpr uint32_t kBannerColumnPauseMs = 30;
+constexpr uint16_t kTitleWaitMs = 1000;
+
+// Busy notice.
+constexpr int kNoticeLeftBase = 38, kNoticeRightBase = 42;
+constexpr int kBusyToneHz = 1200, kBusyToneMs = 200;
+constexpr uint16_t kBusyWaitMs = 1200;
+
+// The block letters of the name, a row each, '#' for a filled cell; a blank column between letters.
+constexpr std::array<std::string_view, kBannerRows> kBannerShape = {
+    "#...# .###. ####. #...# .###. #...",
+    "#..#. #...# #...# #...# #...# #...",
+    "###.. #...# ####. #...# ##### #...",
+    "#..#. #...# #..#. .#.#. #...# #...",
+    "#...# .###. #...# ..#.. #...# ####",
+};
+
+// A text cut to `width` characters and padded with spaces to it.
+std::string Field(std::string_view text, std::size_t width) {
+  std::string field(text.substr(0, width));
+  field.resize(width, ' ');
+  return field;
+}
+
+std::string Cut(std::string_view text, std::size_t width) { return std::string(text.substr(0, width)); }
+
+std::string TwoDigits(int value) {
+  value = ((value % 100) + 100) % 100;
+  return std::string{static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+}
+
+void UseElement(Display& display, ColourElement element) {
+  display.UseElementColours(TextSlot(element), BackSlot(element));
+}
+
+}  // namespace
+
+std::string BannerColumns() {
+  std::string columns;
+  const std::size_t width = kBannerShape[0].size();
+  for (std::size_t c = 0; c < width; ++c) {
+    uint8_t bits = 0;
+    for (int r = 0; r < kBannerRows; ++r) {
+      bits = static_cast<uint8_t>(bits << 1);
+      if (kBannerShape[static_cast<std::size_t>(r)][c] == '#') bits |= 1;
+    }
+    columns.push_back(static_cast<char>(bits));
+  }
+  return columns;
+}
+
+void DrawLegendLine(Display& display, std::string_view text, bool clear) {
+  Screen& screen = display.screen();
+  display.HideMousePointer();
+  screen.SetWindow(1, 1, kScreenColumns, 1);
+  UseElement(display, kSta);
+  if (clear) screen.ClearWindow();
+  // 79 characters at most: an 80th would scroll the one-row window.
+  screen.Write(text.substr(0, kLegendWidth));
+  display.SelectMainWindow();
+  display.ShowMousePointer();
+}
+
+std::string StatusLineText(const Display& display, const LocalDateTime& now) {
+  const MessageTable& messages = display.messages();
+  const Settings& settings = display.settings();
+  const StatusValues& status = display.status;
+
+  const std::string exitLabel = Cut(messages[7], kExitLabelMax);
+  const std::string exitFill(kExitFieldWidth - exitLabel.size(), ' ');
+  const std::string nameField = " " + std::string(kProgramName) + " " + std::string(kVersionText) + "  ";
+  const int weekday = ((now.weekday % kDaysPerWeek) + kDaysPerWeek) % kDaysPerWeek;
+  const std::string dayName = Field(
+      std::string_view(messages[1]).substr(std::min(messages[1].size(), static_cast<std::size_t>(weekday) * kDayNameWidth)),
+      kDayNameWidth);
+  const std::string dateField = dayName + " " + status.day + "." + status.month + "." + TwoDigits(now.year) +
+                                "   " + status.hour + ":" + status.minute;
+  const char sound = static_cast<char>(settings.soundIndicator);
+  const char alarm = static_cast<char>('0' + settings.alarmLevel % 4);
+  const std::string indicators = std::string{sound} + " " + alarm + " ";
+
+  switch (display.screenState) {
+    case ScreenState::Receive:
+      return nameField + Field(messages[28], kModeWordWidth) + " " + dateField + "     M " +
+             static_cast<char>(status.printerIndicator) + " " + indicators + exitFill + "Alt-X=" + exitLabel;
+    case ScreenState::Connected:
+      return nameField + Field(messages[29], kModeWordWidth) + " " + dateField + "     M F " + indicators +
+             exitFill + "Alt-X=" + exitLabel;
+    case ScreenState::ConnectedCapture:
+      return nameField + "RX:" + Field(status.captureName, StatusValues::kCaptureNameWidth) + "    " + dateField +
+             "   R M F " + indicators + exitFill + "Alt-X=" + exitLabel;
+    case ScreenState::LogBrowser:
+      return " " + Field(messages[17], kBrowserLabelWidth) + "    0 -     0  " + kEnterGlyph +
+             ":EDIT  F3:MARK  F4:PURGE  F5:TRIM" + std::string(11, ' ') + exitFill + exitLabel + ":Esc";
+    case ScreenState::ShowList: {
+      std::string text = nameField + "SHOW/DX  " + Field(messages[62], kShowStatusWidth) + " " + kEnterGlyph +
+                         " = " + Cut(messages[8], kShowLabelMax);
+      // Blanks up to column 75 - length, so that message 7 and ":Esc" end in column 79.
+      const std::size_t labelStart = kShowExitColumn - exitLabel.size();
+      if (text.size() < labelStart) text.resize(labelStart, ' ');
+      return text + exitLabel + ":Esc";
+    }
+    case ScreenState::DxccScreens:
+      return nameField + "DXCC  " + kEnterGlyph + ":EDIT  INS  DEL  F2:SEARCH  F3:SCORE  F4:PRINT" + exitFill +
+             exitLabel + ":Esc";
+  }
+  return std::string();
+}
+
+void DrawStatusLine(Display& display) {
+  Screen& screen = display.screen();
+  const int cursorX = screen.WhereX();
+  const int cursorY = screen.WhereY();
+  display.HideMousePointer();
+  const int row = display.Lines();
+  screen.SetWindow(1, row, kScreenColumns, row);
+  UseElement(display, kSta);
+  screen.ClearWindow();
+  screen.Write(StatusLineText(display, display.platform().clock.Now()).substr(0, kLegendWidth));
+  if (display.connectedMode) {
+    UseElement(display, kInput);
+    display.SelectInputWindow();
+    screen.GotoXY(display.inputLine.cursorIndex - display.inputLine.offset, 1);
+  } else {
+    UseElement(display, kInfo);
+    screen.SetWindow(1, 2, kLegendWidth, display.MainBottom() + 1);
+    screen.GotoXY(cursorX, cursorY);
+  }
+  display.ShowMousePointer();
+}
+
+void ShowHelp(Display& display) {
+  const MessageTable& m = display.messages();
+  const int centre = display.CentreRow();
+  display.SaveScreen(1);
+  display.DrawBox(kHelpLeft, centre - kHelpTopFromCentre, kHelpRight, centre + kHelpBottomFromCentre,
+                  kDoubleFrame, kShadow, kHelpText, kHelpBack);
+
+  std::string title;
+  for (char c : Cut(m[30], 5)) title += std::string(" ") + c;
+  title += ' ';
+  display.WriteAt(40 - static_cast<int>(title.size() / 2), centre - kHelpTopFromCentre, title);
+  display.WriteAt(kHelpNameColumn, centre - 9,
+                  std::string(kProgramName) + "  V " + std::string(kVersionText) + " (" + std::string(kVersionDate) + ")");
+  display.WriteAt(kHelpLeft, centre - 8, "\xC7" + std::string(kHelpSeparatorWidth, '\xC4') + "\xB6");
+
+  const std::string soundHint = std::string("   [ ") + static_cast<char>(kSoundOnGlyph) + " / O ]";
+  const std::string printHint = std::string(" [ P / ") + static_cast<char>(kPrinterOffGlyph) + " ]";
+  const std::array<std::string, 7> common = {
+      "Alt-B   : " + m[31], "Alt-D   : " + m[32], "Alt-G   : " + m[33] + soundHint,
+      "Alt-M   : " + m[34], "Alt-N   : " + m[35], "", ""};
+  std::array<std::string, 16> lines;
+  for (std::size_t i = 0; i < 5; ++i) lines[i] = common[i];
+  if (display.connectedMode) {
+    const std::array<std::string, 11> rest = {
+        "Alt-P   : " + m[45], "Alt-R   : " + m[46],  "Alt-S   : " + m[47], "Alt-W   : " + m[48],
+        "Alt-X   : " + m[25], "F8      : " + m[42],  "F9      : " + m[43], "F10     : " + m[44],
+        "Alt-F1..F9 : " + m[49], "Alt-F10 : " + m[50], "Up      : " + m[51]};
+    for (std::size_t i = 0; i < rest.size(); ++i) lines[5 + i] = rest[i];
+  } else {
+    const std::array<std::string, 11> rest = {
+        "Alt-P   : " + m[36] + printHint, "Alt-X   : " + m[25], "F2      : SHOW/DX (" + m[37] + ")",
+        "F3      : SHOW/WWV",             "F4      : SHOW/DX " + m[38], "F5      : SHOW/DX " + m[39],
+        "F6      : SHOW/DX " + m[40],     "F7      : SHOW/DX " + m[41], "F8      : " + m[42],
+        "F9      : " + m[43],             "F10     : " + m[44]};
+    for (std::size_t i = 0; i < rest.size(); ++i) lines[5 + i] = rest[i];
+  }
+  // The box's inner width holds every help line from its column; a longer one stops at the frame.
+  const std::size_t room = static_cast<std::size_t>(kHelpRight - kHelpTextColumn);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    display.WriteAt(kHelpTextColumn, centre - 7 + static_cast<int>(i), Cut(lines[i], room));
+  }
+
+  display.UseColours(display.CurrentText(), 0);
+  display.ShowMousePointer();
+  display.WaitKeyOrClick();
+  display.RestoreScreen(1);
+  if (display.connectedMode) {
+    display.RestoreInputCursor();
+  } else {
+    UseElement(display, kInfo);
+  }
+}
+
+void ShowTitle(Display& display) {
+  Screen& screen = display.screen();
+  const int centre = display.CentreRow();
+  display.HideMousePointer();
+  screen.SetWindow(1, 1, kScreenColumns, display.Lines());
+  screen.ClearWindow();
+  display.DrawBox(kTitleLeft, centre - kTitleTopFromCentre, kTitleRight, centre + kTitleBottomFromCentre,
+                  kSingleFrame, kShadow, kTitleText, kTitleBack);
+  screen.GotoXY(kTitleTextColumn, centre + kTitleVersionRowFromCentre);
+  screen.Write("V " + std::string(kVersionText) + " (" + std::string(kVersionDate) + ")    ");
+
+  const std::string columns = BannerColumns();
+  const int topRow = centre - kBannerTopFromCentre - 1;  // counted from 0
+  Clock& clock = display.platform().clock;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const auto bits = static_cast<uint8_t>(columns[i]);
+    for (int r = 0; r < kBannerRows; ++r) {
+      if (bits & (1u << (kBannerRows - 1 - r))) {
+        screen.PutCell(topRow + r, kTitleTextColumn - 1 + static_cast<int>(i), kBannerGlyph, screen.Attribute());
+      }
+    }
+    display.Flush();
+    clock.SleepMs(kBannerColumnPauseMs);
+  }
+  display.WaitKeyOrTimeout(kTitleWaitMs);
+}
+
+void BusyNotice(Display& display) {
+  const std::string& text = display.messages()[109];
+  const int half = static_cast<int>(text.size() / 2);
+  const int centre = display.CentreRow();
+  const int left = kNoticeLeftBase - half;
+  display.SaveScreen(1);
+  display.DrawBox(left, centre - 1, half + kNoticeRightBase, centre + 1, kSingleFrame, kShadow,
+                  display.colours().Text(kMonWin), display.colours().Back(kMonWin));
+  display.WriteAt(left + 2, centre, text);
+  display.Tone(kBusyToneHz, kBusyToneMs);
+  display.WaitKeyOrTimeout(kBusyWaitMs);
+  UseElement(display, kMon);
+  display.RestoreScreen(1);
+  display.ShowTextCursor();
+}
+
+}  // namespace korval

@@ -1,0 +1,46 @@
+#pragma once
+// The two lines that frame the main area (function-key legend on row 1, status line on the last
+// row), the F1 help boxes, the start-up title and the notice that refuses an action while a capture
+// or a file send runs. Their texts sit in fixed columns because mouse clicks on them are commands.
+#include <string>
+#include <string_view>
+
+#include "ui/display.h"
+
+namespace korval {
+
+inline constexpr std::string_view kProgramName = "KORVAL";
+inline constexpr std::string_view kVersionText = "6.6a";
+inline constexpr std::string_view kVersionDate = "11/1997";
+
+// Column of each indicator of the status line in the receive and connected states (from 1).
+constexpr int kStatusModeLetterColumn = 59;
+constexpr int kStatusPrinterColumn = 61;
+constexpr int kStatusSoundColumn = 63;
+constexpr int kStatusAlarmColumn = 65;
+constexpr int kStatusRecordColumn = 57;  // "R" while a capture runs
+
+// Writes a legend text on row 1 in STA colours (cleared first when clear is true), then selects the
+// main-area window again.
+void DrawLegendLine(Display& display, std::string_view text, bool clear);
+
+// Rebuilds the status line for display.screenState from display.status, the settings and the clock.
+void DrawStatusLine(Display& display);
+
+// The status line of a state as text of 79 characters, columns from 1; the date and weekday are
+// those of `now`.
+std::string StatusLineText(const Display& display, const LocalDateTime& now);
+
+// F1 help box, the variant of the current mode; returns after a key or a click.
+void ShowHelp(Display& display);
+
+// Start-up title box with the block-letter banner; returns after about one second or a key.
+void ShowTitle(Display& display);
+
+// Refuses an action while a capture or a file send is running.
+void BusyNotice(Display& display);
+
+// Columns of the banner: bit 4 is the top row, bit 0 the bottom row, 0 a blank column.
+std::string BannerColumns();
+
+}  // namespace korval

@@ -1,0 +1,296 @@
+#include "ui/status_line.h"
+
+#include <gtest/gtest.h>
+
+#include "ui/ui_test_world.h"
+
+namespace korval {
+namespace {
+
+using testing::TestAttribute;
+using testing::UiWorld;
+
+constexpr uint8_t kSoundGlyph = 0x0E;
+
+// Text starting at a column counted from 1.
+std::string At(const std::string& row, int column, std::size_t length) {
+  return row.substr(static_cast<std::size_t>(column - 1), length);
+}
+
+::testing::AssertionResult TextAt(const std::string& row, int column, const std::string& expected) {
+  const std::string actual = At(row, column, expected.size());
+  if (actual == expected) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "column " << column << ": [" << actual << "] instead of [" << expected << "]";
+}
+
+void SetTime(UiWorld& w) {
+  w.d().status.day = "15";
+  w.d().status.month = "06";
+  w.d().status.hour = "12";
+  w.d().status.minute = "00";
+}
+
+TEST(StatusLine, EveryStateEndsInColumn79WithTheIndicatorsInPlaceForEveryExitLabelLength) {
+  const std::vector<ScreenState> states = {ScreenState::Receive,  ScreenState::Connected,
+                                           ScreenState::LogBrowser, ScreenState::ShowList,
+                                           ScreenState::DxccScreens, ScreenState::ConnectedCapture};
+  for (ScreenState state : states) {
+    for (int m7 = 0; m7 <= 6; ++m7) {
+      UiWorld w(25);
+      w.messages.text[7] = std::string("Exit!!").substr(0, static_cast<std::size_t>(m7));
+      SetTime(w);
+      w.d().status.captureName = "CAPTURE.TXT ";
+      w.d().screenState = state;
+      DrawStatusLine(w.d());
+      const std::string row = w.Row(24);
+      const std::string trace = "state " + std::to_string(static_cast<int>(state)) + " m7 " + std::to_string(m7);
+      SCOPED_TRACE(trace + "\n[" + row + "]");
+      ASSERT_EQ(row.size(), 80u);
+      EXPECT_NE(row[78], ' ');
+      EXPECT_EQ(row[79], ' ');
+      for (int c = 0; c < kScreenColumns; ++c) EXPECT_EQ(AttrAt(w.cells(), 24, c), TestAttribute(kSta)) << c;
+
+      const std::string label = w.messages.text[7];
+      switch (state) {
+        case ScreenState::Receive:
+        case ScreenState::Connected:
+        case ScreenState::ConnectedCapture:
+          EXPECT_TRUE(TextAt(row, 1, " KORVAL 6.6a  "));
+          EXPECT_TRUE(TextAt(row, 34, "Sun 15.06.97   12:00"));
+          EXPECT_EQ(row[kStatusModeLetterColumn - 1], 'M');
+          EXPECT_EQ(row[kStatusPrinterColumn - 1], state == ScreenState::Receive ? '\x17' : 'F');
+          EXPECT_EQ(static_cast<uint8_t>(row[kStatusSoundColumn - 1]), kSoundGlyph);
+          EXPECT_EQ(row[kStatusAlarmColumn - 1], '2');
+          EXPECT_EQ(At(row, 74 - m7, 6 + label.size()), "Alt-X=" + label);
+          EXPECT_EQ(At(row, 66, 8 - m7), std::string(static_cast<std::size_t>(8 - m7), ' '));
+          break;
+        default:
+          EXPECT_EQ(At(row, 76 - m7, label.size() + 4), label + ":Esc");
+          break;
+      }
+      if (state == ScreenState::Receive) {
+        EXPECT_TRUE(TextAt(row, 15, "Receive mode      "));
+      }
+      if (state == ScreenState::Connected) EXPECT_TRUE(TextAt(row, 15, "Connected mode    "));
+      if (state == ScreenState::ConnectedCapture) {
+        EXPECT_TRUE(TextAt(row, 15, "RX:CAPTURE.TXT "));
+        EXPECT_EQ(row[kStatusRecordColumn - 1], 'R');
+      }
+      if (state == ScreenState::LogBrowser) {
+        EXPECT_TRUE(TextAt(row, 1, " Log       0 -     0  \x11\xD9"));
+        EXPECT_TRUE(TextAt(row, 25, ":EDIT"));
+      }
+      if (state == ScreenState::ShowList) {
+        EXPECT_TRUE(TextAt(row, 15, "SHOW/DX  "));
+        EXPECT_TRUE(TextAt(row, 24, "Search results                 "));
+        EXPECT_TRUE(TextAt(row, 55, " \x11\xD9 = Next"));
+      }
+      if (state == ScreenState::DxccScreens) {
+        EXPECT_TRUE(TextAt(row, 15, "DXCC  \x11\xD9"));
+      }
+    }
+  }
+}
+
+TEST(StatusLine, ShowsPrinterSoundAndAlarmAsTheyAreNow) {
+  UiWorld w(25);
+  w.settings.soundIndicator = 'O';
+  w.settings.alarmLevel = 3;
+  w.d().status.printerIndicator = 'P';
+  DrawStatusLine(w.d());
+  const std::string row = w.Row(24);
+  EXPECT_EQ(row[60], 'P');
+  EXPECT_EQ(row[62], 'O');
+  EXPECT_EQ(row[64], '3');
+}
+
+TEST(StatusLine, TakesYearAndWeekdayFromTheClockWhenDrawn) {
+  UiWorld w(25);
+  SetTime(w);
+  LocalDateTime t;
+  t.year = 2024;
+  t.month = 1;
+  t.day = 1;  // a Monday
+  w.fake.clock.SetNow(t);
+  DrawStatusLine(w.d());
+  EXPECT_TRUE(TextAt(w.Row(24), 34, "Mon 15.06.24   12:00"));
+}
+
+TEST(StatusLine, LeavesTheRightWindowAndCursorForTheMode) {
+  UiWorld w(25);
+  w.d().SelectMainWindow();
+  w.screen().GotoXY(5, 7);
+  DrawStatusLine(w.d());
+  EXPECT_EQ(w.screen().WindowTop(), 2);
+  EXPECT_EQ(w.screen().WindowBottom(), 24);
+  EXPECT_EQ(w.screen().WhereX(), 5);
+  EXPECT_EQ(w.screen().WhereY(), 7);
+  EXPECT_EQ(w.screen().Attribute(), TestAttribute(kInfo));
+
+  w.d().connectedMode = true;
+  w.d().screenState = ScreenState::Connected;
+  w.d().inputLine.text = "abc";
+  w.d().inputLine.cursorIndex = 4;
+  DrawStatusLine(w.d());
+  EXPECT_EQ(w.screen().WindowTop(), 24);
+  EXPECT_EQ(w.screen().WhereX(), 4);
+  EXPECT_EQ(w.screen().Attribute(), TestAttribute(kInput));
+}
+
+TEST(LegendLine, FunctionKeysStandInTheirColumnsWithAFourLetterHelpWord) {
+  UiWorld w(25);
+  DrawLegendLine(w.d(), w.messages.receiveLegend, true);
+  const std::string receive = w.Row(0);
+  EXPECT_TRUE(TextAt(receive, 1, " F1=Help  "));
+  const std::vector<std::pair<int, std::string>> receiveKeys = {
+      {11, "F2=DX"}, {18, "F3=WWV"}, {26, "F4=CS"}, {32, "F5=QRG"}, {39, "F6=REM"},
+      {46, "F7=EXP"}, {53, "F8=DXCC"}, {61, "F9=IOTA"}, {69, "F10=COUNTRY"}};
+  for (const auto& [column, text] : receiveKeys) EXPECT_EQ(At(receive, column, text.size()), text) << text;
+  EXPECT_EQ(receive[79], ' ');
+  for (int c = 0; c < kScreenColumns; ++c) EXPECT_EQ(AttrAt(w.cells(), 0, c), TestAttribute(kSta));
+
+  DrawLegendLine(w.d(), w.messages.connectedLegend, true);
+  const std::string connected = w.Row(0);
+  const std::vector<std::pair<int, std::string>> connectedKeys = {
+      {14, "Alt-R=RX"}, {25, "Alt-S=TX"}, {36, "Alt-W=SAVE"}, {49, "F8=DXCC"}, {59, "F9=IOTA"}, {69, "F10=COUNTRY"}};
+  for (const auto& [column, text] : connectedKeys) EXPECT_EQ(At(connected, column, text.size()), text) << text;
+  EXPECT_EQ(w.screen().WindowTop(), 2);
+}
+
+TEST(LegendLine, CutsAt79AndKeepsTheRestWithoutClear) {
+  UiWorld w(25);
+  w.screen().PutText(0, 0, std::string(80, '#'), 0x70);
+  DrawLegendLine(w.d(), "short", false);
+  EXPECT_EQ(w.Row(0, 0, 6), "short##");
+  DrawLegendLine(w.d(), std::string(85, 'x'), true);
+  EXPECT_EQ(w.Row(0), std::string(79, 'x') + " ");
+  EXPECT_EQ(w.screen().WindowTop(), 2);  // a cut line never scrolls the one-row window
+}
+
+struct HelpCase {
+  int lines;
+  bool connected;
+};
+
+class HelpTest : public ::testing::TestWithParam<HelpCase> {};
+
+TEST_P(HelpTest, BoxRowsAndRestore) {
+  const HelpCase p = GetParam();
+  UiWorld w(p.lines);
+  w.FillPattern();
+  w.d().connectedMode = p.connected;
+  w.d().screenState = p.connected ? ScreenState::Connected : ScreenState::Receive;
+  const CellBuffer before = w.cells();
+  w.fake.console.PushKey(kKeyEsc, 10);
+  w.fake.console.PushKey(kKeyF2, 20);
+  ShowHelp(w.d());
+
+  const CellBuffer& shown = w.fake.console.Presented();
+  const int c = w.d().CentreRow();
+  auto row = [&](int r) { return RowText(shown, r); };
+  EXPECT_EQ(shown.At(c - 10, 6).ch, 0xC9);
+  EXPECT_EQ(shown.At(c + 9, 72).ch, 0xBC);
+  EXPECT_EQ(shown.At(c - 5, 30).attr, 0x70);
+  EXPECT_EQ(shown.At(c - 9, 73).attr, 0x08);  // shadow
+  EXPECT_TRUE(TextAt(row(c - 10), 36, " H e l p "));
+  EXPECT_TRUE(TextAt(row(c - 9), 23, "KORVAL  V 6.6a (11/1997)"));
+  EXPECT_EQ(At(row(c - 8), 7, 67), "\xC7" + std::string(65, '\xC4') + "\xB6");
+  EXPECT_TRUE(TextAt(row(c - 7), 11, "Alt-B   : help text 31"));
+  EXPECT_TRUE(TextAt(row(c - 5), 11, "Alt-G   : help text 33   [ \x0E / O ]"));
+  EXPECT_TRUE(TextAt(row(c - 3), 11, "Alt-N   : help text 35"));
+  if (p.connected) {
+    EXPECT_TRUE(TextAt(row(c - 2), 11, "Alt-P   : help text 45"));
+    EXPECT_TRUE(TextAt(row(c + 1), 11, "Alt-W   : help text 48"));
+    EXPECT_TRUE(TextAt(row(c + 6), 11, "Alt-F1..F9 : help text 49"));
+    EXPECT_TRUE(TextAt(row(c + 8), 11, "Up      : help text 51"));
+  } else {
+    EXPECT_TRUE(TextAt(row(c - 2), 11, "Alt-P   : help text 36 [ P / \x17 ]"));
+    EXPECT_TRUE(TextAt(row(c - 1), 11, "Alt-X   : Leave KORVAL"));
+    EXPECT_TRUE(TextAt(row(c), 11, "F2      : SHOW/DX (help text 37)"));
+    EXPECT_TRUE(TextAt(row(c + 1), 11, "F3      : SHOW/WWV"));
+    EXPECT_TRUE(TextAt(row(c + 8), 11, "F10     : help text 44"));
+  }
+  // The key that closed the box is used up; the screen is back as it was.
+  EXPECT_EQ(w.cells(), before);
+  EXPECT_EQ(w.fake.console.ScriptedEvents(), 1u);
+  if (p.connected) {
+    EXPECT_EQ(w.screen().WindowTop(), p.lines - 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModesBothHeights, HelpTest,
+                         ::testing::Values(HelpCase{25, false}, HelpCase{25, true}, HelpCase{50, false},
+                                           HelpCase{50, true}));
+
+TEST(Title, BannerLettersAreFourToSixColumnsWithOneBlankBetween) {
+  const std::string columns = BannerColumns();
+  std::vector<int> widths{0};
+  for (char c : columns) {
+    ASSERT_LT(static_cast<uint8_t>(c), 32);
+    if (c == 0) widths.push_back(0);
+    else ++widths.back();
+  }
+  ASSERT_EQ(widths.size(), 6u);  // K O R V A L
+  for (int width : widths) {
+    EXPECT_GE(width, 4);
+    EXPECT_LE(width, 6);
+  }
+}
+
+TEST(Title, DrawsTheBannerAColumnEvery30msThenWaitsASecond) {
+  UiWorld w(25);
+  const uint64_t start = w.fake.clock.MonotonicMs();
+  const int presentsBefore = w.fake.console.PresentCount();
+  ShowTitle(w.d());
+  const std::string columns = BannerColumns();
+  EXPECT_EQ(w.fake.clock.TotalSleptMs(), 30 * columns.size());
+  EXPECT_EQ(w.fake.clock.MonotonicMs(), start + 30 * columns.size() + 1000);
+  EXPECT_GE(w.fake.console.PresentCount() - presentsBefore, static_cast<int>(columns.size()));
+
+  const int c = w.d().CentreRow();
+  EXPECT_EQ(w.cells().At(c - 6, 15).ch, 0xDA);
+  EXPECT_EQ(w.cells().At(c + 4, 62).ch, 0xD9);
+  EXPECT_EQ(w.cells().At(c, 40).attr, 14 + 16 * 4);
+  EXPECT_EQ(w.Row(c + 2, 19, 38), "V 6.6a (11/1997)    ");
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    for (int r = 0; r < 5; ++r) {
+      const bool on = (static_cast<uint8_t>(columns[i]) >> (4 - r)) & 1;
+      EXPECT_EQ(w.cells().At(c - 4 + r, 19 + static_cast<int>(i)).ch, on ? 0xB2 : 0) << i << "," << r;
+    }
+  }
+  EXPECT_EQ(w.Row(0), std::string(80, ' '));  // the rest of the screen was cleared
+}
+
+TEST(Title, AKeyDuringTheWaitEndsIt) {
+  UiWorld w(25);
+  const uint64_t start = w.fake.clock.MonotonicMs();
+  const uint64_t banner = 30 * BannerColumns().size();
+  w.fake.console.PushKey(kKeyEnter, banner + 400);
+  ShowTitle(w.d());
+  EXPECT_EQ(w.fake.clock.MonotonicMs(), start + banner + 400);
+  EXPECT_EQ(w.fake.console.ScriptedEvents(), 0u);
+}
+
+TEST(BusyNotice, BoxToneWaitAndRestore) {
+  UiWorld w(25);
+  w.FillPattern();
+  const CellBuffer before = w.cells();
+  w.d().HideTextCursor();
+  const uint64_t start = w.fake.clock.MonotonicMs();
+  BusyNotice(w.d());
+  const CellBuffer& shown = w.fake.console.Presented();
+  const int m = static_cast<int>(w.messages.text[109].size());
+  const int left = 38 - m / 2;
+  EXPECT_EQ(shown.At(11, left - 1).ch, 0xDA);
+  EXPECT_EQ(shown.At(13, m / 2 + 41).ch, 0xD9);
+  EXPECT_EQ(RowText(shown, 12, left + 1, left + m), w.messages.text[109]);
+  EXPECT_EQ(shown.At(12, left + 1).attr, TestAttribute(kMonWin));
+  EXPECT_EQ(w.fake.speaker.Tones(), (std::vector<ToneRecord>{{1200, 200}}));
+  EXPECT_EQ(w.fake.clock.MonotonicMs(), start + 200 + 1200);
+  EXPECT_EQ(w.cells(), before);
+  EXPECT_TRUE(w.d().TextCursorVisible());
+  EXPECT_EQ(w.screen().Attribute(), TestAttribute(kMon));
+}
+
+}  // namespace
+}  // namespace korval
