@@ -8,6 +8,8 @@
 #include "config/message_table.h"
 #include "config/settings.h"
 #include "platform/platform.h"
+#include "tnc/tnc_link.h"
+#include "tnc/tnc_sender.h"
 #include "ui/display.h"
 
 namespace korval {
@@ -19,8 +21,8 @@ constexpr uint64_t kSaveSlotBytes = 8000;
 enum class LoopResult { Continue, Quit };
 
 struct Program {
-  Program(Platform& machine, std::filesystem::path workingDir)
-      : platform(machine), currentDir(std::move(workingDir)) {}
+  Program(Platform& machine, std::filesystem::path workingDir, TncDeviceFactory devices)
+      : platform(machine), currentDir(std::move(workingDir)), tncDevices(std::move(devices)) {}
 
   Platform& platform;
   // Where the language file and KORVAL.CFG are looked for (the current directory at start).
@@ -32,6 +34,11 @@ struct Program {
   ColourTable colours;
   MessageTable messages;
   std::unique_ptr<Display> display;
+
+  // The TNC: the devices behind the ports, the open link, and what the program sends itself.
+  TncDeviceFactory tncDevices;
+  std::unique_ptr<TncLink> link;
+  std::unique_ptr<TncSender> sender;
 
   // Main loop state.
   bool connected = false;        // connected mode (else receive mode)

@@ -125,8 +125,8 @@ bool StartProgram(Program& program) {
   return true;
 }
 
-int StartUp(Platform& platform, const std::filesystem::path& currentDir) {
-  Program program(platform, currentDir);
+int StartUp(Platform& platform, const std::filesystem::path& currentDir, TncDeviceFactory tncDevices) {
+  Program program(platform, currentDir, std::move(tncDevices));
   if (StartProgram(program)) MainLoop(program);
   return 0;
 }

@@ -1,11 +1,34 @@
 #include "app/startup_steps.h"
 
 #include "config/configuration_file.h"
+#include "config/startup_stop.h"
 
 namespace korval {
 
-void OpenTncLink(Program&) {}
-void SendInitScript(Program&) {}
+namespace {
+
+constexpr int kPortMissingMessage = 23;
+constexpr const char* kInitScript = "TNC.INI";
+constexpr const char* kExitScript = "TNC.EXI";
+
+}  // namespace
+
+void OpenTncLink(Program& program) {
+  const Settings& s = program.settings;
+  program.link = std::make_unique<TncLink>(program.tncDevices);
+  if (program.link->PortPresent(s.port)) {
+    program.link->OpenLink(s.port, s.speed, s.dataBits, s.parity, s.stopBits == 2 ? 2 : 1, s.handshake);
+  }
+  if (!program.link->IsOpen()) {
+    // A port that answers the presence test but will not open is as unusable as a missing one.
+    const std::string kind = s.port == kNetworkTncPort ? " = TFX " : " ";
+    throw StartupStop("*** COM" + std::to_string(s.port) + kind + program.messages[kPortMissingMessage] + " !");
+  }
+  program.sender = std::make_unique<TncSender>(
+      *program.link, program.platform.clock, SendPacing{s.charDelay, s.echoOn});
+}
+
+void SendInitScript(Program& program) { program.sender->RunTncScript(program.startDir, kInitScript); }
 void StartRunState(Program&) {}
 void LoadDataFiles(Program&) {}
 void ShowFirstWindow(Program&) {}
@@ -14,7 +37,12 @@ void ReleaseWindowBuffers(Program& program) {
   const auto lines = static_cast<uint64_t>(program.settings.dxBufLines + program.settings.monBufLines);
   program.platform.memory.NoteReleased(lines * kWindowLineBytes);
 }
-void SendExitScript(Program&) {}
-void CloseLinkAtStop(Program&) {}
+void SendExitScript(Program& program) {
+  if (program.sender) program.sender->RunTncScript(program.startDir, kExitScript);
+}
+
+void CloseLinkAtStop(Program& program) {
+  if (program.link) program.link->CloseLink();
+}
 
 }  // namespace korval

@@ -10,6 +10,7 @@
 
 #include "app/main_loop.h"
 #include "tests/support/fake_platform.h"
+#include "tnc/tnc_device.h"
 #include "tests/support/screen_helpers.h"
 
 namespace korval {
@@ -36,15 +37,37 @@ class Station {
   fs::path dir_;
 };
 
+// A TNC that takes every byte and records it, and hands out bytes a test queues.
+class RecordingTnc : public TncDevice {
+ public:
+  explicit RecordingTnc(std::string* sent) : sent_(sent) {}
+  bool Present() override { return true; }
+  bool Open(const LineSettings&) override { return true; }
+  void Close() override {}
+  uint16_t BytesWaiting() override { return 0; }
+  uint8_t ReadByte() override { return 0; }
+  bool SendByte(uint8_t byte) override {
+    sent_->push_back(static_cast<char>(byte));
+    return true;
+  }
+
+ private:
+  std::string* sent_;
+};
+
 struct StationRun {
   FakePlatform fake;
   Platform platform = fake.platform();
   Station station;
   std::unique_ptr<Program> program;
+  std::string sentToTnc;
 
   // Starts the program; returns what it wrote on standard output.
   std::string Start(bool* started = nullptr) {
-    program = std::make_unique<Program>(platform, station.dir());
+    program = std::make_unique<Program>(platform, station.dir(), [this](int port) -> std::unique_ptr<TncDevice> {
+      if (port != 5) return nullptr;
+      return std::make_unique<RecordingTnc>(&sentToTnc);
+    });
     testing::internal::CaptureStdout();
     const bool ok = StartProgram(*program);
     if (started) *started = ok;
@@ -66,6 +89,9 @@ TEST(StartUpStops, EachStopWritesItsLineAndLeavesTheTerminalAlone) {
       {"a bad line", [](StationRun& r) { r.station.WriteConfig("PORT=2\nIRQ=16\n"); },
        "*** KORVAL.CFG : IRQ = 16 "},
       {"the third save slot", [](StationRun& r) { r.fake.memory.SetFreeBytes(2 * kSaveSlotBytes + 7999); }, ""},
+      {"a port without its TNC",
+       [](StationRun& r) { r.station.WriteConfig("PORT=2\nSPEED=9600\nDATABITS=8\nLINES=25\nDXBUF=100\nMONBUF=100\n"); },
+       "*** COM2 "},
   };
   for (const Case& c : cases) {
     StationRun run;
@@ -127,6 +153,8 @@ TEST(ConfirmExit, NoRestoresTheScreenExactlyAndYesShutsDown) {
   EXPECT_EQ(MainLoopPass(program, 0), LoopResult::Quit);
   EXPECT_FALSE(run.fake.console.IsStarted());
   EXPECT_EQ(run.fake.memory.ReservedBytes(), 0u);
+  // TNC.INI and TNC.EXI are missing from this station: each sends only its Ctrl-X.
+  EXPECT_EQ(run.sentToTnc, "\x18\x18");
 }
 
 TEST(MainLoop, SoundAndAlarmKeysChangeTheStatusLine) {
