@@ -1,15 +1,183 @@
 #include "app/dispatch.h"
 
+#include "tnc/line_settings.h"
+#include "ui/status_line.h"
+
 namespace korval {
 
-LoopResult ReceiveKey(Program&, KeyCode) { return LoopResult::Continue; }
-LoopResult ConnectedKey(Program&, KeyCode) { return LoopResult::Continue; }
-bool DxScrollBackActive(const Program&) { return false; }
-void DxScrollBackKey(Program&, KeyCode) {}
-void ScrollBarMouse(Program&, const MouseEvent&) {}
+LoopResult ReceiveKey(Program& program, KeyCode key) {
+  switch (key) {
+    case kKeyAltN:
+      program.dxWindow->ClearDxWindow();
+      break;
+    default:
+      program.dxWindow->LiveKey(key);
+      break;
+  }
+  return LoopResult::Continue;
+}
+
+namespace {
+
+// Scrolling keys of the monitor share Up, Down, Home and End with the input history.
+bool MonitorOrHistoryKey(Program& program, KeyCode key) {
+  MonitorWindow& monitor = *program.monitor;
+  InputLine& input = *program.inputLine;
+  const bool held = monitor.ScrollBack();
+  const bool historyShown = input.HistoryIndex() > 0;
+  switch (key) {
+    case kKeyPgUp:
+      if (!historyShown) {
+        monitor.ScrollMonitor(kScrollPageUp);
+        monitor.BeginScrollBack();
+      }
+      return true;
+    case kKeyHome:
+    case kKeyCtrlHome:
+      if (historyShown) {
+        input.RecallHistory(HistoryRecall::Oldest);
+      } else {
+        monitor.ScrollMonitor(kScrollFirst);
+        if (!held) monitor.BeginScrollBack();
+      }
+      return true;
+    case kKeyUp:
+      if (held) {
+        monitor.ScrollMonitor(kScrollLineUp);
+      } else {
+        input.RecallHistory(HistoryRecall::Previous);
+      }
+      return true;
+    case kKeyDown:
+      if (held) {
+        monitor.ScrollMonitor(kScrollLineDown);
+      } else if (historyShown) {
+        input.RecallHistory(HistoryRecall::Next);
+      }
+      return true;
+    case kKeyPgDn:
+      if (held) monitor.ScrollMonitor(kScrollPageDown);
+      return true;
+    case kKeyEnd:
+    case kKeyCtrlEnd:
+      if (held) monitor.ScrollMonitor(kScrollEnd);
+      if (historyShown || !program.display->inputLine.text.empty()) input.RecallHistory(HistoryRecall::None);
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+LoopResult ConnectedKey(Program& program, KeyCode key) {
+  InputLine& input = *program.inputLine;
+  if (MonitorOrHistoryKey(program, key)) return LoopResult::Continue;
+  for (int n = 1; n <= kMacroCount; ++n) {
+    if (key == AltFunctionKey(n)) {
+      input.SendMacro(n);
+      return LoopResult::Continue;
+    }
+  }
+  switch (key) {
+    case kKeyAltN:
+      program.monitor->ClearMonitorWindow();
+      break;
+    case kKeyAltP:
+      input.AnswerPassword();
+      break;
+    case kKeyAltF10:
+      input.ChooseMacro();
+      break;
+    default:
+      // Left, Right, Ctrl-Left, Ctrl-Right, Ins, Del and every key with a character edit the line;
+      // the other extended keys do nothing here.
+      input.EditInputLine(key);
+      break;
+  }
+  return LoopResult::Continue;
+}
+
+bool DxScrollBackActive(const Program& program) { return program.dxWindow->ScrollBack(); }
+
+void DxScrollBackKey(Program& program, KeyCode key) { program.dxWindow->ScrollBackKey(key); }
+
+void ScrollBarMouse(Program& program, const MouseEvent& mouse) {
+  if (program.Connected()) {
+    program.monitor->ScrollBarMouse(mouse);
+  } else {
+    program.dxWindow->ScrollBarMouse(mouse);
+  }
+}
+
 void FileSendStep(Program&) {}
-bool ReceiveBytes(Program&) { return false; }
-void EnterConnectedMode(Program&) {}
-void LeaveConnectedMode(Program&) {}
+
+bool ReceiveBytes(Program& program) {
+  TncLink& link = *program.link;
+  if (link.BytesWaiting() == 0) return false;
+  Display& display = *program.display;
+  MonitorWindow& monitor = *program.monitor;
+  if (program.Connected() && !monitor.BurstOpen()) monitor.OpenMonitorBurst();
+  while (link.BytesWaiting() > 0) {
+    const uint8_t byte = link.ReadByte();
+    if (program.Connected()) {
+      if (display.screenSaverActive) display.EndScreenSaver();
+      if (byte == kCr) display.idleTicks = 0;
+      monitor.MonitorPutChar(byte);
+    }
+    FeedReceivedCharacter(program, byte);
+  }
+  if (program.Connected() && monitor.BurstOpen()) monitor.CloseMonitorBurst();
+  return true;
+}
+
+void EnterConnectedMode(Program& program) {
+  Display& display = *program.display;
+  Screen& screen = display.screen();
+  display.HideMousePointer();
+  screen.ClearWindow();
+  DrawLegendLine(display, program.messages.connectedLegend, true);
+  display.screenState = program.captureRunning ? ScreenState::ConnectedCapture : ScreenState::Connected;
+  DrawStatusLine(display);
+  program.monitor->SelectMonitorWindow();
+  display.UseElementColours(2 * kMon - 1, 2 * kMon);
+  screen.ClearWindow();
+  program.monitor->ScrollMonitor(kScrollEnd);
+  display.SelectInputWindow();
+  display.UseElementColours(2 * kInput - 1, 2 * kInput);
+  screen.ClearWindow();
+  DrawInputText(program);
+  display.ShowMousePointer();
+  display.ShowTextCursor();
+  display.connectedMode = true;
+}
+
+void LeaveConnectedMode(Program& program) {
+  Display& display = *program.display;
+  if (program.captureRunning || program.fileSendRunning) {
+    BusyNotice(display);
+    return;
+  }
+  display.HideMousePointer();
+  display.connectedMode = false;
+  program.link->SendByte(kCan);
+  display.UseElementColours(2 * kInfo - 1, 2 * kInfo);
+  display.screen().SetWindow(1, 2, 79, display.MainBottom() + 1);
+  display.screen().ClearWindow();
+  DrawLegendLine(display, program.messages.receiveLegend, true);
+  program.dxWindow->ScrollDx(kScrollEnd);
+  display.screenState = ScreenState::Receive;
+  DrawStatusLine(display);
+  display.ShowMousePointer();
+  display.HideTextCursor();
+}
+
+}  // namespace korval
+
+namespace korval {
+
+void FeedReceivedCharacter(Program&, uint8_t) {}
+
+void DrawInputText(Program& program) { program.inputLine->DrawInputLine(); }
 
 }  // namespace korval

@@ -26,6 +26,11 @@ void FileSendStep(Program& program);
 // True when there were bytes.
 bool ReceiveBytes(Program& program);
 
+// One received character to the line recogniser (both modes).
+void FeedReceivedCharacter(Program& program, uint8_t byte);
+// The input text, written when connected mode comes back.
+void DrawInputText(Program& program);
+
 void EnterConnectedMode(Program& program);
 void LeaveConnectedMode(Program& program);
 

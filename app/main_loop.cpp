@@ -85,7 +85,7 @@ int Length(const Program& program, int message) { return static_cast<int>(progra
 
 // The key table of the current mode, whatever the DX window's scroll-back says.
 LoopResult RunModeKey(Program& program, KeyCode key) {
-  if (program.connected) {
+  if (program.Connected()) {
     if (Action action = FindAction(kConnectedKeys, key)) return action(program);
     return ConnectedKey(program, key);
   }
@@ -102,7 +102,7 @@ LoopResult ClickZone(Program& program, std::span<const Zone> zones, int column) 
 
 LoopResult LegendClick(Program& program, int column) {
   const int helpEnd = Length(program, 30) + 4;
-  if (program.connected) {
+  if (program.Connected()) {
     const std::array zones = {Zone{2, helpEnd, kKeyF1},  Zone{14, 21, kKeyAltR}, Zone{25, 32, kKeyAltS},
                               Zone{36, 45, kKeyAltW},    Zone{49, 55, kKeyF8},   Zone{59, 65, kKeyF9},
                               Zone{69, 79, kKeyF10}};
@@ -116,9 +116,9 @@ LoopResult LegendClick(Program& program, int column) {
 }
 
 LoopResult StatusClick(Program& program, int column) {
-  const int modeEnd = program.connected ? program.messages.connectedZoneEnd : program.messages.receiveZoneEnd;
+  const int modeEnd = program.Connected() ? program.messages.connectedZoneEnd : program.messages.receiveZoneEnd;
   const int exitStart = 74 - Length(program, 7);
-  const KeyCode column61 = program.connected ? kKeyAltF10 : kKeyAltP;
+  const KeyCode column61 = program.Connected() ? kKeyAltF10 : kKeyAltP;
   const std::array zones = {Zone{15, modeEnd, kKeyAltM}, Zone{59, 59, kKeyAltM}, Zone{61, 61, column61},
                             Zone{63, 63, kKeyAltG},      Zone{65, 65, kKeyAltB}, Zone{exitStart, 79, kKeyAltX}};
   return ClickZone(program, zones, column);
@@ -139,7 +139,7 @@ void UpdateClock(Program& program) {
   display.status.minute = twoDigits(now.minute);
   display.status.day = twoDigits(now.day);
   display.status.month = twoDigits(now.month);
-  if (!program.connected) {
+  if (!program.Connected()) {
     display.screenState = ScreenState::Receive;
   } else {
     display.screenState = program.captureRunning ? ScreenState::ConnectedCapture : ScreenState::Connected;
@@ -159,7 +159,7 @@ void CycleAlarmLevel(Program& program) {
 }
 
 LoopResult DispatchKey(Program& program, KeyCode key) {
-  if (!program.connected && DxScrollBackActive(program)) {
+  if (!program.Connected() && DxScrollBackActive(program)) {
     DxScrollBackKey(program, key);
     return LoopResult::Continue;
   }

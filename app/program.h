@@ -8,9 +8,14 @@
 #include "config/message_table.h"
 #include "config/settings.h"
 #include "platform/platform.h"
+#include "app/monitor_echo_adapter.h"
 #include "tnc/tnc_link.h"
 #include "tnc/tnc_sender.h"
 #include "ui/display.h"
+#include "ui/dx_window.h"
+#include "ui/input/input_line.h"
+#include "ui/monitor_window.h"
+#include "ui/scroll_bar.h"
 
 namespace korval {
 
@@ -35,14 +40,24 @@ struct Program {
   MessageTable messages;
   std::unique_ptr<Display> display;
 
+  // The two windows of the main area and the scroll bar they share.
+  std::unique_ptr<ScrollBar> scrollBar;
+  std::unique_ptr<DxWindow> dxWindow;
+  std::unique_ptr<MonitorWindow> monitor;
+  // The input line of connected mode, with what it echoes into and captures to.
+  std::unique_ptr<MonitorEchoAdapter> monitorEcho;
+  NoCapture noCapture;
+  std::unique_ptr<InputLine> inputLine;
+
   // The TNC: the devices behind the ports, the open link, and what the program sends itself.
   TncDeviceFactory tncDevices;
   std::unique_ptr<TncLink> link;
   std::unique_ptr<TncSender> sender;
 
+  // Connected mode (else receive mode); the display keeps the flag for the primitives.
+  bool Connected() const { return display && display->connectedMode; }
+
   // Main loop state.
-  bool connected = false;        // connected mode (else receive mode)
-  bool burstOpen = false;        // received bytes are being shown in the monitor window
   int rememberedMinute = 61;     // the minute the status line shows; 61 forces the first draw
   bool captureRunning = false;
   bool fileSendRunning = false;

@@ -39,7 +39,6 @@ void ReserveSaveSlots(Program& program) {
 // The run-time state every piece starts from.
 void InitialiseRunState(Program& program) {
   Display& display = *program.display;
-  program.connected = false;
   program.captureRunning = false;
   program.fileSendRunning = false;
   program.spotPrinting = false;
@@ -149,7 +148,7 @@ LoopResult ConfirmExit(Program& program) {
   display.ShowMousePointer();
   if (!display.AskYesNo(40 - a + m + 5, 40 - a + m + 7, centre)) {
     display.RestoreScreen(1);
-    if (program.connected) {
+    if (program.Connected()) {
       display.RestoreInputCursor();
     } else {
       display.UseElementColours(2 * kInfo - 1, 2 * kInfo);

@@ -29,9 +29,16 @@ void OpenTncLink(Program& program) {
 }
 
 void SendInitScript(Program& program) { program.sender->RunTncScript(program.startDir, kInitScript); }
-void StartRunState(Program&) {}
+void StartRunState(Program& program) {
+  Display& display = *program.display;
+  program.scrollBar = std::make_unique<ScrollBar>(display);
+  program.dxWindow = std::make_unique<DxWindow>(display, *program.scrollBar);
+  program.monitor = std::make_unique<MonitorWindow>(display, *program.scrollBar);
+  program.monitorEcho = std::make_unique<MonitorEchoAdapter>(display, *program.monitor);
+  program.inputLine = std::make_unique<InputLine>(display, *program.link, *program.monitorEcho, program.noCapture);
+}
 void LoadDataFiles(Program&) {}
-void ShowFirstWindow(Program&) {}
+void ShowFirstWindow(Program& program) { program.scrollBar->DrawScrollBar(0); }
 void CloseRunningFiles(Program&) {}
 void ReleaseWindowBuffers(Program& program) {
   const auto lines = static_cast<uint64_t>(program.settings.dxBufLines + program.settings.monBufLines);

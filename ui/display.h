@@ -56,6 +56,7 @@ constexpr int kSaveSlots = 3;
 
 class Display {
  public:
+  // Built once the configuration is read: the screen has LINES rows from then on.
   Display(Platform& platform, const Settings& settings, const ColourTable& colours,
           const MessageTable& messages);
 
@@ -89,8 +90,6 @@ class Display {
   bool MousePointerShown() const { return pointerShown_; }
   int MousePointerX() const { return pointerX_; }
   int MousePointerY() const { return pointerY_; }
-  // Set once the mouse is initialised at start-up.
-  void SetMousePointerShown(bool shown) { pointerShown_ = shown; }
 
   void Tone(int frequencyHz, int durationMs);
   void ErrorSound();

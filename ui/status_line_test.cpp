@@ -71,7 +71,9 @@ TEST(StatusLine, EveryStateEndsInColumn79WithTheIndicatorsInPlaceForEveryExitLab
       if (state == ScreenState::Receive) {
         EXPECT_TRUE(TextAt(row, 15, "Receive mode      "));
       }
-      if (state == ScreenState::Connected) EXPECT_TRUE(TextAt(row, 15, "Connected mode    "));
+      if (state == ScreenState::Connected) {
+        EXPECT_TRUE(TextAt(row, 15, "Connected mode    "));
+      }
       if (state == ScreenState::ConnectedCapture) {
         EXPECT_TRUE(TextAt(row, 15, "RX:CAPTURE.TXT "));
         EXPECT_EQ(row[kStatusRecordColumn - 1], 'R');

@@ -60,7 +60,7 @@ struct UiWorld {
   void EnableMouse() {
     settings.mouseOn = true;
     fake.console.SetMouseEnabled(true);
-    display->SetMousePointerShown(true);
+    display->ShowMousePointer();
   }
   // Fills the screen with a pattern so that restores and shadows can be checked cell by cell.
   void FillPattern() {

@@ -1,0 +1,18 @@
+#pragma once
+// The country window's search through COUNTRY.DAT: the first prefix line that contains a pattern,
+// then the data line of its block.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "country/country_file.h"
+
+namespace korval {
+
+// Scans the lines (each as the window reads it, cut to kCountryWindowLineMax) from the top for
+// the first line that begins with "#" and contains `pattern`; returns the next line that does
+// not begin with "#". nullopt when there is no such prefix line, when the hit is on the last
+// line, or when the file ends before a data line.
+std::optional<std::string> FindCountryBlock(const CountryFile& file, std::string_view pattern);
+
+}  // namespace korval

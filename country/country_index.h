@@ -1,0 +1,46 @@
+#pragma once
+// The prefix search of the spot analysis, prepared once from COUNTRY.DAT: for every text that can
+// stand between two "#" marks of a prefix line, the main prefix that a scan of the file from its
+// top would give. Queries cost a few hash look-ups instead of four passes over the file.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "country/country_file.h"
+
+namespace korval {
+
+// The spot analysis searches for the first 4, 3, 2 and 1 characters of a callsign.
+constexpr std::size_t kSpotSearchKeyMax = 4;
+// The country prefix of a spot is cut to this length.
+constexpr std::size_t kSpotPrefixMax = 4;
+
+class CountryIndex {
+ public:
+  CountryIndex() = default;
+  explicit CountryIndex(const CountryFile& file);
+
+  // One search for the pattern "#" + key + "#" (key of at most kSpotSearchKeyMax characters):
+  // the first word of the data line after the first prefix line containing the pattern, cut to
+  // kSpotPrefixMax; nullopt when the scan would find nothing (no hit, a hit on the last line, or
+  // no data line after the hit).
+  std::optional<std::string_view> Search(std::string_view key) const;
+
+  // The four searches of the spot analysis, longest first: the first 4, 3, 2 and 1 characters of
+  // the callsign (all of it when shorter). nullopt when all four fail.
+  std::optional<std::string_view> SpotPrefix(std::string_view callsign) const;
+
+  std::size_t KeyCount() const { return answers_.size(); }
+
+ private:
+  static constexpr int32_t kNoDataLine = -1;
+
+  std::unordered_map<uint64_t, int32_t> answers_;  // packed key -> index into prefixes_
+  std::vector<std::string> prefixes_;
+};
+
+}  // namespace korval

@@ -1,0 +1,43 @@
+#pragma once
+// DXCC.DAT, DXCC.RAW and DXCC.BAK: a plain sequence of 44-byte country records in table order
+// (4 prefix characters, 20 name characters, 14 status letters, 6 reserved spaces).
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "dxcc/data_file_store.h"
+#include "dxcc/dxcc_table.h"
+
+namespace korval {
+
+inline constexpr const char* kDxccFileName = "DXCC.DAT";
+inline constexpr const char* kDxccFreshFileName = "DXCC.RAW";
+inline constexpr const char* kDxccBackupFileName = "DXCC.BAK";
+constexpr std::size_t kDxccRecordSize = 44;
+constexpr std::size_t kDxccReservedLength = 6;
+
+struct DxccLoadResult {
+  enum class Outcome { Loaded, CannotOpen, ReadError, TooManyRecords };
+  Outcome outcome = Outcome::CannotOpen;
+  std::size_t records = 0;  // whole records in the file (also when there are too many)
+  bool Loaded() const { return outcome == Outcome::Loaded; }
+};
+
+// The table as file bytes: rows 1 ... Count(), one record each.
+std::string EncodeDxccTable(const DxccTable& table);
+// Fills the table from file bytes (bytes after the last whole record are ignored). More than
+// the table's capacity is refused and leaves the table unchanged.
+DxccLoadResult DecodeDxccTable(std::string_view bytes, DxccTable& table);
+
+// Reads DXCC.DAT of the station directory into the table, replacing all rows. On any outcome
+// but Loaded the table is left as it was.
+DxccLoadResult LoadDxccTable(const std::filesystem::path& directory, DxccTable& table);
+
+// Writes the table back as DXCC.DAT (sorted first when sortFirst); the previous DXCC.DAT becomes
+// DXCC.BAK. False when the save failed; DXCC.DAT then still holds the previous data.
+bool SaveDxccTable(const std::filesystem::path& directory, DxccTable& table, bool sortFirst,
+                   DataFileStore& store);
+bool SaveDxccTable(const std::filesystem::path& directory, DxccTable& table, bool sortFirst);
+
+}  // namespace korval

@@ -1,0 +1,68 @@
+#include "iota/iota_file.h"
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "config/startup_stop.h"
+
+namespace korval {
+namespace {
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes;
+  // Never more than one byte beyond the size that is accepted.
+  bytes.resize(kIotaEntryCount + 1);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (in.bad()) return std::nullopt;
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
+}  // namespace
+
+bool LoadIotaTable(const std::filesystem::path& directory, IotaTable& table, Settings& settings,
+                   const MessageTable& messages) {
+  const std::filesystem::path path = directory / kIotaFileName;
+  std::optional<std::string> bytes = ReadWholeFile(path);
+  if (!bytes) {
+    // A first start: a fresh database in which nothing is worked yet.
+    table.Fill(kNotWorked);
+    std::error_code error;
+    // Something of that name that cannot be read is left alone.
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
+      DiskFileStore store;
+      if (store.Write(path, table.Bytes())) return true;
+      store.Remove(path);  // no half-written file to stop the next start
+    }
+    settings.iotaOn = false;
+    return false;
+  }
+  if (!table.SetBytes(*bytes)) {
+    throw StartupStop(messages[kIotaWrongSizeMessage] + " (" + messages[kAllowedValuesMessage] + " " +
+                      std::to_string(kIotaEntryCount) + " bytes)");
+  }
+  return true;
+}
+
+bool ReloadIotaTable(const std::filesystem::path& directory, IotaTable& table) {
+  std::optional<std::string> bytes = ReadWholeFile(directory / kIotaFileName);
+  return bytes && table.SetBytes(*bytes);
+}
+
+bool SaveIotaTable(const std::filesystem::path& directory, const IotaTable& table, DataFileStore& store) {
+  return ReplaceKeepingBackup(store, directory / kIotaFileName, directory / kIotaBackupFileName, table.Bytes());
+}
+
+bool SaveIotaTable(const std::filesystem::path& directory, const IotaTable& table) {
+  DiskFileStore store;
+  return SaveIotaTable(directory, table, store);
+}
+
+}  // namespace korval

@@ -1,0 +1,36 @@
+#pragma once
+// Process-wide signal state of the POSIX platform (internal to platform/). Signals are
+// process-wide by nature, and a handler can reach nothing but static storage, so this small
+// module is the one place that keeps such state: the shutdown and resize flags, the descriptor
+// that wakes the event wait, and the prepared bytes that give the terminal back after a crash.
+#include <string_view>
+
+struct termios;
+
+namespace korval::process_signals {
+
+// SIGTERM, SIGHUP (shutdown flag), SIGWINCH (resize flag) and the crash signals SIGSEGV,
+// SIGBUS, SIGFPE, SIGILL, SIGABRT (terminal rescue, then the previous action). Idempotent.
+void InstallHandlers();
+// Puts back the actions found at InstallHandlers.
+void RemoveHandlers();
+
+bool ShutdownRequested();
+void RequestShutdown();
+// True once per terminal resize.
+bool TakeResize();
+
+// The write end of the event wait's self-pipe; -1 for none. Written to by every handler.
+void SetWakeFd(int fd);
+// Async-signal-safe and thread-safe.
+void Wake();
+
+// While the full screen is up: what to write to `fd`, and which terminal modes to put back on
+// `modesFd`, if the program dies (crash signal) or leaves through exit() without stopping the
+// console.
+void ArmTerminalRescue(int fd, std::string_view resetBytes, int modesFd, const struct termios& modes);
+void DisarmTerminalRescue();
+// Async-signal-safe; does nothing when not armed.
+void RescueTerminal();
+
+}  // namespace korval::process_signals

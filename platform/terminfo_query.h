@@ -1,0 +1,16 @@
+#pragma once
+// Questions to the terminal description (terminfo) that ncurses' own headers answer only through
+// macros; kept apart so those macros reach no other file.
+#include <string>
+#include <string_view>
+
+#include "platform/colour_map.h"
+
+namespace korval {
+
+// A string capability of the current terminal (after ncurses started), or the fallback.
+std::string TerminfoString(const char* name, std::string_view fallback);
+// Colours and pairs of the terminal on `fd` as $TERM describes it, without touching the terminal.
+TerminalColourCaps ProbeColourCaps(int fd);
+
+}  // namespace korval

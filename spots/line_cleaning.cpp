@@ -1,0 +1,52 @@
+#include "spots/line_cleaning.h"
+
+#include <algorithm>
+
+namespace korval {
+
+namespace {
+constexpr std::string_view kAnsiReset = "\x1b[0m";
+constexpr std::string_view kAnsiG0 = "\x1bG0";
+constexpr std::size_t kTimeMarkLength = 8;   // "<hhmmZ>" and one blank
+constexpr std::size_t kLongHourMark = 4;     // q - p above this: the mark has four digits
+constexpr std::size_t kHourDigitsOffset = 3; // the last two of four digits start 3 after "<"
+constexpr int kHoursPerReport = 3;
+
+void EraseFirst(ClusterLine& line, std::string_view what) {
+  const std::size_t at = line.find(what);
+  if (at != std::string::npos) line.erase(at, what.size());
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+}  // namespace
+
+void StripControls(ClusterLine& line) {
+  std::erase_if(line, [](char c) { return c == kBell || c == kLineFeed || c == kCarriageReturn; });
+}
+
+void StripAnsi(ClusterLine& line) {
+  EraseFirst(line, kAnsiReset);
+  EraseFirst(line, kAnsiG0);
+}
+
+void StripTimeMark(ClusterLine& line, bool talkLine) {
+  const std::size_t open = line.find('<');
+  if (open == std::string::npos) return;
+  const std::size_t from = (talkLine && open > 0) ? open - 1 : open;
+  line.erase(from, kTimeMarkLength);
+}
+
+void NormaliseWwvHour(ClusterLine& line) {
+  const std::size_t p = line.find('<');
+  if (p == std::string::npos) return;  // no hour mark to work on
+  const std::size_t q = line.find('>');
+  if (q != std::string::npos && q > p && q - p > kLongHourMark) line.erase(p + kHourDigitsOffset, 2);
+  if (p + 2 >= line.size()) return;
+  const char tens = line[p + 1], units = line[p + 2];
+  if (!IsDigit(tens) || !IsDigit(units)) return;
+  const int hour = ((tens - '0') * 10 + (units - '0')) / kHoursPerReport * kHoursPerReport;
+  line[p + 1] = static_cast<char>('0' + hour / 10);
+  line[p + 2] = static_cast<char>('0' + hour % 10);
+}
+
+}  // namespace korval

@@ -1,0 +1,276 @@
+#include "spots/line_recogniser.h"
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "spots/line_cleaning.h"
+#include "spots/log_files.h"
+#include "spots/node_frames.h"
+#include "spots/user_spot.h"
+#include "spots/user_wwv.h"
+
+namespace korval {
+
+namespace {
+struct Prefix {
+  std::string_view text;
+  LineKind kind;
+};
+// Tried in this order: the bell form of WWV comes before "WWV de ", which it matches one
+// character earlier.
+constexpr std::array<Prefix, 8> kPrefixes = {{
+    {"DX de ", LineKind::SpotUser},
+    {"PC11^", LineKind::SpotNode},
+    {"\aWWV de", LineKind::WwvBell},
+    {"PC23^", LineKind::WwvNode},
+    {"To ALL de ", LineKind::AnnounceAll},
+    {"PC12^", LineKind::AnnounceNode},
+    {"To LOCAL de ", LineKind::AnnounceLocal},
+    {"WWV de ", LineKind::WwvUser},
+}};
+constexpr std::string_view kTalkMarker = " de ";
+constexpr char kNodeFrameEnd = '~';
+constexpr int kWwvCommasNeeded = 3;
+constexpr std::size_t kAnsiRealignLength = 30;
+constexpr std::size_t kCompactTestLength = 44;
+constexpr std::size_t kFullTestLength = 75;
+constexpr uint16_t kIotaBandLimit = 30;  // IOTA references are looked for below 6 m only
+
+bool EndsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+bool IsCompact(const ClusterLine& line) {
+  return ColumnOf(line, 44) == 'Z' && ColumnOf(line, 39) == ' ' && ColumnOf(line, 26) == ' ' &&
+         ColumnOf(line, 24) == '.';
+}
+
+bool IsFull(const ClusterLine& line) {
+  const char hourTens = ColumnOf(line, 71);
+  return ColumnOf(line, 75) == 'Z' && (hourTens == '0' || hourTens == '1' || hourTens == '2') &&
+         ColumnOf(line, 39) == ' ' && ColumnOf(line, 26) == ' ';
+}
+}  // namespace
+
+LineRecogniser::LineRecogniser(const Settings& settings, std::filesystem::path stationDir, SpotAnalysis& analysis,
+                               DispatchTargets& targets)
+    : settings_(settings), stationDir_(std::move(stationDir)), analysis_(analysis), targets_(targets) {
+  rawLine_.reserve(kRawLineMax);
+  clusterLine_.reserve(kClusterLineMax);
+}
+
+void LineRecogniser::FeedCharacter(uint8_t byte) {
+  const char ch = static_cast<char>(byte);
+  if (rawLine_.size() < kRawLineMax) rawLine_.push_back(ch);
+  if ((rawLine_.size() > kRawLineLimit && kind_ != LineKind::TalkToMe) || rawLine_.size() > kRawLineTalkLimit) {
+    Reset();
+    return;
+  }
+  if (kind_ == LineKind::None) {
+    Recognise(ch);
+  } else {
+    Complete(ch);
+  }
+}
+
+bool LineRecogniser::Switched(LineKind kind) const {
+  if (IsWwvKind(kind)) return settings_.wwvOn;
+  if (IsAnnounceKind(kind)) return settings_.annOn;
+  if (kind == LineKind::TalkToMe) return settings_.talkOn;
+  return true;
+}
+
+void LineRecogniser::Recognise(char ch) {
+  if (ch == kLineFeed || ch == kCarriageReturn) {
+    rawLine_.clear();
+    return;
+  }
+  // Every earlier character was already searched, so a prefix can only be completed by this one:
+  // testing the end of the line finds what a search of the whole line would.
+  LineKind found = LineKind::None;
+  std::size_t length = 0;
+  for (const Prefix& prefix : kPrefixes) {
+    if (EndsWith(rawLine_, prefix.text)) {
+      found = prefix.kind;
+      length = prefix.text.size();
+      break;
+    }
+  }
+  if (found == LineKind::None && !settings_.myCall.empty() && EndsWith(rawLine_, kTalkMarker) &&
+      EndsWith(std::string_view(rawLine_).substr(0, rawLine_.size() - kTalkMarker.size()), settings_.myCall)) {
+    found = LineKind::TalkToMe;
+    length = settings_.myCall.size() + kTalkMarker.size();
+  }
+  if (found == LineKind::None) return;
+  if (!Switched(found)) {
+    rawLine_.clear();
+    return;
+  }
+  kind_ = found;
+  matchAt_ = rawLine_.size() - length;
+  switch (kind_) {
+    case LineKind::SpotUser: clusterLine_ = "DX de "; break;
+    case LineKind::WwvBell: commaCount_ = 0; break;
+    case LineKind::TalkToMe: talkCounter_ = 0; break;
+    default: break;
+  }
+}
+
+void LineRecogniser::Complete(char ch) {
+  switch (kind_) {
+    case LineKind::SpotUser:
+      CompleteSpotUser(ch);
+      return;
+    case LineKind::SpotNode:
+    case LineKind::WwvNode:
+    case LineKind::AnnounceNode:
+      if (ch != kNodeFrameEnd) return;
+      clusterLine_ = rawLine_;
+      StripControls(clusterLine_);
+      if (kind_ == LineKind::SpotNode) {
+        ConvertNodeSpot(clusterLine_, spot_, logLine_);
+      } else if (kind_ == LineKind::WwvNode) {
+        ConvertNodeWwv(clusterLine_, wwv_, logLine_);
+      } else {
+        ConvertNodeAnnounce(clusterLine_);
+        if (clusterLine_.empty()) {
+          Reset();
+          return;
+        }
+      }
+      DispatchLine();
+      return;
+    case LineKind::WwvBell:
+      if (ch == ',' && commaCount_ < 255) ++commaCount_;
+      if (ch != kCarriageReturn || commaCount_ < kWwvCommasNeeded) return;
+      // From after the bell up to the carriage return.
+      clusterLine_ = rawLine_.substr(matchAt_ + 1, rawLine_.size() - 1 - (matchAt_ + 1));
+      StripControls(clusterLine_);
+      StripAnsi(clusterLine_);
+      NormaliseWwvHour(clusterLine_);
+      DispatchLine();
+      return;
+    case LineKind::AnnounceAll:
+    case LineKind::AnnounceLocal:
+    case LineKind::WwvUser:
+      if (!EndsWith(rawLine_, "\a\r") || rawLine_.size() < matchAt_ + 2) return;
+      clusterLine_ = rawLine_.substr(matchAt_, rawLine_.size() - 2 - matchAt_);
+      StripControls(clusterLine_);
+      StripAnsi(clusterLine_);
+      if (kind_ == LineKind::WwvUser) {
+        NormaliseWwvHour(clusterLine_);
+      } else {
+        StripTimeMark(clusterLine_, false);
+      }
+      DispatchLine();
+      return;
+    case LineKind::TalkToMe:
+      CompleteTalk(ch);
+      return;
+    case LineKind::None:
+      return;
+  }
+}
+
+void LineRecogniser::CompleteSpotUser(char ch) {
+  if (clusterLine_.size() < kClusterLineMax) clusterLine_.push_back(ch);
+  if (layout_ == SpotLayout::Undecided) {
+    // Colour codes after the spotter shift the columns; removing them here realigns the line.
+    if (clusterLine_.size() == kAnsiRealignLength) {
+      StripControls(clusterLine_);
+      StripAnsi(clusterLine_);
+    }
+    if (clusterLine_.size() >= kCompactTestLength && IsCompact(clusterLine_)) layout_ = SpotLayout::Compact;
+    if (layout_ == SpotLayout::Undecided && clusterLine_.size() >= kFullTestLength) {
+      if (!IsFull(clusterLine_)) {
+        Reset();
+        return;
+      }
+      layout_ = SpotLayout::Full;
+    }
+  }
+  // A Full line is complete on its 75th character, without waiting for its end.
+  if (layout_ == SpotLayout::Full || (layout_ == SpotLayout::Compact && ch == kCarriageReturn)) {
+    StripControls(clusterLine_);
+    DispatchLine();
+  }
+}
+
+void LineRecogniser::CompleteTalk(char ch) {
+  ++talkCounter_;
+  // The node's prompt and other "MYCALL de" lines bring no ":" soon after the callsign.
+  if (talkCounter_ > kTalkColonWindow && rawLine_.find(':') == std::string::npos) {
+    Reset();
+    return;
+  }
+  if (ch != kCarriageReturn) return;
+  clusterLine_ = rawLine_.substr(matchAt_, rawLine_.size() - 1 - matchAt_);
+  talkLength_ = static_cast<int>(clusterLine_.size());
+  clusterLine_.erase(0, settings_.myCall.size() + kTalkMarker.size());
+  StripControls(clusterLine_);
+  StripAnsi(clusterLine_);
+  StripTimeMark(clusterLine_, true);
+  DispatchLine();
+}
+
+void LineRecogniser::DispatchLine() {
+  NormaliseLine(clusterLine_);
+  if (kind_ == LineKind::SpotUser) {
+    if (layout_ == SpotLayout::Full) {
+      ParseFullSpot(clusterLine_, today_, spot_, logLine_);
+    } else {
+      ParseCompactSpot(clusterLine_, today_, spot_, logLine_);
+    }
+  } else if (kind_ == LineKind::WwvBell || kind_ == LineKind::WwvUser) {
+    ParseUserWwv(clusterLine_, today_, wwv_, logLine_);
+  }
+
+  const bool logged = HasLogLine(kind_);
+  if (recent_.Contains(clusterLine_) || (logged && recent_.Contains(logLine_))) {
+    Reset();
+    return;
+  }
+
+  if (IsSpotKind(kind_)) {
+    const BandModeVerdict verdict = analysis_.AnalyseBandAndMode(clusterLine_, spot_);
+    if (!verdict.bandAccepted || !verdict.modeAccepted) {
+      Reset();
+      return;
+    }
+    analysis_.AnalysePrefixAndStatus(spot_);
+    if (settings_.iotaOn && !spot_.comment.empty() && spot_.band < kIotaBandLimit && spot_.status < kStatusNotWorked) {
+      analysis_.FindIotaReference(spot_);
+    }
+  }
+
+  targets_.ColourDxLine(DxLineEntry{clusterLine_, kind_, layout_, spot_, kind_ == LineKind::TalkToMe ? talkLength_ : 0});
+  if (targets_.InReceiveMode()) {
+    if (targets_.ScreenSaverActive()) targets_.EndScreenSaver();
+    targets_.ResetIdleTicks();
+    targets_.ScrollDx(kScrollDxToEnd);
+  }
+  FinishLine();
+  Reset();
+}
+
+void LineRecogniser::FinishLine() {
+  if (settings_.diskOn && AppendLogRecord(stationDir_, kind_, logLine_) == LogAppendResult::OpenFailed) {
+    // Not logged: no alarm, no print, and the line is not remembered, but the next line starts
+    // from the Known status again.
+    spot_.status = kStatusKnown;
+    return;
+  }
+  if (settings_.soundOn) targets_.SoundAlarm(spot_, kind_);
+  spot_.status = kStatusKnown;
+  recent_.Push(HasLogLine(kind_) ? logLine_ : clusterLine_);
+  targets_.PrintSpotLine(clusterLine_);
+}
+
+void LineRecogniser::Reset() {
+  rawLine_.clear();
+  kind_ = LineKind::None;
+  layout_ = SpotLayout::Undecided;
+}
+
+}  // namespace korval

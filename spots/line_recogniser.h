@@ -1,0 +1,82 @@
+#pragma once
+// Watches the received character stream for the cluster lines that carry DX information, completes
+// them, and dispatches each one: parse, duplicate test, analysis, DX window, log, alarm.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "config/settings.h"
+#include "platform/clock.h"
+#include "spots/cluster_line.h"
+#include "spots/dispatch_targets.h"
+#include "spots/dx_spot.h"
+#include "spots/line_kind.h"
+#include "spots/log_line.h"
+#include "spots/recent_lines.h"
+#include "spots/spot_analysis.h"
+#include "spots/spot_layout.h"
+#include "spots/wwv_report.h"
+
+namespace korval {
+
+constexpr std::size_t kRawLineMax = 255;
+constexpr std::size_t kRawLineLimit = 140;      // longer without a talk line: given up
+constexpr std::size_t kRawLineTalkLimit = 250;  // longer whatever the kind: given up
+constexpr int kTalkColonWindow = 18;            // a talk line's ":" must arrive within this many characters
+
+class LineRecogniser {
+ public:
+  // stationDir holds the logs; settings are read as they stand at each line (SOUND may change).
+  LineRecogniser(const Settings& settings, std::filesystem::path stationDir, SpotAnalysis& analysis,
+                 DispatchTargets& targets);
+
+  // The date the clock refresh last read: spots and WWV reports of the user format carry it.
+  void SetCurrentDate(const LocalDateTime& today) { today_ = today; }
+
+  // One received character, in both modes (after the monitor window has shown it).
+  void FeedCharacter(uint8_t ch);
+
+  // State that the analysis, alarms and the country window read.
+  const DxSpot& Spot() const { return spot_; }
+  const WwvReport& Wwv() const { return wwv_; }
+  const LogLine& CurrentLogLine() const { return logLine_; }
+  const ClusterLine& CurrentClusterLine() const { return clusterLine_; }
+  const RecentLines& Recent() const { return recent_; }
+  LineKind Kind() const { return kind_; }
+  SpotLayout Layout() const { return layout_; }
+  const std::string& RawLine() const { return rawLine_; }
+
+ private:
+  void Recognise(char ch);
+  void Complete(char ch);
+  void CompleteSpotUser(char ch);
+  void CompleteTalk(char ch);
+  void DispatchLine();
+  void FinishLine();
+  void Reset();
+  bool Switched(LineKind kind) const;
+
+  const Settings& settings_;
+  std::filesystem::path stationDir_;
+  SpotAnalysis& analysis_;
+  DispatchTargets& targets_;
+  LocalDateTime today_;
+
+  // Recogniser state.
+  std::string rawLine_;
+  LineKind kind_ = LineKind::None;
+  std::size_t matchAt_ = 0;  // index in rawLine_ where the recognised prefix starts
+  int commaCount_ = 0;
+  int talkCounter_ = 0;
+  int talkLength_ = 0;
+  SpotLayout layout_ = SpotLayout::Undecided;
+  ClusterLine clusterLine_;
+
+  // Dispatcher state.
+  DxSpot spot_;
+  WwvReport wwv_;
+  LogLine logLine_;
+  RecentLines recent_;
+};
+
+}  // namespace korval

@@ -1,0 +1,109 @@
+#include "spots/log_files.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "config/startup_stop.h"
+#include "spots/test_temp_dir.h"
+
+namespace korval {
+namespace {
+
+std::string Contents(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+MessageTable Messages() {
+  MessageTable messages;
+  messages.text[kDxLogCreateMessage] = "DXINFO.DAT cannot be created";
+  messages.text[kWwvLogCreateMessage] = "WWVINFO.DAT cannot be created";
+  return messages;
+}
+
+TEST(LogFilesTest, RecordIsLengthByteTextAndBlanks) {
+  const std::string text = "  14025.0  3B8CW        1-Mar-26 1120Z tnx";
+  const LogRecord record = MakeLogRecord(text);
+  std::string expected(1, static_cast<char>(text.size()));
+  expected += text;
+  expected += std::string(kLogRecordSize - 1 - text.size(), ' ');
+  EXPECT_EQ(std::string(record.begin(), record.end()), expected);
+  EXPECT_EQ(MakeLogRecord(std::string(90, 'x'))[0], 79);
+}
+
+TEST(LogFilesTest, OpenLogFilesCreatesMissingLogsAndKeepsExistingOnes) {
+  TestTempDir dir;
+  const std::string earlier = std::string(1, '\x03') + "old" + std::string(76, ' ');
+  std::ofstream(dir.Path() / kDxLogName, std::ios::binary) << earlier;
+  OpenLogFiles(dir.Path(), Messages(), false);
+  EXPECT_EQ(Contents(dir.Path() / kDxLogName), earlier);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / kWwvLogName));
+  OpenLogFiles(dir.Path(), Messages(), true);
+  EXPECT_EQ(std::filesystem::file_size(dir.Path() / kWwvLogName), 0u);
+}
+
+TEST(LogFilesTest, LogThatCannotBeCreatedStopsTheStartWithItsMessage) {
+  TestTempDir dir;
+  std::filesystem::create_directory(dir.Path() / kDxLogName);  // a directory where the log belongs
+  try {
+    OpenLogFiles(dir.Path(), Messages(), true);
+    ADD_FAILURE() << "no stop";
+  } catch (const StartupStop& stop) {
+    EXPECT_EQ(stop.lines, std::vector<std::string>{"DXINFO.DAT cannot be created"});
+  }
+  std::filesystem::remove(dir.Path() / kDxLogName);
+  std::filesystem::create_directory(dir.Path() / kWwvLogName);
+  try {
+    OpenLogFiles(dir.Path(), Messages(), true);
+    ADD_FAILURE() << "no stop";
+  } catch (const StartupStop& stop) {
+    EXPECT_EQ(stop.lines, std::vector<std::string>{"WWVINFO.DAT cannot be created"});
+  }
+}
+
+TEST(LogFilesTest, AppendWritesWholeRecordsToTheLogOfTheKind) {
+  TestTempDir dir;
+  OpenLogFiles(dir.Path(), Messages(), true);
+  EXPECT_EQ(AppendLogRecord(dir.Path(), LineKind::SpotUser, "first"), LogAppendResult::Written);
+  EXPECT_EQ(AppendLogRecord(dir.Path(), LineKind::SpotNode, "second"), LogAppendResult::Written);
+  EXPECT_EQ(AppendLogRecord(dir.Path(), LineKind::WwvBell, "wwv"), LogAppendResult::Written);
+  EXPECT_EQ(AppendLogRecord(dir.Path(), LineKind::AnnounceAll, "ann"), LogAppendResult::NotLogged);
+  EXPECT_EQ(AppendLogRecord(dir.Path(), LineKind::TalkToMe, "talk"), LogAppendResult::NotLogged);
+  const std::string dx = Contents(dir.Path() / kDxLogName);
+  ASSERT_EQ(dx.size(), 2 * kLogRecordSize);
+  EXPECT_EQ(dx.substr(0, 6), "\x05" "first");
+  EXPECT_EQ(dx.substr(kLogRecordSize, 7), "\x06" "second");
+  EXPECT_EQ(Contents(dir.Path() / kWwvLogName).substr(0, 4), "\x03" "wwv");
+}
+
+TEST(LogFilesTest, AppendGoesAfterTheLastWholeRecord) {
+  TestTempDir dir;
+  const LogRecord kept = MakeLogRecord("kept");
+  const std::string whole(kept.begin(), kept.end());
+  std::ofstream(dir.Path() / kDxLogName, std::ios::binary) << whole << "torn";
+  EXPECT_EQ(AppendLogRecord(dir.Path(), LineKind::SpotUser, "new"), LogAppendResult::Written);
+  const std::string dx = Contents(dir.Path() / kDxLogName);
+  ASSERT_EQ(dx.size(), 2 * kLogRecordSize);
+  EXPECT_EQ(dx.substr(0, kLogRecordSize), whole);
+  EXPECT_EQ(dx.substr(kLogRecordSize, 4), "\x03" "new");
+}
+
+TEST(LogFilesTest, MissingLogIsNotRecreatedByAnAppend) {
+  TestTempDir dir;
+  EXPECT_EQ(AppendLogRecord(dir.Path(), LineKind::SpotUser, "x"), LogAppendResult::OpenFailed);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / kDxLogName));
+}
+
+TEST(LogFilesTest, FailingWriteIsReportedNotPassedOffAsWritten) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  TestTempDir dir;
+  std::filesystem::create_symlink("/dev/full", dir.Path() / kDxLogName);
+  EXPECT_THROW(AppendLogRecord(dir.Path(), LineKind::SpotUser, "x"), LogWriteError);
+}
+
+}  // namespace
+}  // namespace korval

@@ -1,0 +1,71 @@
+#include "spots/log_line.h"
+
+#include <algorithm>
+#include <array>
+
+#include "spots/cluster_line.h"
+#include "spots/wwv_report.h"
+
+namespace korval {
+
+namespace {
+constexpr std::array<std::string_view, 12> kMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr int kCenturyYears = 100;
+
+std::string DayMonth(const LocalDateTime& date) {
+  const int day = (date.day >= 1 && date.day <= 31) ? date.day : 0;
+  std::string text = PadLeft(std::to_string(day), 2);
+  text += '-';
+  text += (date.month >= 1 && date.month <= 12) ? kMonthNames[date.month - 1] : std::string_view("???");
+  text += '-';
+  return text;
+}
+
+std::string TwoDigits(int n) {
+  const int value = ((n % kCenturyYears) + kCenturyYears) % kCenturyYears;
+  return std::string{static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+}
+}  // namespace
+
+std::string SpotDateText(const LocalDateTime& date) { return DayMonth(date) + TwoDigits(date.year); }
+
+std::string WwvDateText(const LocalDateTime& date) {
+  return DayMonth(date) + PadLeft(std::to_string(date.year), 4).substr(0, 4);
+}
+
+std::string LogTail(std::string_view text, std::string_view callsign, std::size_t width) {
+  std::string tail(width, ' ');
+  tail.replace(0, std::min(text.size(), width), text.substr(0, width));
+  std::string mark = "<";
+  mark.append(callsign).push_back('>');
+  if (mark.size() > width) mark.erase(0, mark.size() - width);
+  tail.replace(width - mark.size(), mark.size(), mark);
+  return tail;
+}
+
+LogLine SpotLogLine(std::string_view frequency, std::string_view dxCallsign, std::string_view date,
+                    std::string_view time, std::string_view comment, std::string_view spotter) {
+  LogLine line(frequency);
+  line.append(dxCallsign).append(date).append(" ").append(time).append(" ");
+  line += LogTail(comment, spotter, kSpotLogTailWidth);
+  return Cut(line, kLogLineMax);
+}
+
+LogLine WwvLogLine(const WwvReport& report) {
+  LogLine line = " ";
+  line += report.date;
+  line += "  ";
+  line += PadRight(report.hour, 2);
+  line += "   ";
+  line += PadLeft(report.sfi, 3);
+  line += " ";
+  line += PadLeft(report.aIndex, 3);
+  line += "   ";
+  line += report.kIndex;
+  line += "  ";
+  line += LogTail(report.forecast, report.logger, kWwvLogTailWidth);
+  return Cut(line, kLogLineMax);
+}
+
+}  // namespace korval

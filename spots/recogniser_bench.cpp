@@ -1,0 +1,150 @@
+// Lines per second through FeedCharacter, the dispatcher and a DX window stand-in, for a recorded
+// stream of 100 000 mixed cluster lines, with DISK off and with DISK on (one open, write and close
+// per record). Prints its figures; it is not a test.
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "config/message_table.h"
+#include "spots/accept_all_analysis.h"
+#include "spots/dispatch_targets.h"
+#include "spots/line_recogniser.h"
+#include "spots/log_files.h"
+
+namespace korval {
+namespace {
+
+constexpr int kStreamLines = 100000;
+constexpr int kDxBufLines = 1000;
+constexpr int kDxWindowRows = 23;
+constexpr std::size_t kRingRead = 4096;  // the receive ring hands out at most this much at a time
+
+// The DX window's buffer as the append contract fills it: 79 characters and an attribute per line.
+class DxWindowStandIn : public DispatchTargets {
+ public:
+  int dxCount = 0;
+  int dxTop = 1;
+  long appended = 0;
+
+  void ColourDxLine(const DxLineEntry& entry) override {
+    std::array<uint8_t, 80>& slot = lines_[static_cast<std::size_t>(next_)];
+    std::memcpy(slot.data(), entry.line.data(), std::min<std::size_t>(entry.line.size(), 79));
+    slot[79] = static_cast<uint8_t>(entry.kind == LineKind::TalkToMe ? 14 : 7 + entry.spot.status);
+    next_ = (next_ + 1) % kDxBufLines;
+    dxCount = std::min(dxCount + 1, kDxBufLines);
+    ++appended;
+  }
+  bool InReceiveMode() override { return true; }
+  bool ScreenSaverActive() override { return false; }
+  void EndScreenSaver() override {}
+  void ResetIdleTicks() override {}
+  void ScrollDx(int) override { dxTop = std::max(1, dxCount - (kDxWindowRows - 1)); }
+  void SoundAlarm(const DxSpot&, LineKind) override {}
+  void PrintSpotLine(const ClusterLine&) override {}
+
+ private:
+  std::array<std::array<uint8_t, 80>, kDxBufLines> lines_{};
+  int next_ = 0;
+};
+
+std::string Fixed(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+// A recorded-looking stream: every line different, so the duplicate test passes them all.
+std::string RecordedStream() {
+  static const char* calls[] = {"JA1ABC", "VP2MDX", "3B8CW", "ZS6ABC", "HC8N", "K3Y/5", "EA2DPA/P", "OX3XR"};
+  static const char* spotters[] = {"SJ2W-#", "W3LPL", "DL9GTB-#", "K1TTT", "EA5WU-#", "G4ZFE-#"};
+  std::mt19937 random(42);
+  std::string stream;
+  stream.reserve(static_cast<std::size_t>(kStreamLines) * 80);
+  for (int n = 0; n < kStreamLines; ++n) {
+    const int pick = n % 20;
+    const std::string call = std::string(calls[n % 8]);
+    const std::string spotter = spotters[n % 6];
+    char freq[16];
+    std::snprintf(freq, sizeof freq, "%.1f", 7000.0 + (n % 7000) + (n / 7000) * 0.1);
+    char time[8];
+    std::snprintf(time, sizeof time, "%02d%02dZ", (n / 60) % 24, n % 60);
+    const std::string comment = "CW " + std::to_string(n % 40) + " dB " + std::to_string(n) + " WPM CQ";
+    if (pick < 12) {  // Full user spot, DXSpider ending
+      std::string head = "DX de " + spotter + ":";
+      std::string line = head + std::string(std::max<long>(1, 24 - static_cast<long>(head.size()) -
+                                                                  static_cast<long>(std::strlen(freq))),
+                                            ' ') +
+                         freq + "  " + Fixed(call, 12) + " " + Fixed(comment, 31) + time;
+      stream += line + "\a\a\r";
+    } else if (pick < 14) {  // Compact user spot
+      std::string head = "DX de " + spotter + ":";
+      stream += head + std::string(std::max<long>(1, 25 - static_cast<long>(head.size()) -
+                                                        static_cast<long>(std::strlen(freq))),
+                                   ' ') +
+                freq + " " + Fixed(call, 12) + " " + time + " " + comment + "\a\r";
+    } else if (pick < 16) {  // node spot frame
+      stream += std::string("PC11^") + freq + "^" + call + "^ 1-Mar-2026^" + time + "^" + comment + "^" + spotter +
+                "^W3LPL-1^H97^~\r";
+    } else if (pick == 16) {
+      stream += "WWV de VE7CC <" + std::string(time, 2) + ">:   SFI=" + std::to_string(100 + n % 100) +
+                ", A=" + std::to_string(n % 50) + ", K=2, No Storms -> No Storms\a\a\r";
+    } else if (pick == 17) {
+      stream += "To ALL de EA8CEN-9: bulletin " + std::to_string(n) + "\a\a\r";
+    } else if (pick == 18) {
+      stream += "N0CALL de G1TLH <" + std::string(time) + ">: message " + std::to_string(n) + "\a\r";
+    } else {
+      stream += "N0CALL de AI3I-15  1-Mar-2026 " + std::string(time) + " dxspider >\r";
+    }
+    (void)random;
+  }
+  return stream;
+}
+
+void Run(const char* label, const std::string& stream, bool diskOn, const std::filesystem::path& dir) {
+  Settings settings;
+  settings.myCall = "N0CALL";
+  settings.wwvOn = settings.annOn = settings.talkOn = true;
+  settings.diskOn = diskOn;
+  if (diskOn) OpenLogFiles(dir, MessageTable{}, true);
+  AcceptAllAnalysis analysis;
+  DxWindowStandIn window;
+  LineRecogniser recogniser(settings, dir, analysis, window);
+  LocalDateTime today;
+  today.year = 2026;
+  today.month = 3;
+  today.day = 1;
+  recogniser.SetCurrentDate(today);
+
+  const auto start = std::chrono::steady_clock::now();
+  for (std::size_t at = 0; at < stream.size(); at += kRingRead) {
+    const std::size_t end = std::min(stream.size(), at + kRingRead);
+    for (std::size_t i = at; i < end; ++i) recogniser.FeedCharacter(static_cast<uint8_t>(stream[i]));
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("%-9s %d lines (%zu bytes) in %.3f s: %.0f lines/s; %ld shown in the DX window\n", label,
+              kStreamLines, stream.size(), seconds, kStreamLines / seconds, window.appended);
+  if (diskOn) {
+    std::printf("          DXINFO.DAT %ju bytes, WWVINFO.DAT %ju bytes\n",
+                static_cast<std::uintmax_t>(std::filesystem::file_size(dir / kDxLogName)),
+                static_cast<std::uintmax_t>(std::filesystem::file_size(dir / kWwvLogName)));
+  }
+}
+
+}  // namespace
+}  // namespace korval
+
+int main() {
+  const std::string stream = korval::RecordedStream();
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("korval_bench_" + std::to_string(std::random_device{}()));
+  std::filesystem::create_directories(dir);
+  korval::Run("DISK off", stream, false, dir);
+  korval::Run("DISK on", stream, true, dir);
+  std::filesystem::remove_all(dir);
+  return 0;
+}

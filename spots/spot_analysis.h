@@ -1,0 +1,25 @@
+#pragma once
+// The band, mode, prefix, status and IOTA analysis the dispatcher drives for every spot.
+#include "spots/cluster_line.h"
+#include "spots/dx_spot.h"
+
+namespace korval {
+
+struct BandModeVerdict {
+  bool bandAccepted = false;  // the band passes DXREJECT
+  bool modeAccepted = false;  // the mode passes MODEREJECT
+};
+
+class SpotAnalysis {
+ public:
+  virtual ~SpotAnalysis() = default;
+  // Sets the spot's band and mode from ClusterLine columns 16-25 and the comment; a spot that
+  // fails either flag is not shown.
+  virtual BandModeVerdict AnalyseBandAndMode(const ClusterLine& line, DxSpot& spot) = 0;
+  // Sets LastSpotPrefix (spot.prefix) and the SpotStatus from the watch lists and the records.
+  virtual void AnalysePrefixAndStatus(DxSpot& spot) = 0;
+  // Looks for an IOTA reference in the comment; may raise the status to 10 or 11.
+  virtual void FindIotaReference(DxSpot& spot) = 0;
+};
+
+}  // namespace korval

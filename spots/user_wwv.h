@@ -1,0 +1,16 @@
+#pragma once
+// Parsing of a user-format WWV report ("WWV de CALL <hh>:   SFI=nnn, A=nn, K=n, forecast").
+#include "platform/clock.h"
+#include "spots/cluster_line.h"
+#include "spots/log_line.h"
+#include "spots/wwv_report.h"
+
+namespace korval {
+
+// Takes the normalised 79-column line and today's date; fills the report and builds its LogLine.
+// SFI and A are the digits after "=" (blanks skipped), K the first non-blank character after "=",
+// and the forecast what follows K, one "," and the blanks after it. This reads both the old form
+// "SFI= 93, A= 12, K= 2, text" and today's "SFI=150, A=8, K=2, text".
+void ParseUserWwv(const ClusterLine& line, const LocalDateTime& today, WwvReport& report, LogLine& logLine);
+
+}  // namespace korval

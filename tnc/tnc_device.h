@@ -1,0 +1,27 @@
+#pragma once
+// One TNC port as the link driver sees it: a serial TNC on COM1-COM4 or the built-in network
+// TNC on port 5. Received bytes wait in the device's ReceiveRing until the main loop takes them.
+#include <cstdint>
+
+#include "tnc/line_settings.h"
+
+namespace korval {
+
+class TncDevice {
+ public:
+  virtual ~TncDevice() = default;
+  // Whether the port can be used at all (checked once before opening).
+  virtual bool Present() = 0;
+  // Opens with the given line settings; false when the device cannot be opened.
+  virtual bool Open(const LineSettings& settings) = 0;
+  // Puts back what Open changed. Safe when not open.
+  virtual void Close() = 0;
+  // Bytes in the ring. A device with its own buffer moves at most one byte into the ring first.
+  virtual uint16_t BytesWaiting() = 0;
+  // The oldest byte in the ring, or 0 when it is empty.
+  virtual uint8_t ReadByte() = 0;
+  // Sends the byte if the TNC accepts it now; a refused byte is neither sent nor queued.
+  virtual bool SendByte(uint8_t byte) = 0;
+};
+
+}  // namespace korval

@@ -1,0 +1,50 @@
+#pragma once
+// What the program sends to the TNC on its own account: paced texts with retry of refused
+// characters and the optional echo, the TNC.INI / TNC.EXI scripts and the single Ctrl-X.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "tnc/tnc_link.h"
+
+namespace korval {
+
+constexpr std::size_t kScriptLineMax = 255;
+
+// Writes one sent character into the monitor window (the window decides whether it shows).
+using EchoSentChar = std::function<void(uint8_t)>;
+
+struct SendPacing {
+  uint8_t charDelayMs = 0;  // CHRDELAY
+  bool echoOn = false;      // ECHO
+};
+
+class TncSender {
+ public:
+  TncSender(TncLink& link, Clock& clock, SendPacing pacing);
+
+  // The monitor window installs its echo once it exists; until then nothing is echoed.
+  void SetEcho(EchoSentChar echo) { echo_ = std::move(echo); }
+
+  // Every character goes out in order; a refused one is offered again after the same pause
+  // until the TNC takes it.
+  void SendText(std::string_view text);
+  // Drops every byte waiting in the receive ring.
+  void FlushReceive();
+  // Sends TNC.INI or TNC.EXI from the station directory; a missing file sends only Ctrl-X.
+  void RunTncScript(const std::filesystem::path& stationDir, std::string_view name);
+  // One Ctrl-X, offered once: the TNC drops its pending line (and leaves converse mode).
+  void SendCancel();
+
+ private:
+  void Pause();
+
+  TncLink& link_;
+  Clock& clock_;
+  SendPacing pacing_;
+  EchoSentChar echo_;
+};
+
+}  // namespace korval

@@ -1,0 +1,191 @@
+#include "ui/dx_window.h"
+
+#include <algorithm>
+
+#include "ui/clear_question.h"
+
+namespace korval {
+
+namespace {
+constexpr int kClearQuestion = 73;
+constexpr int kEnterLineUp = 1, kEnterPageUp = 2, kEnterFirst = 3;
+}  // namespace
+
+DxWindow::DxWindow(Display& display, ScrollBar& bar)
+    : display_(display), bar_(bar), lines_(display.settings().dxBufLines) {
+  const uint8_t info = display_.ElementAttribute(kInfo);
+  for (int i = 1; i <= lines_.Capacity(); ++i) lines_[i].Fill(' ', info);
+}
+
+void DxWindow::BeginScrollBack() {
+  scrollBack_ = true;
+  display_.HideTextCursor();
+}
+
+void DxWindow::AppendDxLine(std::string_view text, uint8_t attr) {
+  ++count_;
+  if (count_ > lines_.Capacity()) {
+    count_ = lines_.Capacity();
+    lines_.DropOldest();
+  }
+  lines_[count_].SetText(text, attr);
+}
+
+void DxWindow::DrawDxWindow() {
+  Screen& screen = display_.screen();
+  const uint8_t info = display_.ElementAttribute(kInfo);
+  for (int r = 1; r <= Height(); ++r) {
+    const int number = top_ + r - 1;
+    display_.HideMousePointer();
+    for (int c = 0; c < kWindowLineChars; ++c) {
+      if (lines_.Contains(number)) {
+        const WindowLine& line = lines_[number];
+        screen.PutCell(r, c, line.chars[static_cast<std::size_t>(c)], line.attr);
+      } else {
+        screen.PutCell(r, c, ' ', info);
+      }
+    }
+    display_.ShowMousePointer();
+  }
+}
+
+void DxWindow::AfterScroll(int kind) {
+  if (count_ <= Height()) {
+    bar_.DrawScrollBar(0);
+  } else if (kind != kScrollRepaint) {
+    bar_.ComputeThumb(top_, count_, ThumbScale::Dx);
+    bar_.DrawScrollBar(bar_.ThumbRow());
+  }
+}
+
+void DxWindow::ScrollDx(int kind) {
+  const int h = Height();
+  switch (kind) {
+    case kScrollRepaint:
+      DrawDxWindow();
+      break;
+    case kScrollLineUp:
+      if (top_ > 1) {
+        --top_;
+        DrawDxWindow();
+      }
+      break;
+    case kScrollLineDown:
+    case kScrollPageDown:
+      if (top_ <= count_ - h) {
+        top_ = kind == kScrollLineDown ? top_ + 1 : std::min(top_ + h, LiveTop());
+        if (top_ > count_ - h) scrollBack_ = false;
+        DrawDxWindow();
+      }
+      break;
+    case kScrollPageUp:
+      if (top_ > 1) {
+        top_ = top_ > h ? top_ - h : 1;
+        DrawDxWindow();
+      }
+      break;
+    case kScrollFirst:
+      if (top_ > 1) {
+        top_ = 1;
+        DrawDxWindow();
+      }
+      break;
+    case kScrollEnd:
+      top_ = count_ > h ? LiveTop() : 1;
+      DrawDxWindow();
+      scrollBack_ = false;
+      break;
+    default:
+      return;
+  }
+  AfterScroll(kind);
+}
+
+void DxWindow::EnterDxScrollBack(int kind) {
+  const int h = Height();
+  display_.HideMousePointer();
+  scrollBack_ = true;
+  switch (kind) {
+    case kEnterLineUp:
+      top_ = count_ - h;
+      break;
+    case kEnterPageUp:
+      top_ = count_ - 2 * h + 1;
+      break;
+    case kEnterFirst:
+      top_ = 1;
+      break;
+    default:
+      break;
+  }
+  top_ = std::max(top_, 1);
+  if (count_ > h) {
+    bar_.ComputeThumb(top_, count_, ThumbScale::Dx);
+    bar_.DrawScrollBar(bar_.ThumbRow());
+  } else {
+    bar_.DrawScrollBar(0);
+  }
+  ScrollDx(kScrollRepaint);
+  display_.ShowMousePointer();
+}
+
+bool DxWindow::LiveKey(KeyCode key) {
+  switch (key) {
+    case kKeyUp:
+      EnterDxScrollBack(kEnterLineUp);
+      return true;
+    case kKeyPgUp:
+      EnterDxScrollBack(kEnterPageUp);
+      return true;
+    case kKeyHome:
+    case kKeyCtrlHome:
+      EnterDxScrollBack(kEnterFirst);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void DxWindow::ScrollBackKey(KeyCode key) {
+  switch (key) {
+    case kKeyEsc:
+    case kKeyEnd:
+    case kKeyCtrlEnd:
+      ScrollDx(kScrollEnd);
+      break;
+    case kKeyHome:
+    case kKeyCtrlHome:
+      ScrollDx(kScrollFirst);
+      break;
+    case kKeyUp:
+      ScrollDx(kScrollLineUp);
+      break;
+    case kKeyPgUp:
+      ScrollDx(kScrollPageUp);
+      break;
+    case kKeyDown:
+      ScrollDx(kScrollLineDown);
+      break;
+    case kKeyPgDn:
+      ScrollDx(kScrollPageDown);
+      break;
+    default:
+      break;
+  }
+}
+
+void DxWindow::ClearDxWindow() {
+  if (count_ == 0) return;
+  if (!AskClearQuestion(display_, display_.messages()[kClearQuestion])) return;
+  const uint8_t info = display_.ElementAttribute(kInfo);
+  for (int i = 1; i <= count_; ++i) lines_[i].Fill(' ', info);
+  // Emptied before the repaint, so that the bar shows no thumb over an empty window.
+  count_ = 0;
+  ScrollDx(kScrollEnd);
+}
+
+bool DxWindow::ScrollBarMouse(const MouseEvent& mouse) {
+  return korval::ScrollBarMouse(display_, bar_, *this, mouse);
+}
+
+}  // namespace korval

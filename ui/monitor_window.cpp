@@ -1,0 +1,317 @@
+#include "ui/monitor_window.h"
+
+#include <algorithm>
+
+#include "ui/clear_question.h"
+
+namespace korval {
+
+namespace {
+
+constexpr uint8_t kBel = 7, kBs = 8, kTab = 9, kLf = 10, kCr = 13;
+constexpr uint8_t kBellGlyph = 14;  // a note
+constexpr int kTabSpaces = 8;
+constexpr int kLastColumn = kWindowLineChars;  // 79
+constexpr int kMonTextSlot = 2 * kMon - 1, kMonBackSlot = 2 * kMon;
+constexpr int kTxTextSlot = 2 * kTx - 1, kTxBackSlot = 2 * kTx;
+constexpr int kClearQuestion = 74;
+
+}  // namespace
+
+MonitorWindow::MonitorWindow(Display& display, ScrollBar& bar)
+    : display_(display), bar_(bar), lines_(display.settings().monBufLines) {
+  const uint8_t mon = MonAttribute();
+  for (int i = 1; i <= lines_.Capacity(); ++i) lines_[i].Fill(0, mon);
+}
+
+uint8_t MonitorWindow::MonAttribute() const { return display_.ElementAttribute(kMon); }
+
+void MonitorWindow::SelectMonitorWindow() { display_.screen().SetWindow(1, 2, kLastColumn, Height()); }
+
+void MonitorWindow::BeginScrollBack() {
+  scrollBack_ = true;
+  display_.HideTextCursor();
+}
+
+void MonitorWindow::EndScrollBack() {
+  scrollBack_ = false;
+  display_.ShowTextCursor();
+}
+
+void MonitorWindow::Capture(uint8_t byte) {
+  if (captureByte) captureByte(byte);
+}
+
+void MonitorWindow::PutOnScreen(uint8_t byte) {
+  Screen& screen = display_.screen();
+  display_.HideMousePointer();
+  switch (byte) {
+    case kBel:
+      screen.PutChar(count_ - top_ + 1, column_ - 1, kBellGlyph);
+      // The cursor steps over the note; at the right edge it goes on as a written glyph would.
+      if (screen.WhereX() < kLastColumn) {
+        screen.GotoXY(screen.WhereX() + 1, screen.WhereY());
+      } else {
+        screen.Write("\r\n");
+      }
+      break;
+    case kBs:
+      if (screen.WhereX() >= 2) {
+        screen.GotoXY(screen.WhereX() - 1, screen.WhereY());
+        screen.WriteChar(' ');
+        screen.GotoXY(screen.WhereX() - 1, screen.WhereY());
+      }
+      break;
+    case kTab:
+      for (int i = 0; i < kTabSpaces; ++i) {
+        screen.WriteChar(' ');
+        Capture(' ');
+      }
+      break;
+    case kCr:
+      if (!(wrapPending_ && column_ == 1)) {
+        screen.Write("\r\n");
+        Capture(kCr);
+        Capture(kLf);
+      }
+      break;
+    case kLf:
+      break;
+    default:
+      screen.WriteChar(byte);
+      Capture(byte);
+      break;
+  }
+  display_.ShowMousePointer();
+}
+
+void MonitorWindow::StoreInBuffer(uint8_t byte) {
+  WindowLine& line = lines_[count_];
+  switch (byte) {
+    case kBel:
+      line.chars[static_cast<std::size_t>(column_ - 1)] = kBellGlyph;
+      ++column_;
+      break;
+    case kBs:
+      if (column_ >= 2) {
+        line.chars[static_cast<std::size_t>(column_ - 2)] = ' ';
+        --column_;
+      }
+      break;
+    case kTab:
+      for (int i = 0; i < kTabSpaces; ++i) {
+        lines_[count_].chars[static_cast<std::size_t>(column_ - 1)] = ' ';
+        ++column_;
+        if (column_ > kLastColumn) MonitorNewLine();
+      }
+      break;
+    case kCr:
+      if (!(wrapPending_ && column_ == 1)) MonitorNewLine();
+      break;
+    case kLf:
+      break;
+    default:
+      line.chars[static_cast<std::size_t>(column_ - 1)] = byte;
+      ++column_;
+      break;
+  }
+}
+
+void MonitorWindow::FollowLive() {
+  if (count_ > Height() - 1 && !scrollBack_) {
+    top_ = count_ - (Height() - 2);
+    bar_.ComputeThumb(top_, count_, ThumbScale::Monitor);
+    bar_.DrawScrollBar(bar_.ThumbRow());
+  }
+}
+
+void MonitorWindow::MonitorPutChar(uint8_t byte) {
+  if (display_.screenSaverActive) display_.EndScreenSaver();
+  if (byte == kCr) display_.idleTicks = 0;
+  if (!scrollBack_) PutOnScreen(byte);
+  StoreInBuffer(byte);
+  wrapPending_ = false;
+  if (column_ > kLastColumn) {
+    MonitorNewLine();
+    wrapPending_ = true;
+  }
+  FollowLive();
+}
+
+void MonitorWindow::MonitorNewLine() {
+  if (count_ == lines_.Capacity()) {
+    lines_.DropOldest();
+    lines_[count_].Fill(0, MonAttribute());
+    // A held view stays on the same text.
+    if (top_ > 1) --top_;
+  } else {
+    ++count_;
+  }
+  column_ = 1;
+}
+
+void MonitorWindow::PaintLineAttributes(int number) {
+  const int shown = count_ > Height() - 1 ? Height() - 2 : count_ - 1;
+  if (number < top_ || number > top_ + shown) return;
+  const WindowLine& line = lines_[number];
+  const uint8_t mon = MonAttribute();
+  const int row = number - top_ + 1;
+  bool coloured = line.attr != mon;
+  for (int c = 0; c < kWindowLineChars; ++c) {
+    // A coloured line is coloured only as far as its text.
+    if (coloured && line.chars[static_cast<std::size_t>(c)] == 0) coloured = false;
+    display_.screen().PutAttr(row, c, coloured ? line.attr : mon);
+  }
+}
+
+void MonitorWindow::DrawMonitorWindow() {
+  Screen& screen = display_.screen();
+  display_.HideMousePointer();
+  screen.ClearWindow();
+  const int shown = count_ > Height() - 1 ? Height() - 2 : count_ - 1;
+  for (int k = 0; k <= shown; ++k) {
+    const int number = top_ + k;
+    if (!lines_.Contains(number)) break;
+    const WindowLine& line = lines_[number];
+    for (int c = 0; c < kWindowLineChars; ++c) screen.PutChar(k + 1, c, line.chars[static_cast<std::size_t>(c)]);
+    PaintLineAttributes(number);
+  }
+  display_.ShowMousePointer();
+}
+
+void MonitorWindow::AfterScroll(int kind) {
+  if (count_ <= Height() - 1) {
+    bar_.DrawScrollBar(0);
+  } else if (kind != kScrollRepaint) {
+    bar_.ComputeThumb(top_, count_, ThumbScale::Monitor);
+    bar_.DrawScrollBar(bar_.ThumbRow());
+  }
+}
+
+void MonitorWindow::ScrollMonitor(int kind) {
+  const int h = Height();
+  const int page = h - 2;
+  const int live = LiveTop();
+  switch (kind) {
+    case kScrollRepaint:
+      DrawMonitorWindow();
+      break;
+    case kScrollLineUp:
+      if (!(top_ == 1 && scrollBack_)) {
+        top_ = std::max(scrollBack_ ? top_ - 1 : count_ - (h - 1), 1);
+        DrawMonitorWindow();
+      }
+      break;
+    case kScrollLineDown:
+    case kScrollPageDown:
+      if (top_ < live) {
+        top_ = kind == kScrollLineDown ? top_ + 1 : std::min(top_ + page, live);
+        DrawMonitorWindow();
+        if (count_ >= h - 1 && top_ == live) EndScrollBack();
+      } else if (count_ < h - 1 && top_ == 1) {
+        EndScrollBack();
+      }
+      break;
+    case kScrollPageUp:
+      if (!(top_ == 1 && scrollBack_)) {
+        top_ = std::max(scrollBack_ ? top_ - page : count_ - 2 * page, 1);
+        DrawMonitorWindow();
+      }
+      break;
+    case kScrollFirst:
+      if (top_ != 1) {
+        top_ = 1;
+        DrawMonitorWindow();
+      }
+      break;
+    case kScrollEnd:
+      top_ = std::max(live, 1);
+      DrawMonitorWindow();
+      EndScrollBack();
+      break;
+    default:
+      return;
+  }
+  AfterScroll(kind);
+}
+
+void MonitorWindow::OpenMonitorBurst() {
+  display_.HideTextCursor();
+  SelectMonitorWindow();
+  display_.UseElementColours(kMonTextSlot, kMonBackSlot);
+  lines_[count_].attr = MonAttribute();
+  display_.screen().GotoXY(cursorX_, cursorY_);
+  burstOpen_ = true;
+}
+
+void MonitorWindow::CloseMonitorBurst() {
+  cursorX_ = display_.screen().WhereX();
+  cursorY_ = display_.screen().WhereY();
+  display_.RestoreInputCursor();
+  burstOpen_ = false;
+}
+
+void MonitorWindow::StoreTransmitText(std::string_view text) {
+  const uint8_t tx = display_.ElementAttribute(kTx);
+  lines_[count_].attr = tx;
+  for (char c : text) {
+    lines_[count_].chars[static_cast<std::size_t>(column_ - 1)] = static_cast<uint8_t>(c);
+    ++column_;
+    if (column_ > kLastColumn) {
+      MonitorNewLine();
+      lines_[count_].attr = tx;
+    }
+  }
+}
+
+void MonitorWindow::TransmitEcho(std::string_view text) {
+  StoreTransmitText(text);
+  MonitorNewLine();
+  if (!scrollBack_) {
+    Screen& screen = display_.screen();
+    display_.HideTextCursor();
+    SelectMonitorWindow();
+    display_.UseElementColours(kTxTextSlot, kTxBackSlot);
+    screen.GotoXY(cursorX_, cursorY_);
+    screen.Write(text);
+    display_.UseElementColours(kMonTextSlot, kMonBackSlot);
+    screen.Write("\r\n");
+    cursorX_ = screen.WhereX();
+    cursorY_ = screen.WhereY();
+    // The screen scrolled with the echo; the view follows it as it follows received lines.
+    FollowLive();
+    display_.RestoreInputCursor();
+  }
+}
+
+void MonitorWindow::RecolourLines(int first, int last, uint8_t attr) {
+  for (int number = std::max(first, 1); number <= std::min(last, count_); ++number) {
+    lines_[number].attr = attr;
+    PaintLineAttributes(number);
+  }
+}
+
+void MonitorWindow::ClearMonitorWindow() {
+  if (count_ == 1) return;
+  if (!AskClearQuestion(display_, display_.messages()[kClearQuestion])) return;
+  const uint8_t mon = MonAttribute();
+  for (int i = 1; i <= count_; ++i) lines_[i].Fill(0, mon);
+  // Emptied before the repaint, so that the view, the thumb and the next byte start at line 1.
+  count_ = 1;
+  column_ = 1;
+  top_ = 1;
+  wrapPending_ = false;
+  cursorX_ = 1;
+  cursorY_ = 1;
+  SelectMonitorWindow();
+  display_.UseElementColours(kMonTextSlot, kMonBackSlot);
+  display_.screen().ClearWindow();
+  ScrollMonitor(kScrollEnd);
+  display_.RestoreInputCursor();
+}
+
+bool MonitorWindow::ScrollBarMouse(const MouseEvent& mouse) {
+  return korval::ScrollBarMouse(display_, bar_, *this, mouse);
+}
+
+}  // namespace korval

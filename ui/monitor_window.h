@@ -1,0 +1,94 @@
+#pragma once
+// The monitor window of connected mode: a terminal view of everything the TNC sends and the user
+// sends, backed by the last MONBUF lines, live or held on older lines (scroll-back).
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "ui/display.h"
+#include "ui/scroll_bar.h"
+#include "ui/window_lines.h"
+
+namespace korval {
+
+class MonitorWindow : public ScrolledWindow {
+ public:
+  // Takes MONBUF from the settings; every line starts empty in the MON attribute.
+  MonitorWindow(Display& display, ScrollBar& bar);
+
+  // One received byte, shown (while live) and stored.
+  void MonitorPutChar(uint8_t byte);
+  void MonitorNewLine();
+  void DrawMonitorWindow();
+  void ScrollMonitor(int kind);
+  void ClearMonitorWindow();  // Alt-N, after a yes to the question
+
+  // A burst of received bytes: the cursor goes to the monitor for its duration.
+  void OpenMonitorBurst();
+  void CloseMonitorBurst();
+  bool BurstOpen() const { return burstOpen_; }
+
+  // A sent line: stored in the TX attribute (a new TX line whenever column 80 is reached), ended
+  // by a new line, and written on screen while the window is live.
+  void TransmitEcho(std::string_view text);
+  // The buffer part of the echo without the final new line.
+  void StoreTransmitText(std::string_view text);
+
+  // Gives lines first ... last their attribute and repaints their cells when they are on show.
+  void RecolourLines(int first, int last, uint8_t attr);
+
+  // Monitor area as the text window: columns 1-79, rows 2 ... MainBottom.
+  void SelectMonitorWindow();
+
+  // Scroll bar mouse events while the monitor is on show.
+  bool ScrollBarMouse(const MouseEvent& mouse);
+
+  // ScrolledWindow, and the state as other parts read it.
+  int Top() const override { return top_; }
+  void SetTop(int top) override { top_ = top; }
+  int Count() const override { return count_; }
+  int LiveTop() const override { return count_ - (Height() - 2); }
+  int RowsShown() const override { return Height() - 1; }
+  void Scroll(int kind) override { ScrollMonitor(kind); }
+  // Holds the view (PgUp, Home, the bar) and hides the cursor while held.
+  void BeginScrollBack() override;
+
+  int Column() const { return column_; }
+  bool ScrollBack() const { return scrollBack_; }
+  bool WrapPending() const { return wrapPending_; }
+  int CursorX() const { return cursorX_; }
+  int CursorY() const { return cursorY_; }
+  void SetCursor(int x, int y) {
+    cursorX_ = x;
+    cursorY_ = y;
+  }
+  WindowLines& Lines() { return lines_; }
+  const WindowLines& Lines() const { return lines_; }
+  uint8_t MonAttribute() const;
+
+  // Receives every byte the window shows while a capture runs; empty when none runs.
+  std::function<void(uint8_t)> captureByte;
+
+ private:
+  int Height() const { return display_.MainBottom(); }
+  void PutOnScreen(uint8_t byte);
+  void StoreInBuffer(uint8_t byte);
+  void Capture(uint8_t byte);
+  void FollowLive();
+  void EndScrollBack();
+  void AfterScroll(int kind);
+  void PaintLineAttributes(int number);
+
+  Display& display_;
+  ScrollBar& bar_;
+  WindowLines lines_;
+  int count_ = 1;
+  int column_ = 1;
+  int top_ = 1;
+  bool scrollBack_ = false;
+  bool wrapPending_ = false;
+  int cursorX_ = 1, cursorY_ = 1;
+  bool burstOpen_ = false;
+};
+
+}  // namespace korval

@@ -1,0 +1,404 @@
+#include "ui/monitor_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ui/ui_test_world.h"
+#include "ui/window_lines.h"
+
+namespace korval {
+namespace {
+
+using testing::TestAttribute;
+using testing::UiWorld;
+
+constexpr uint8_t kThumbGlyph = 0xFE;
+
+struct MonitorWorld {
+  explicit MonitorWorld(int lines = 25, int monBuf = 100) : w(lines) {
+    w.settings.monBufLines = monBuf;
+    monitor = std::make_unique<MonitorWindow>(w.d(), bar);
+    w.d().connectedMode = true;
+    w.d().screenState = ScreenState::Connected;
+    w.d().UseElementColours(2 * kMon - 1, 2 * kMon);
+    monitor->SelectMonitorWindow();
+    monitor->ScrollMonitor(kScrollEnd);  // the switch to connected mode
+    monitor->OpenMonitorBurst();
+  }
+  void Receive(std::string_view bytes) {
+    for (char c : bytes) monitor->MonitorPutChar(static_cast<uint8_t>(c));
+  }
+  // Lines "line 1" ... "line n", each ended by CR LF as the nodes send them.
+  void ReceiveLines(int first, int last) {
+    for (int i = first; i <= last; ++i) Receive("line " + std::to_string(i) + "\r\n");
+  }
+  std::string BufferLine(int number) {
+    std::string text;
+    for (uint8_t c : monitor->Lines()[number].chars) text.push_back(c == 0 ? ' ' : static_cast<char>(c));
+    return text;
+  }
+  int H() { return w.d().MainBottom(); }
+
+  UiWorld w;
+  ScrollBar bar{w.d()};
+  std::unique_ptr<MonitorWindow> monitor;
+};
+
+std::string Padded(std::string text) {
+  text.resize(kWindowLineChars, ' ');
+  return text;
+}
+
+// ---- the line buffer ----
+
+TEST(WindowLines, DroppingTheOldestRenumbersWithoutLosingTheRest) {
+  WindowLines lines(3);
+  for (int i = 1; i <= 3; ++i) lines[i].SetText("L" + std::to_string(i), static_cast<uint8_t>(i));
+  lines.DropOldest();
+  lines[3].SetText("L4", 4);
+  lines.DropOldest();
+  lines[3].SetText("L5", 5);
+  EXPECT_EQ(lines[1].Text().substr(0, 3), "L3 ");
+  EXPECT_EQ(lines[2].Text().substr(0, 3), "L4 ");
+  EXPECT_EQ(lines[3].Text().substr(0, 3), "L5 ");
+  EXPECT_EQ(lines[1].attr, 3);
+  WindowLine line;
+  line.SetText(std::string(90, 'x'), 1);
+  EXPECT_EQ(line.Text(), std::string(79, 'x'));
+}
+
+// ---- geometry ----
+
+class MonitorGeometry : public ::testing::TestWithParam<int> {};
+
+TEST_P(MonitorGeometry, LiveTopPagesAndThumb) {
+  MonitorWorld m(GetParam(), 1500);
+  const int h = m.H();
+  m.ReceiveLines(1, 3 * h);
+  // The line being filled is line 3h + 1, shown on the window's last row.
+  EXPECT_EQ(m.monitor->Count(), 3 * h + 1);
+  EXPECT_EQ(m.monitor->Top(), m.monitor->Count() - (h - 2));
+  EXPECT_EQ(m.monitor->RowsShown(), h - 1);
+  EXPECT_EQ(m.w.Row(1, 0, 78), Padded("line " + std::to_string(2 * h + 3)));
+  EXPECT_EQ(m.w.Row(h - 2, 0, 78), Padded("line " + std::to_string(3 * h)));
+  EXPECT_EQ(m.w.Row(h - 1, 0, 78), Padded(""));
+  EXPECT_EQ(m.w.cells().At(1, 79).ch, 0x1E);
+  EXPECT_EQ(m.w.cells().At(h, 79).ch, 0x1F);
+  EXPECT_EQ(m.w.cells().At(h - 1, 79).ch, kThumbGlyph);  // live: thumb on the last track row
+  EXPECT_EQ(m.w.cells().At(2, 79).ch, 0xB1);
+
+  // Page up from live: two pages above live; then pages of h - 2 lines.
+  const int live = m.monitor->Top();
+  m.monitor->ScrollMonitor(kScrollPageUp);
+  m.monitor->BeginScrollBack();
+  EXPECT_EQ(m.monitor->Top(), m.monitor->Count() - 2 * (h - 2));
+  EXPECT_EQ(m.monitor->Top(), h + 5);
+  EXPECT_EQ(m.w.Row(1, 0, 78), Padded("line " + std::to_string(m.monitor->Top())));
+  m.monitor->ScrollMonitor(kScrollPageDown);
+  EXPECT_EQ(m.monitor->Top(), live);
+  EXPECT_FALSE(m.monitor->ScrollBack());
+  EXPECT_TRUE(m.w.d().TextCursorVisible());
+
+  m.monitor->ScrollMonitor(kScrollFirst);
+  m.monitor->BeginScrollBack();
+  EXPECT_EQ(m.monitor->Top(), 1);
+  EXPECT_EQ(m.w.cells().At(2, 79).ch, kThumbGlyph);
+  m.monitor->ScrollMonitor(kScrollPageDown);
+  EXPECT_EQ(m.monitor->Top(), 1 + (h - 2));
+  m.monitor->ScrollMonitor(kScrollLineUp);
+  EXPECT_EQ(m.monitor->Top(), h - 2);
+  m.monitor->ScrollMonitor(kScrollEnd);
+  EXPECT_EQ(m.monitor->Top(), live);
+  EXPECT_FALSE(m.monitor->ScrollBack());
+}
+
+INSTANTIATE_TEST_SUITE_P(TwentyFiveAndFiftyLines, MonitorGeometry, ::testing::Values(25, 50));
+
+TEST(MonitorThumb, RowsBetweenTheTrackEnds) {
+  struct Case {
+    int lines, top, count, row;
+  };
+  // H = 23: not live, p = (top - 1) * 21 / (count - 22) + 1.5, within 2 ... 22.
+  const std::vector<Case> cases = {
+      {25, 1, 100, 2},   {25, 40, 100, 12},  {25, 78, 100, 22},  {25, 79, 100, 22},
+      {50, 1, 1500, 2},  {50, 727, 1500, 24}, {50, 1454, 1500, 47}, {50, 1455, 1500, 47}};
+  for (const Case& c : cases) {
+    UiWorld w(c.lines);
+    ScrollBar bar(w.d());
+    bar.ComputeThumb(c.top, c.count, ThumbScale::Monitor);
+    EXPECT_EQ(bar.ThumbRow(), c.row) << c.lines << " " << c.top << "/" << c.count;
+  }
+}
+
+// ---- what the bytes do ----
+
+TEST(MonitorPutChar, A79CharacterLineWithCrLfMakesOneLineNotTwo) {
+  MonitorWorld m;
+  m.Receive(std::string(79, 'x'));
+  EXPECT_TRUE(m.monitor->WrapPending());
+  EXPECT_EQ(m.monitor->Count(), 2);
+  m.Receive("\r\n");
+  EXPECT_FALSE(m.monitor->WrapPending());
+  EXPECT_EQ(m.monitor->Count(), 2);
+  EXPECT_EQ(m.monitor->Column(), 1);
+  m.Receive("next\r\n");
+  EXPECT_EQ(m.BufferLine(1), std::string(79, 'x'));
+  EXPECT_EQ(m.BufferLine(2), Padded("next"));
+  EXPECT_EQ(m.w.Row(1, 0, 78), std::string(79, 'x'));
+  EXPECT_EQ(m.w.Row(2, 0, 78), Padded("next"));
+  EXPECT_EQ(m.w.screen().WhereY(), 3);
+  EXPECT_EQ(m.w.screen().WhereX(), 1);
+}
+
+TEST(MonitorPutChar, TabAtColumn76SplitsItsEightBlanksOverTwoLines) {
+  MonitorWorld m;
+  m.Receive(std::string(75, 'a'));
+  EXPECT_EQ(m.monitor->Column(), 76);
+  m.Receive("\tb");
+  EXPECT_EQ(m.BufferLine(1), std::string(75, 'a') + "    ");
+  EXPECT_EQ(m.BufferLine(2), Padded("    b"));
+  EXPECT_EQ(m.monitor->Column(), 6);
+  EXPECT_FALSE(m.monitor->WrapPending());
+  EXPECT_EQ(m.w.Row(1, 0, 78), std::string(75, 'a') + "    ");
+  EXPECT_EQ(m.w.Row(2, 0, 78), Padded("    b"));
+  EXPECT_EQ(m.w.screen().WhereX(), 6);
+}
+
+TEST(MonitorPutChar, BackspaceBlanksTheCharacterBeforeButNothingAtColumnOne) {
+  MonitorWorld m;
+  m.Receive("\x08");
+  EXPECT_EQ(m.monitor->Column(), 1);
+  EXPECT_EQ(m.w.screen().WhereX(), 1);
+  m.Receive("abc\x08");
+  EXPECT_EQ(m.monitor->Column(), 3);
+  EXPECT_EQ(m.BufferLine(1), Padded("ab"));
+  EXPECT_EQ(m.w.Row(1, 0, 78), Padded("ab"));
+  EXPECT_EQ(m.w.screen().WhereX(), 3);
+  m.Receive("Z");
+  EXPECT_EQ(m.BufferLine(1), Padded("abZ"));
+  EXPECT_EQ(m.w.Row(1, 0, 78), Padded("abZ"));
+}
+
+TEST(MonitorPutChar, BellShowsANoteAndLineFeedDoesNothing) {
+  MonitorWorld m;
+  m.Receive("DX\x07\n!");
+  EXPECT_EQ(m.BufferLine(1), Padded("DX\x0E!"));
+  EXPECT_EQ(m.w.Row(1, 0, 78), Padded("DX\x0E!"));
+  EXPECT_EQ(m.monitor->Count(), 1);
+}
+
+TEST(MonitorPutChar, CaptureGetsWhatIsShownButNotInScrollBack) {
+  MonitorWorld m;
+  std::string captured;
+  m.monitor->captureByte = [&](uint8_t b) { captured.push_back(static_cast<char>(b)); };
+  m.Receive("a\tb\x07\x08\r\n");
+  m.Receive(std::string(79, 'w') + "\r\n");
+  EXPECT_EQ(captured, "a        b\r\n" + std::string(79, 'w'));
+  m.monitor->BeginScrollBack();
+  m.Receive("held\r\n");
+  EXPECT_EQ(captured, "a        b\r\n" + std::string(79, 'w'));
+}
+
+TEST(MonitorPutChar, AReceivedByteEndsTheSaverAndCrResetsIdleTicks) {
+  MonitorWorld m;
+  m.w.d().saverBuffer = m.w.cells();
+  m.w.d().screenSaverActive = true;
+  m.w.d().idleTicks = 300;
+  m.Receive("x");
+  EXPECT_FALSE(m.w.d().screenSaverActive);
+  EXPECT_EQ(m.w.d().idleTicks, 300);
+  m.Receive("\r");
+  EXPECT_EQ(m.w.d().idleTicks, 0);
+}
+
+// ---- full buffer and scroll-back ----
+
+TEST(MonitorBuffer, AHeldViewStaysOnTheSameTextWhenTheBufferIsFull) {
+  MonitorWorld m(25, 50);
+  m.ReceiveLines(1, 60);
+  EXPECT_EQ(m.monitor->Count(), 50);
+  EXPECT_EQ(m.BufferLine(1), Padded("line 12"));  // 61 lines went in, the first eleven dropped
+  m.monitor->SetTop(5);
+  m.monitor->BeginScrollBack();
+  m.monitor->ScrollMonitor(kScrollRepaint);
+  const std::string held = m.BufferLine(5);
+  EXPECT_EQ(m.w.Row(1, 0, 78), held);
+  m.ReceiveLines(61, 63);
+  EXPECT_EQ(m.monitor->Top(), 2);
+  EXPECT_EQ(m.BufferLine(m.monitor->Top()), held);
+  EXPECT_EQ(m.w.Row(1, 0, 78), held);  // nothing written over the held view
+  m.monitor->ScrollMonitor(kScrollRepaint);
+  EXPECT_EQ(m.w.Row(1, 0, 78), held);
+  m.monitor->ScrollMonitor(kScrollEnd);
+  EXPECT_EQ(m.w.Row(m.H() - 2, 0, 78), Padded("line 63"));
+}
+
+TEST(MonitorBuffer, LinesColouredByTheirAttributeOnlyAsFarAsTheirText) {
+  MonitorWorld m;
+  m.ReceiveLines(1, 3);
+  const uint8_t talk = TestAttribute(kTalk);
+  m.monitor->RecolourLines(2, 2, talk);
+  EXPECT_EQ(m.w.cells().At(2, 0).attr, talk);
+  EXPECT_EQ(m.w.cells().At(2, 5).attr, talk);
+  EXPECT_EQ(m.w.cells().At(2, 6).attr, TestAttribute(kMon));
+  EXPECT_EQ(m.w.cells().At(1, 0).attr, TestAttribute(kMon));
+  m.monitor->ScrollMonitor(kScrollRepaint);
+  EXPECT_EQ(m.w.cells().At(2, 0).attr, talk);
+  EXPECT_EQ(m.w.cells().At(2, 6).attr, TestAttribute(kMon));
+}
+
+TEST(TransmitEcho, StoresInTxLinesBreaksAtColumn80AndReturnsToTheInputLine) {
+  MonitorWorld m;
+  m.ReceiveLines(1, 1);
+  m.monitor->CloseMonitorBurst();
+  const std::string sent = std::string(79, 's') + "tail";
+  m.monitor->TransmitEcho(sent);
+  const uint8_t tx = TestAttribute(kTx);
+  EXPECT_EQ(m.BufferLine(2), std::string(79, 's'));
+  EXPECT_EQ(m.BufferLine(3), Padded("tail"));
+  EXPECT_EQ(m.monitor->Lines()[2].attr, tx);
+  EXPECT_EQ(m.monitor->Lines()[3].attr, tx);
+  EXPECT_EQ(m.monitor->Count(), 4);
+  EXPECT_EQ(m.monitor->Column(), 1);
+  EXPECT_EQ(m.w.Row(2, 0, 78), std::string(79, 's'));
+  EXPECT_EQ(m.w.Row(3, 0, 78), Padded("tail"));
+  EXPECT_EQ(m.w.cells().At(3, 0).attr, tx);
+  EXPECT_EQ(m.monitor->CursorY(), 4);
+  EXPECT_EQ(m.w.screen().WindowTop(), 24);  // back on the input line
+
+  // In scroll-back the echo is stored but the held screen is left alone.
+  m.monitor->BeginScrollBack();
+  const CellBuffer before = m.w.cells();
+  m.monitor->TransmitEcho("quiet");
+  EXPECT_EQ(m.BufferLine(4), Padded("quiet"));
+  EXPECT_EQ(m.w.cells(), before);
+}
+
+TEST(TransmitEcho, TheLiveViewFollowsEchoedLines) {
+  MonitorWorld m;
+  const int h = m.H();
+  m.ReceiveLines(1, h);
+  m.monitor->CloseMonitorBurst();
+  m.monitor->TransmitEcho("one");
+  m.monitor->TransmitEcho("two");
+  EXPECT_EQ(m.monitor->Top(), m.monitor->Count() - (h - 2));
+  m.monitor->OpenMonitorBurst();
+  m.Receive("\x07");
+  // The note lands on the row of the current line, the window's last row, not below it.
+  EXPECT_EQ(m.w.cells().At(h - 1, 0).ch, 0x0E);
+  EXPECT_EQ(m.w.Row(h - 2, 0, 2), "two");
+}
+
+// ---- clearing ----
+
+TEST(ClearMonitorWindow, AnEmptyWindowAsksNothing) {
+  MonitorWorld m;
+  m.Receive("partial line without end");  // still line 1
+  m.w.fake.console.PushKey(MakeKey(0x15, 'y'));
+  const CellBuffer before = m.w.cells();
+  m.monitor->ClearMonitorWindow();
+  EXPECT_EQ(m.w.cells(), before);
+  EXPECT_EQ(m.w.fake.console.ScriptedEvents(), 1u);
+}
+
+TEST(ClearMonitorWindow, NoKeepsEverythingYesEmptiesAndStartsAgainAtLineOne) {
+  MonitorWorld m;
+  m.ReceiveLines(1, 40);
+  m.Receive("half");
+  m.monitor->CloseMonitorBurst();
+  const CellBuffer before = m.w.cells();
+  m.w.fake.console.PushKey(MakeKey(0x31, 'n'), 10);
+  m.monitor->ClearMonitorWindow();
+  EXPECT_EQ(m.w.cells(), before);
+  EXPECT_EQ(m.monitor->Count(), 41);
+
+  m.w.fake.console.PushKey(MakeKey(0x15, 'Y'), 10);
+  m.monitor->ClearMonitorWindow();
+  // The question was on screen while it waited.
+  const int c = m.w.d().CentreRow();
+  EXPECT_NE(RowText(m.w.fake.console.Presented(), c).find("Clear the monitor window [Y/N]"), std::string::npos);
+  EXPECT_EQ(m.monitor->Count(), 1);
+  EXPECT_EQ(m.monitor->Top(), 1);
+  EXPECT_EQ(m.monitor->Column(), 1);
+  EXPECT_EQ(m.BufferLine(40), Padded(""));
+  for (int r = 1; r < m.H(); ++r) EXPECT_EQ(m.w.Row(r, 0, 78), Padded("")) << r;
+  EXPECT_EQ(m.w.cells().At(m.H() - 1, 79).ch, 0xB1);  // no thumb over an empty window
+  m.monitor->OpenMonitorBurst();
+  m.Receive("fresh\x07");
+  EXPECT_EQ(m.w.Row(1, 0, 5), "fresh\x0E");
+  EXPECT_EQ(m.BufferLine(1), Padded("fresh\x0E"));
+}
+
+// ---- the scroll bar with the mouse ----
+
+TEST(MonitorScrollBar, ArrowsTrackJumpAndDrag) {
+  MonitorWorld m;
+  m.w.EnableMouse();
+  const int h = m.H();
+  m.ReceiveLines(1, 100);
+  const int count = m.monitor->Count();
+  const int live = m.monitor->Top();
+  auto press = [&](int row, uint8_t kind = kMousePress) {
+    return m.monitor->ScrollBarMouse(MouseEvent{kind, kMouseLeft, 79, row, false});
+  };
+
+  EXPECT_FALSE(m.monitor->ScrollBarMouse(MouseEvent{kMousePress, kMouseLeft, 78, 1, false}));
+  ASSERT_TRUE(press(1));
+  EXPECT_EQ(m.monitor->Top(), count - (h - 1));
+  EXPECT_TRUE(m.monitor->ScrollBack());
+  EXPECT_FALSE(m.w.d().TextCursorVisible());
+  press(1, kMouseRepeat);
+  EXPECT_EQ(m.monitor->Top(), count - h);
+  press(h);
+  press(h);
+  EXPECT_EQ(m.monitor->Top(), live);
+  EXPECT_FALSE(m.monitor->ScrollBack());
+
+  // A jump to track row 10: top = (10 - 2) * (count - h) / (h - 3) + 1, rounded.
+  press(10);
+  EXPECT_EQ(m.monitor->Top(), static_cast<int>(std::lround(8.0 * (count - h) / (h - 3) + 1)));
+  EXPECT_EQ(m.w.cells().At(10, 79).ch, kThumbGlyph);
+  EXPECT_TRUE(m.monitor->ScrollBack());
+  press(2);
+  EXPECT_EQ(m.monitor->Top(), 1);
+
+  // Drag the thumb from row 2 to row 6, then to the bottom: live again, and a key typed during
+  // the drag is still there afterwards.
+  m.w.fake.console.PushMouse(kMouseMove, kMouseLeft, 79, 6);
+  m.w.fake.console.PushKey(kKeyF8);
+  m.w.fake.console.PushMouse(kMouseMove, kMouseLeft, 79, h - 1);
+  m.w.fake.console.PushMouse(kMouseRelease, kMouseLeft, 79, h - 1);
+  ASSERT_EQ(m.bar.ThumbRow(), 2);
+  press(2);
+  EXPECT_EQ(m.monitor->Top(), live);
+  EXPECT_FALSE(m.monitor->ScrollBack());
+  EXPECT_EQ(m.w.cells().At(h - 1, 79).ch, kThumbGlyph);
+  InputEvent key;
+  ASSERT_TRUE(m.w.d().ReadEvent(key));
+  EXPECT_EQ(key.key, kKeyF8);
+}
+
+TEST(MonitorScrollBar, DragToTheTopHoldsTheFirstLine) {
+  MonitorWorld m;
+  m.w.EnableMouse();
+  m.ReceiveLines(1, 60);
+  m.w.fake.console.PushMouse(kMouseMove, kMouseLeft, 79, 0);
+  m.w.fake.console.PushMouse(kMouseRelease, kMouseLeft, 79, 0);
+  m.monitor->ScrollBarMouse(MouseEvent{kMousePress, kMouseLeft, 79, m.H() - 1, false});
+  EXPECT_EQ(m.monitor->Top(), 1);
+  EXPECT_TRUE(m.monitor->ScrollBack());
+  m.ReceiveLines(61, 61);
+  EXPECT_EQ(m.monitor->Top(), 1);
+}
+
+TEST(MonitorScrollBar, AWindowThatShowsEverythingIgnoresTheBar) {
+  MonitorWorld m;
+  m.ReceiveLines(1, 5);
+  EXPECT_TRUE(m.monitor->ScrollBarMouse(MouseEvent{kMousePress, kMouseLeft, 79, 1, false}));
+  EXPECT_FALSE(m.monitor->ScrollBack());
+  EXPECT_EQ(m.monitor->Top(), 1);
+}
+
+}  // namespace
+}  // namespace korval
