@@ -81,7 +81,7 @@ class Scenario:
                                 text=True, cwd=self.station)
         self.peers.append(proc)
         line = proc.stdout.readline().strip()
-        port = "".join(ch for ch in line if ch.isdigit())
+        port = "".join(ch for ch in line.rsplit(":", 1)[-1] if ch.isdigit())
         if not port:
             raise ScenarioError("clustersim printed no port")
         self.env["KORVAL_TFX"] = "127.0.0.1:" + port
