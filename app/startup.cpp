@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <cstdio>
+#include <stdexcept>
 #include <system_error>
 
 #include "app/main_loop.h"
@@ -120,7 +121,15 @@ bool StartProgram(Program& program) {
     WriteStopLines(stop);
     return false;
   }
-  ShowFirstScreen(program);
+  try {
+    ShowFirstScreen(program);
+  } catch (const std::runtime_error& error) {
+    // No usable terminal (not a terminal, unknown TERM): say so plainly and give everything back.
+    ReleaseAfterLateStop(program);
+    std::printf("*** KORVAL needs a terminal: %s\n", error.what());
+    std::fflush(stdout);
+    return false;
+  }
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <utility>
 
 #include "config/startup_stop.h"
 
@@ -37,7 +38,7 @@ std::optional<CountryFile> ReadCountryFile(const std::filesystem::path& director
 
 CountryFile LoadCountryFile(const std::filesystem::path& directory, const MessageTable& messages) {
   std::optional<CountryFile> file = ReadCountryFile(directory);
-  if (!file) throw StartupStop(messages[kFileNotFoundMessage] + ": " + kCountryFileName);
+  if (!file) throw StartupStop(messages[kCountryFileMissingMessage] + ": " + kCountryFileName);
   return std::move(*file);
 }
 

@@ -18,7 +18,7 @@ constexpr std::size_t kCountrySearchLineMax = 255;
 // Longest line the country window reads.
 constexpr std::size_t kCountryWindowLineMax = 80;
 // The message that precedes ": COUNTRY.DAT" when the file is missing at start.
-constexpr int kFileNotFoundMessage = 102;
+constexpr int kCountryFileMissingMessage = 102;
 
 struct CountryFile {
   std::vector<std::string> lines;

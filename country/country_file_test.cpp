@@ -32,7 +32,7 @@ TEST(CountryFileText, SplitsLinesAsATextFileReaderDoes) {
 TEST(CountryFileText, MissingFileStopsStartUpWithMessage102) {
   ScratchDirectory dir;
   MessageTable messages;
-  messages.text[kFileNotFoundMessage] = "File not found";
+  messages.text[kCountryFileMissingMessage] = "File not found";
   EXPECT_FALSE(ReadCountryFile(dir.path()));
   try {
     LoadCountryFile(dir.path(), messages);

@@ -17,7 +17,7 @@ bool IsPrefixLine(const std::string& line) { return !line.empty() && line.front(
 // The word of a data line that the spot analysis takes: up to the first space, at most four.
 std::string FirstWord(const std::string& line) {
   std::size_t end = std::min(line.find(' '), line.size());
-  return line.substr(0, std::min(end, kSpotPrefixMax));
+  return line.substr(0, std::min(end, kCountrySpotPrefixMax));
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ CountryIndex::CountryIndex(const CountryFile& file) {
     // themselves included, is a pattern this line matches. The first line to match wins.
     for (std::size_t open = 0; open < line.size(); ++open) {
       if (line[open] != '#') continue;
-      std::size_t last = std::min(line.size() - 1, open + kSpotSearchKeyMax + 1);
+      std::size_t last = std::min(line.size() - 1, open + kCountrySearchKeyMax + 1);
       for (std::size_t close = open + 1; close <= last; ++close) {
         if (line[close] != '#') continue;
         std::string_view key(line.data() + open + 1, close - open - 1);
@@ -54,14 +54,14 @@ CountryIndex::CountryIndex(const CountryFile& file) {
 }
 
 std::optional<std::string_view> CountryIndex::Search(std::string_view key) const {
-  if (key.size() > kSpotSearchKeyMax) return std::nullopt;
+  if (key.size() > kCountrySearchKeyMax) return std::nullopt;
   auto found = answers_.find(PackKey(key));
   if (found == answers_.end() || found->second == kNoDataLine) return std::nullopt;
   return std::string_view(prefixes_[static_cast<std::size_t>(found->second)]);
 }
 
 std::optional<std::string_view> CountryIndex::SpotPrefix(std::string_view callsign) const {
-  for (std::size_t k = kSpotSearchKeyMax; k >= 1; --k) {
+  for (std::size_t k = kCountrySearchKeyMax; k >= 1; --k) {
     if (auto prefix = Search(callsign.substr(0, std::min(k, callsign.size())))) return prefix;
   }
   return std::nullopt;

@@ -15,18 +15,18 @@
 namespace korval {
 
 // The spot analysis searches for the first 4, 3, 2 and 1 characters of a callsign.
-constexpr std::size_t kSpotSearchKeyMax = 4;
+constexpr std::size_t kCountrySearchKeyMax = 4;
 // The country prefix of a spot is cut to this length.
-constexpr std::size_t kSpotPrefixMax = 4;
+constexpr std::size_t kCountrySpotPrefixMax = 4;
 
 class CountryIndex {
  public:
   CountryIndex() = default;
   explicit CountryIndex(const CountryFile& file);
 
-  // One search for the pattern "#" + key + "#" (key of at most kSpotSearchKeyMax characters):
+  // One search for the pattern "#" + key + "#" (key of at most kCountrySearchKeyMax characters):
   // the first word of the data line after the first prefix line containing the pattern, cut to
-  // kSpotPrefixMax; nullopt when the scan would find nothing (no hit, a hit on the last line, or
+  // kCountrySpotPrefixMax; nullopt when the scan would find nothing (no hit, a hit on the last line, or
   // no data line after the hit).
   std::optional<std::string_view> Search(std::string_view key) const;
 

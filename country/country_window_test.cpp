@@ -35,7 +35,10 @@ class CountryWindowTest : public ::testing::Test {
     now.hour = 10;
     now.minute = 20;
     // Every turn of a wait shows the screen as the operator sees it then.
-    world.d().tickService = [this] { seen.push_back(world.cells()); };
+    world.d().tickService = [this] {
+      seen.push_back(world.cells());
+      cursors.push_back(world.screen().Cursor());
+    };
     world.FillPattern();
     before = world.cells();
   }
@@ -49,6 +52,7 @@ class CountryWindowTest : public ::testing::Test {
   CountryFile file = ParseCountryFileText(kCountries);
   LocalDateTime now;
   std::vector<CellBuffer> seen;
+  std::vector<CursorState> cursors;
   CellBuffer before;
   static constexpr int kCentre = 12;
 };
@@ -96,6 +100,21 @@ TEST_F(CountryWindowTest, TheLastSpotPrefixIsOfferedAndReplacedByTyping) {
   states.resize(8);  // then the result window
   EXPECT_EQ(states, (std::vector<std::string>{"DL  /112", "X   /14", "    /14", "V   /14", "VK  /14", "VK2 /14",
                                              "VK2A/14", "VK2 /14"}));
+  // No cursor on a suggestion or a full field; otherwise it stands after the input.
+  auto cursorWhen = [&](const std::string& fieldText) {
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+      if (RowText(seen[i], kCentre, field, field + 3) == fieldText) return cursors[i];
+    }
+    ADD_FAILURE() << "the field never showed '" << fieldText << "'";
+    return CursorState{};
+  };
+  EXPECT_EQ(cursorWhen("DL  ").shape, CursorShape::Hidden);
+  const CursorState afterX = cursorWhen("X   ");
+  EXPECT_NE(afterX.shape, CursorShape::Hidden);
+  EXPECT_EQ(afterX.row, kCentre);
+  EXPECT_EQ(afterX.column, field + 1);
+  EXPECT_EQ(cursorWhen("VK2A").shape, CursorShape::Hidden);
+  EXPECT_EQ(cursorWhen("VK2 ").column, field + 3);
   EXPECT_EQ(RowText(seen.back(), kCentre - 5, 29, 48), "VK2 = Australia (VK)");
   EXPECT_EQ(world.cells(), before);
 }
@@ -127,6 +146,7 @@ TEST_F(CountryWindowTest, EscEmptyEnterAndTheRightButtonCloseOrWait) {
   world.fake.console.PushKey(kKeyF1, 10);  // nor does a key without a character
   world.fake.console.PushKey(kKeyEsc, 10);
   Run();
+  EXPECT_NE(cursors.front().shape, CursorShape::Hidden);  // an empty field shows the cursor
   EXPECT_EQ(world.cells(), before);
   EXPECT_TRUE(world.fake.speaker.Tones().empty());
   EXPECT_EQ(world.fake.console.ScriptedEvents(), 0u);

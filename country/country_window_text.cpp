@@ -7,6 +7,7 @@ namespace korval {
 namespace {
 
 constexpr int kScreenMiddle = 40;
+constexpr uint8_t kDegreeSign = 0xF8;  // code page 437
 constexpr int kPositionMiddle = 28;
 constexpr int kCoordinateWidth = 5;
 constexpr int kCoordinateDecimals = 1;

@@ -21,7 +21,6 @@ constexpr int kCountryNotFoundMessage = 72;
 // Screen columns counted from 1.
 constexpr int kZoneLineColumn = 22;
 constexpr int kDistanceLineColumn = 23;
-constexpr uint8_t kDegreeSign = 0xF8;
 
 struct CountryWindowText {
   int left = 0, right = 0;  // frame columns of the result box

@@ -65,8 +65,12 @@ void SortDxccTable(DxccTable& table) {
 
 std::optional<int> FindDxccRow(const DxccTable& table, std::string_view text) {
   if (text.empty() || text.size() > kDxccPrefixLength) return std::nullopt;
+  // Every spot asks this: the first byte rules out nearly every row before the full compare.
+  const char first = text.front();
   for (int row = 1; row <= table.Count(); ++row) {
-    if (std::string_view(table.Row(row).prefix).substr(0, text.size()) == text) return row;
+    const std::string& prefix = table.Row(row).prefix;
+    if (prefix.empty() || prefix.front() != first) continue;
+    if (std::string_view(prefix).substr(0, text.size()) == text) return row;
   }
   return std::nullopt;
 }

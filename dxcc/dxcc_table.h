@@ -27,7 +27,7 @@ bool IsDxccStatusLetter(char letter);
 constexpr std::size_t kDxccPrefixLength = 4;
 constexpr std::size_t kDxccNameLength = 20;
 // A name beginning with this character marks a country that has left the DXCC list.
-constexpr char kDeletedMark = '*';
+constexpr char kDxccDeletedMark = '*';
 
 struct DxccEntry {
   std::string prefix = std::string(kDxccPrefixLength, ' ');  // always 4 characters, space-filled
@@ -36,7 +36,7 @@ struct DxccEntry {
 
   char& Letter(DxccSlot slot) { return status[static_cast<std::size_t>(slot) - 1]; }
   char Letter(DxccSlot slot) const { return status[static_cast<std::size_t>(slot) - 1]; }
-  bool Deleted() const { return !name.empty() && name.front() == kDeletedMark; }
+  bool Deleted() const { return !name.empty() && name.front() == kDxccDeletedMark; }
   friend bool operator==(const DxccEntry&, const DxccEntry&) = default;
 
  private:

@@ -45,7 +45,7 @@ bool LoadIotaTable(const std::filesystem::path& directory, IotaTable& table, Set
     return false;
   }
   if (!table.SetBytes(*bytes)) {
-    throw StartupStop(messages[kIotaWrongSizeMessage] + " (" + messages[kAllowedValuesMessage] + " " +
+    throw StartupStop(messages[kIotaWrongSizeMessage] + " (" + messages[kIotaSizeWordMessage] + " " +
                       std::to_string(kIotaEntryCount) + " bytes)");
   }
   return true;

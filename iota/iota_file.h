@@ -12,7 +12,7 @@ namespace korval {
 inline constexpr const char* kIotaFileName = "IOTA.DAT";
 inline constexpr const char* kIotaBackupFileName = "IOTA.BAK";
 constexpr int kIotaWrongSizeMessage = 70;
-constexpr int kAllowedValuesMessage = 22;
+constexpr int kIotaSizeWordMessage = 22;
 
 // The start-up load. A missing IOTA.DAT is created full of "-". One of another size stops
 // start-up (throws StartupStop: message 70 + " (" + message 22 + " 1200 bytes)"). When the file

@@ -15,7 +15,7 @@ class IotaFileTest : public ::testing::Test {
  protected:
   IotaFileTest() {
     messages.text[kIotaWrongSizeMessage] = "IOTA.DAT has the wrong size";
-    messages.text[kAllowedValuesMessage] = "allowed:";
+    messages.text[kIotaSizeWordMessage] = "allowed:";
     settings.iotaOn = true;
   }
 

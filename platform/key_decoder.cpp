@@ -101,7 +101,6 @@ Params ParseParams(std::string_view text) {
   constexpr int kMaxParam = 100000;  // anything larger is noise, not a key
   int value = 0;
   bool inSub = false;  // after ':' only the first field counts
-  p.values.clear();
   bool any = false;
   for (; i < text.size(); ++i) {
     const char c = text[i];

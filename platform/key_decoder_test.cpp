@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace korval {
@@ -159,6 +160,26 @@ TEST(KeyDecoder, MouseReports) {
   };
   EXPECT_EQ(reports, expected);
   EXPECT_EQ(keys, std::vector<KeyCode>{0x1E61});
+}
+
+TEST(KeyDecoder, GarbageNeverStallsTheInput) {
+  std::mt19937 random(1997);
+  KeyDecoder decoder;
+  DecodedInput d;
+  for (int round = 0; round < 5000; ++round) {
+    std::string chunk(1 + random() % 7, '\0');
+    for (char& b : chunk) b = static_cast<char>(random() % 4 == 0 ? 0x1B : random() % 256);
+    decoder.Feed(chunk);
+    if (random() % 3 == 0) decoder.Flush();
+    while (decoder.Next(d)) {
+    }
+  }
+  decoder.Flush();
+  EXPECT_FALSE(decoder.HasUnfinished());
+  while (decoder.Next(d)) {
+  }
+  decoder.Feed("a");
+  EXPECT_EQ(KeysOf(decoder), std::vector<KeyCode>{0x1E61});
 }
 
 }  // namespace

@@ -1,24 +1,28 @@
 #include "platform/posix_console.h"
 
-#include "platform/cell_diff.h"
-#include "platform/cp437.h"
-#include "platform/process_signals.h"
-#include "platform/terminfo_query.h"
-
-#define NCURSES_WIDECHAR 1
 #include <langinfo.h>
-#include <ncursesw/curses.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
+
+#include "platform/cell_diff.h"
+#include "platform/cp437.h"
+#include "platform/process_signals.h"
+#include "platform/terminfo_query.h"
+
+// Last: curses.h defines function-like macros (move, erase, clear) that must meet no other header.
+#define NCURSES_WIDECHAR 1
+#include <ncursesw/curses.h>
 
 namespace korval {
 

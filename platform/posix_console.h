@@ -4,6 +4,7 @@
 // terminal's bytes itself, decoding them into BIOS key codes and mouse events. ncurses writes
 // nothing but what Present asks for; a terminal too small for the screen gets a notice instead.
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <optional>

@@ -85,11 +85,14 @@ TEST(PosixSignals, InteractiveSignalsIgnoredThenRestored) {
     struct sigaction now{};
     sigaction(SIGINT, nullptr, &now);
     child.Report(now.sa_handler == SIG_DFL ? "default again" : "still changed");
+    child.Sync("checked");
     raise(SIGINT);  // now it ends the process, as before
-    child.Report("not reached");
     return 0;
   });
-  EXPECT_THROW(pty.Await("never"), std::runtime_error);  // the child ends at the second SIGINT
+  EXPECT_EQ(pty.Await("checked").reports, (std::vector<std::string>{"survived", "default again"}));
+  pty.Continue();
+  pty.Finish();
+  EXPECT_EQ(pty.ExitStatus(), 128 + SIGINT);
 }
 
 TEST(PosixPlatform, SigtermRunsTheOrderlyShutdown) {
@@ -110,12 +113,15 @@ TEST(PosixPlatform, SigtermRunsTheOrderlyShutdown) {
     }
     child.Report(p.signals.ShutdownRequested() ? "shutdown" : "no shutdown");
     child.Report(waits < 10 ? "woken at once" : "busy");
+    child.Sync("end");
     return 0;  // the platform's destruction gives the terminal back
   });
   pty.Await("up");
   pty.Continue();
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   pty.Signal(SIGTERM);
+  EXPECT_EQ(pty.Await("end").reports, (std::vector<std::string>{"shutdown", "woken at once"}));
+  pty.Continue();
   const std::string rest = pty.Finish();
   EXPECT_EQ(pty.ExitStatus(), 0);
   EXPECT_NE(rest.find("\x1b[?1049l"), std::string::npos);

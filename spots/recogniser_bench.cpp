@@ -62,7 +62,6 @@ std::string Fixed(std::string text, std::size_t width) {
 std::string RecordedStream() {
   static const char* calls[] = {"JA1ABC", "VP2MDX", "3B8CW", "ZS6ABC", "HC8N", "K3Y/5", "EA2DPA/P", "OX3XR"};
   static const char* spotters[] = {"SJ2W-#", "W3LPL", "DL9GTB-#", "K1TTT", "EA5WU-#", "G4ZFE-#"};
-  std::mt19937 random(42);
   std::string stream;
   stream.reserve(static_cast<std::size_t>(kStreamLines) * 80);
   for (int n = 0; n < kStreamLines; ++n) {
@@ -100,7 +99,6 @@ std::string RecordedStream() {
     } else {
       stream += "N0CALL de AI3I-15  1-Mar-2026 " + std::string(time) + " dxspider >\r";
     }
-    (void)random;
   }
   return stream;
 }

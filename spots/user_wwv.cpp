@@ -37,7 +37,7 @@ void ParseUserWwv(const ClusterLine& line, const LocalDateTime& today, WwvReport
   report.sfi = IndexAfter(line, kSfiField);
   report.aIndex = IndexAfter(line, kAField);
   // K is one character; a report without one keeps its column blank.
-  report.kIndex = " ";
+  report.kIndex.assign(1, ' ');
   report.forecast.clear();
   const std::size_t kField = line.find(kKField);
   if (kField != std::string::npos) {

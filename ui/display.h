@@ -90,6 +90,8 @@ class Display {
   bool MousePointerShown() const { return pointerShown_; }
   int MousePointerX() const { return pointerX_; }
   int MousePointerY() const { return pointerY_; }
+  // Set once the mouse is initialised at start-up.
+  void SetMousePointerShown(bool shown) { pointerShown_ = shown; }
 
   void Tone(int frequencyHz, int durationMs);
   void ErrorSound();

@@ -148,6 +148,9 @@ void MonitorWindow::MonitorNewLine() {
     ++count_;
   }
   column_ = 1;
+  // Echoes of sent text end their lines here too: a live view follows them at once, so that the
+  // next received byte is drawn on the row of its line.
+  FollowLive();
 }
 
 void MonitorWindow::PaintLineAttributes(int number) {
@@ -278,8 +281,6 @@ void MonitorWindow::TransmitEcho(std::string_view text) {
     screen.Write("\r\n");
     cursorX_ = screen.WhereX();
     cursorY_ = screen.WhereY();
-    // The screen scrolled with the echo; the view follows it as it follows received lines.
-    FollowLive();
     display_.RestoreInputCursor();
   }
 }

@@ -288,6 +288,11 @@ TEST(TransmitEcho, TheLiveViewFollowsEchoedLines) {
   // The note lands on the row of the current line, the window's last row, not below it.
   EXPECT_EQ(m.w.cells().At(h - 1, 0).ch, 0x0E);
   EXPECT_EQ(m.w.Row(h - 2, 0, 2), "two");
+
+  // A macro echo stores its text and ends the line itself; the view follows all the same.
+  m.monitor->StoreTransmitText("macro");
+  m.monitor->MonitorNewLine();
+  EXPECT_EQ(m.monitor->Top(), m.monitor->Count() - (h - 2));
 }
 
 // ---- clearing ----

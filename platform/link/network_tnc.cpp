@@ -35,6 +35,8 @@ constexpr std::size_t kPendingLineMax = 4096;
 // A connection that lived this long lets the reconnect pause start again from the first one.
 constexpr auto kStableConnection = std::chrono::seconds(60);
 constexpr int kMsPerSecond = 1000;
+// How long text sent before ESC D may take to leave.
+constexpr auto kDisconnectFlush = std::chrono::milliseconds(1000);
 
 constexpr uint8_t kLf = 10;
 constexpr uint8_t kNul = 0;
@@ -237,7 +239,20 @@ struct NetworkTnc::Io {
     ScheduleReconnect();
   }
 
+  // What the program sent before asking to disconnect still goes out ("bye" before ESC D).
+  void FlushSocketOut() {
+    const auto until = Steady::now() + kDisconnectFlush;
+    while (sock >= 0 && state == State::Connected && !socketOut.empty() && Steady::now() < until) {
+      pollfd p{sock, POLLOUT, 0};
+      if (::poll(&p, 1, static_cast<int>(kDisconnectFlush.count())) <= 0) break;
+      const ssize_t put = ::send(sock, socketOut.data(), socketOut.size(), MSG_NOSIGNAL);
+      if (put <= 0 && errno != EAGAIN && errno != EINTR) break;
+      if (put > 0) socketOut.erase(0, static_cast<std::size_t>(put));
+    }
+  }
+
   void Disconnect() {
+    FlushSocketOut();
     DropSocket();
     FreeAddresses();
     state = State::Idle;
@@ -371,7 +386,8 @@ struct NetworkTnc::Io {
       FlushStaging();
       if (tnc.closing_) {
         if (!closeBy) closeBy = Steady::now() + std::chrono::milliseconds(tnc.options_.closeFlushMs);
-        const bool flushed = state != State::Connected || (QueueEmpty() && socketOut.empty());
+        // Queued text (TNC.EXI's "bye") still leaves, also when a connect is under way.
+        const bool flushed = state == State::Idle || state == State::Waiting || (QueueEmpty() && socketOut.empty());
         if (flushed || Steady::now() >= *closeBy) return;
       }
 

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/link/child_process.h"
+#include "tnc/tnc_sender.h"
 
 namespace korval {
 namespace {
@@ -245,8 +246,12 @@ class RawPeer {
   }
   ~RawPeer() {
     ::shutdown(listen_, SHUT_RDWR);
-    thread_.join();
+    Join();
     ::close(listen_);
+  }
+  // Waits until the script has run.
+  void Join() {
+    if (thread_.joinable()) thread_.join();
   }
   std::string Node() const { return "127.0.0.1:" + std::to_string(port); }
   int port = 0;
@@ -303,6 +308,7 @@ TEST(NetworkTnc, NegotiationStormsAndIacBytesChangeNothingButTheData) {
   ASSERT_TRUE(user.WaitFor("next\r"));
   user.Send(ourLine);
   user.tnc.Close();  // waits for the line to leave
+  peer.Join();
   const std::string text = user.stream.substr(user.stream.find('\r') + 1);
   EXPECT_EQ(text, std::string("one line\rbyte \xFF here\rcr nul\rnext\r"));
   ASSERT_GE(fromUs.size(), 8u);
@@ -362,6 +368,7 @@ TEST(NetworkTnc, BusyOnlyWhileTheSendQueueIsFullAndNothingIsLostOrReordered) {
   user.Send("\r");
   sent += "\r";
   user.tnc.Close();
+  peer.Join();
   std::string expected;
   for (char c : sent) {
     if (c == '\r') expected += "\r\n";
@@ -369,6 +376,36 @@ TEST(NetworkTnc, BusyOnlyWhileTheSendQueueIsFullAndNothingIsLostOrReordered) {
   }
   EXPECT_EQ(atPeer.size(), expected.size());
   EXPECT_TRUE(atPeer == expected) << "text reordered or lost";
+}
+
+class VirtualClock : public Clock {
+ public:
+  LocalDateTime Now() override { return {}; }
+  uint64_t MonotonicMs() override { return 0; }
+  void SleepMs(uint32_t) override {}
+};
+
+TEST(NetworkTnc, TheShippedScriptsLogInAtStartAndSayByeBeforeDisconnecting) {
+  std::string atPeer;
+  RawPeer peer([&](int fd) {
+    SendAll(fd, "login: ");
+    atPeer = ReceiveSome(fd, std::string::npos, 10s);
+  });
+  CountingWait events;
+  VirtualClock clock;
+  const std::string node = peer.Node();
+  TncLink link([&](int) { return std::make_unique<NetworkTnc>(node, events, FastOptions()); });
+  ASSERT_TRUE(link.PortPresent(kNetworkTncPort));
+  link.OpenLink(kNetworkTncPort, 9600, 8, 'K', 1, 'K');
+  ASSERT_TRUE(link.IsOpen());
+  const char* root = std::getenv("KORVAL_SOURCE_DIR");
+  const std::filesystem::path data = std::filesystem::path(root != nullptr ? root : KORVAL_SOURCE_ROOT) / "data";
+  TncSender sender(link, clock, {0, false});
+  sender.RunTncScript(data, "TNC.INI");
+  sender.RunTncScript(data, "TNC.EXI");
+  link.CloseLink();
+  peer.Join();
+  EXPECT_EQ(atPeer, "DL1ABC\r\nbye\r\n") << "one login although the script connects again, then bye before the drop";
 }
 
 }  // namespace

@@ -20,13 +20,10 @@ class NullWait : public EventWait {
   void Wake() override {}
 };
 
-// Test data without the two flow-control bytes, all other byte values included.
+// Test data with every byte value.
 std::vector<uint8_t> Payload(std::size_t size, unsigned salt) {
   std::vector<uint8_t> bytes;
-  for (std::size_t i = 0; bytes.size() < size; ++i) {
-    const auto b = static_cast<uint8_t>((i * 7 + salt) & 0xFF);
-    if (b != kXon && b != kXoff) bytes.push_back(b);
-  }
+  for (std::size_t i = 0; i < size; ++i) bytes.push_back(static_cast<uint8_t>((i * 7 + salt) & 0xFF));
   return bytes;
 }
 
@@ -112,11 +109,12 @@ TEST_F(SerialPtyTest, Moves64KilobytesBothWaysAt9600With8N1) {
   ASSERT_TRUE(pty.ready);
   NullWait events;
   SerialTnc tnc(std::make_unique<TermiosSerialLine>(pty.a.string()), events);
-  LineSettings settings;  // 9600 8N1
-  settings.handshake = 'S';  // the peer below obeys our XOFF, so the ring never overflows
-  ASSERT_TRUE(tnc.Open(settings));
+  ASSERT_TRUE(tnc.Open(LineSettings{}));  // 9600 8N1, no handshake
 
+  // Each side keeps at most kWindow bytes ahead of what it has received from the other, so
+  // the ring can never overflow however the threads are scheduled; all byte values travel.
   constexpr std::size_t kSize = 64 * 1024;
+  constexpr std::size_t kWindow = 1024;
   const std::vector<uint8_t> toPeer = Payload(kSize, 1);
   const std::vector<uint8_t> fromPeer = Payload(kSize, 5);
   std::vector<uint8_t> peerGot;
@@ -128,18 +126,16 @@ TEST_F(SerialPtyTest, Moves64KilobytesBothWaysAt9600With8N1) {
       return;
     }
     std::size_t written = 0;
-    bool held = false;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     uint8_t buffer[4096];
     while ((peerGot.size() < kSize || written < kSize) && std::chrono::steady_clock::now() < until) {
-      const int got = line.Read(buffer, sizeof buffer, written < kSize && !held ? 0 : 20);
+      const bool mayWrite = written < kSize && written < peerGot.size() + kWindow;
+      const int got = line.Read(buffer, sizeof buffer, mayWrite ? 0 : 20);
       if (got < 0) break;
-      for (int i = 0; i < got; ++i) {
-        if (buffer[i] == kXoff) held = true;
-        else if (buffer[i] == kXon) held = false;
-        else peerGot.push_back(buffer[i]);
+      peerGot.insert(peerGot.end(), buffer, buffer + got);
+      for (int i = 0; i < 64 && written < kSize && written < peerGot.size() + kWindow; ++i) {
+        if (line.Write(fromPeer[written])) ++written;
       }
-      for (int i = 0; i < 64 && written < kSize && !held; ++i) line.Write(fromPeer[written++]);
     }
     line.Close();
   });
@@ -148,9 +144,9 @@ TEST_F(SerialPtyTest, Moves64KilobytesBothWaysAt9600With8N1) {
   std::size_t sent = 0;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while ((got.size() < kSize || sent < kSize) && std::chrono::steady_clock::now() < until && !peerFailed) {
-    if (sent < kSize && tnc.SendByte(toPeer[sent])) ++sent;
+    if (sent < kSize && sent < got.size() + kWindow && tnc.SendByte(toPeer[sent])) ++sent;
     while (tnc.BytesWaiting() > 0) got.push_back(tnc.ReadByte());
-    if (sent == kSize) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    if (sent == kSize || sent >= got.size() + kWindow) std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   peer.join();
   tnc.Close();

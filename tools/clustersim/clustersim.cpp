@@ -308,7 +308,8 @@ class Node {
     s.challengeAnswer.clear();
     for (int k = 0; k < kChallengeCount; ++k) {
       const int p = position(rng_);
-      numbers += (k ? " " : "") + std::to_string(p);
+      if (k > 0) numbers.push_back(' ');
+      numbers.append(std::to_string(p));
       s.challengeAnswer.push_back(options_.password[static_cast<std::size_t>(p - 1)]);
     }
     s.out += s.call + " de " + options_.generator.nodeCall + " " + s.traffic->DateText(false) + " " +

@@ -1,0 +1,111 @@
+#include "ui/printer/printer_output.h"
+
+#include <string>
+
+#include "ui/status_line.h"
+
+namespace korval {
+
+namespace {
+
+constexpr int kErrorWordMessage = 112;
+constexpr int kNotReadyWordMessage = 114;
+
+// The notice box: white on red, single frame, its width from the two words.
+constexpr int kNoticeLeftBase = 38, kNoticeRightBase = 42;
+constexpr int kNoticeTextIndent = 2;
+constexpr uint8_t kNoticeText = 15, kNoticeBack = 4;
+// Over the DXCC screens the box sits above the pop-ups, moved with them.
+constexpr int kDxccNoticeTopFromCentre = -7, kDxccNoticeTextFromCentre = -6, kDxccNoticeBottomFromCentre = -5;
+
+constexpr int kFirstToneHz = 1000, kSecondToneHz = 800, kToneMs = 500;
+constexpr uint16_t kNoticeWaitMs = 2000;
+
+}  // namespace
+
+void PrinterOutput::SetSpotPrinting(bool on) {
+  spotPrinting_ = on;
+  display_.status.printerIndicator = on ? kPrintingOnIndicator : StatusValues::kPrintingOff;
+}
+
+void PrinterOutput::TogglePrinting() {
+  if (spotPrinting_) {
+    SetSpotPrinting(false);
+    // The job of the printed spots ends here: a spooler gets it now, not at the end of the run.
+    CloseJob();
+    DrawStatusLine(display_);
+    return;
+  }
+  if (TestPrinter()) {
+    SetSpotPrinting(true);
+    DrawStatusLine(display_);
+  } else {
+    PrinterError(1);
+  }
+}
+
+bool PrinterOutput::TestPrinter() {
+  printerReady_ = printer_.Ready();
+  return printerReady_;
+}
+
+void PrinterOutput::PrintFailed() {
+  printerReady_ = false;
+  if (spotPrinting_) {
+    SetSpotPrinting(false);
+    // Only the receive-mode status line shows the indicator; the others are left as they are.
+    if (display_.screenState == ScreenState::Receive) DrawStatusLine(display_);
+  }
+  PrinterError(display_.screenState == ScreenState::DxccScreens ? 2 : 1);
+}
+
+void PrinterOutput::PrintChar(uint8_t character) {
+  if (!printerReady_) return;
+  const char byte = static_cast<char>(character);
+  if (!printer_.Print(std::string_view(&byte, 1))) PrintFailed();
+}
+
+void PrinterOutput::PrintLine(std::string_view text) {
+  if (!printerReady_) return;
+  // The printer stops at the failing byte; nothing after it goes out.
+  if (!printer_.PrintLine(text)) PrintFailed();
+}
+
+void PrinterOutput::PrintSpotLine(std::string_view line) {
+  if (!spotPrinting_) return;
+  if (TestPrinter()) PrintLine(line);
+}
+
+void PrinterOutput::EndPrintJob() {
+  if (!spotPrinting_) CloseJob();
+}
+
+void PrinterOutput::CloseJob() {
+  printer_.Close();
+  // A closed printer has to pass a status test again before it prints.
+  printerReady_ = false;
+}
+
+void PrinterOutput::PrinterError(int slot) {
+  const MessageTable& messages = display_.messages();
+  const std::string text = messages[kErrorWordMessage] + " " + messages[kNotReadyWordMessage];
+  const int half = static_cast<int>(messages[kErrorWordMessage].size() + messages[kNotReadyWordMessage].size() + 1) / 2;
+  const int left = kNoticeLeftBase - half;
+  const int right = half + kNoticeRightBase;
+  const int centre = display_.CentreRow();
+  int top = centre - 1, textRow = centre, bottom = centre + 1;
+  if (display_.screenState == ScreenState::DxccScreens) {
+    top = centre + display_.popupShift + kDxccNoticeTopFromCentre;
+    textRow = centre + display_.popupShift + kDxccNoticeTextFromCentre;
+    bottom = centre + display_.popupShift + kDxccNoticeBottomFromCentre;
+  }
+  display_.SaveScreen(slot);
+  display_.DrawBox(left, top, right, bottom, kSingleFrame, kShadow, kNoticeText, kNoticeBack);
+  display_.WriteAt(left + kNoticeTextIndent, textRow, text);
+  display_.Tone(kFirstToneHz, kToneMs);
+  display_.Tone(kSecondToneHz, kToneMs);
+  display_.WaitKeyOrTimeout(kNoticeWaitMs);
+  display_.RestoreScreen(slot);
+}
+
+}  // namespace korval
