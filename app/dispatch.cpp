@@ -1,14 +1,29 @@
 #include "app/dispatch.h"
 
+#include "country/country_window.h"
 #include "tnc/line_settings.h"
 #include "ui/status_line.h"
 
 namespace korval {
 
+namespace {
+
+void CountryWindow(Program& program) {
+  ShowCountryWindow(*program.display, program.countryFile, LastSpotPrefix(program), program.platform.clock.Now());
+}
+
+}  // namespace
+
 LoopResult ReceiveKey(Program& program, KeyCode key) {
   switch (key) {
     case kKeyAltN:
       program.dxWindow->ClearDxWindow();
+      break;
+    case kKeyAltP:
+      program.printerOutput->TogglePrinting();
+      break;
+    case kKeyF10:
+      CountryWindow(program);
       break;
     default:
       program.dxWindow->LiveKey(key);
@@ -89,6 +104,10 @@ LoopResult ConnectedKey(Program& program, KeyCode key) {
     case kKeyAltF10:
       input.ChooseMacro();
       break;
+    case kKeyF10:
+      CountryWindow(program);
+      program.display->RestoreInputCursor();
+      break;
     default:
       // Left, Right, Ctrl-Left, Ctrl-Right, Ins, Del and every key with a character edit the line;
       // the other extended keys do nothing here.
@@ -115,16 +134,11 @@ void FileSendStep(Program&) {}
 bool ReceiveBytes(Program& program) {
   TncLink& link = *program.link;
   if (link.BytesWaiting() == 0) return false;
-  Display& display = *program.display;
   MonitorWindow& monitor = *program.monitor;
   if (program.Connected() && !monitor.BurstOpen()) monitor.OpenMonitorBurst();
   while (link.BytesWaiting() > 0) {
     const uint8_t byte = link.ReadByte();
-    if (program.Connected()) {
-      if (display.screenSaverActive) display.EndScreenSaver();
-      if (byte == kCr) display.idleTicks = 0;
-      monitor.MonitorPutChar(byte);
-    }
+    if (program.Connected()) monitor.MonitorPutChar(byte);
     FeedReceivedCharacter(program, byte);
   }
   if (program.Connected() && monitor.BurstOpen()) monitor.CloseMonitorBurst();
@@ -160,7 +174,7 @@ void LeaveConnectedMode(Program& program) {
   }
   display.HideMousePointer();
   display.connectedMode = false;
-  program.link->SendByte(kCan);
+  program.sender->SendCancel();
   display.UseElementColours(2 * kInfo - 1, 2 * kInfo);
   display.screen().SetWindow(1, 2, 79, display.MainBottom() + 1);
   display.screen().ClearWindow();
@@ -177,6 +191,8 @@ void LeaveConnectedMode(Program& program) {
 namespace korval {
 
 void FeedReceivedCharacter(Program&, uint8_t) {}
+
+std::string_view LastSpotPrefix(const Program&) { return {}; }
 
 void DrawInputText(Program& program) { program.inputLine->DrawInputLine(); }
 

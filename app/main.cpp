@@ -2,10 +2,13 @@
 #include "app/startup.h"
 #include "platform/link/tnc_devices.h"
 #include "platform/posix_platform.h"
+#include "platform/printer/posix_printer.h"
 
 int main() {
   auto machine = korval::MakePosixPlatform();
   korval::Platform platform = machine->platform();
   korval::EventWait& events = platform.events;
-  return korval::StartUp(platform, ".", [&events](int port) { return korval::MakeTncDevice(port, events); });
+  korval::PosixPrinter printer(korval::PosixPrinter::TargetFromEnvironment());
+  korval::Devices devices{[&events](int port) { return korval::MakeTncDevice(port, events); }, printer};
+  return korval::StartUp(platform, ".", std::move(devices));
 }

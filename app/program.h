@@ -9,12 +9,18 @@
 #include "config/settings.h"
 #include "platform/platform.h"
 #include "app/monitor_echo_adapter.h"
+#include "country/country_file.h"
+#include "country/country_index.h"
+#include "dxcc/dxcc_table.h"
+#include "iota/iota_table.h"
+#include "platform/printer/printer.h"
 #include "tnc/tnc_link.h"
 #include "tnc/tnc_sender.h"
 #include "ui/display.h"
 #include "ui/dx_window.h"
 #include "ui/input/input_line.h"
 #include "ui/monitor_window.h"
+#include "ui/printer/printer_output.h"
 #include "ui/scroll_bar.h"
 
 namespace korval {
@@ -22,12 +28,19 @@ namespace korval {
 // The memory one screen save slot takes: one 80 x 50 screen of character and attribute bytes.
 constexpr uint64_t kSaveSlotBytes = 8000;
 
+// The devices beside the platform: the TNC ports and the printer.
+struct Devices {
+  TncDeviceFactory tncDevices;
+  Printer& printer;
+};
+
 // What a key or mouse action asks of the main loop.
 enum class LoopResult { Continue, Quit };
 
 struct Program {
-  Program(Platform& machine, std::filesystem::path workingDir, TncDeviceFactory devices)
-      : platform(machine), currentDir(std::move(workingDir)), tncDevices(std::move(devices)) {}
+  Program(Platform& machine, std::filesystem::path workingDir, Devices devices)
+      : platform(machine), currentDir(std::move(workingDir)), printer(devices.printer),
+        tncDevices(std::move(devices.tncDevices)) {}
 
   Platform& platform;
   // Where the language file and KORVAL.CFG are looked for (the current directory at start).
@@ -49,6 +62,15 @@ struct Program {
   NoCapture noCapture;
   std::unique_ptr<InputLine> inputLine;
 
+  // The station data: prefixes and positions, the DXCC and IOTA records.
+  CountryFile countryFile;
+  std::unique_ptr<CountryIndex> countryIndex;
+  DxccTable dxcc;
+  IotaTable iota;
+
+  Printer& printer;
+  std::unique_ptr<PrinterOutput> printerOutput;
+
   // The TNC: the devices behind the ports, the open link, and what the program sends itself.
   TncDeviceFactory tncDevices;
   std::unique_ptr<TncLink> link;
@@ -61,7 +83,6 @@ struct Program {
   int rememberedMinute = 61;     // the minute the status line shows; 61 forces the first draw
   bool captureRunning = false;
   bool fileSendRunning = false;
-  bool spotPrinting = false;
   uint64_t reservedBytes = 0;    // save slots taken at start, given back at shutdown
 };
 

@@ -42,7 +42,6 @@ void InitialiseRunState(Program& program) {
   Display& display = *program.display;
   program.captureRunning = false;
   program.fileSendRunning = false;
-  program.spotPrinting = false;
   program.rememberedMinute = 61;
   display.screenSaverActive = false;
   display.connectedMode = false;
@@ -133,8 +132,8 @@ bool StartProgram(Program& program) {
   return true;
 }
 
-int StartUp(Platform& platform, const std::filesystem::path& currentDir, TncDeviceFactory tncDevices) {
-  Program program(platform, currentDir, std::move(tncDevices));
+int StartUp(Platform& platform, const std::filesystem::path& currentDir, Devices devices) {
+  Program program(platform, currentDir, std::move(devices));
   if (StartProgram(program)) MainLoop(program);
   return 0;
 }

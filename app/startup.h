@@ -9,7 +9,7 @@ namespace korval {
 // Runs the whole program: start-up in its fixed order, the main loop, the shutdown. Start-up
 // stops write their lines on standard output before the full screen exists. Returns the exit
 // code, which is 0 on every stop.
-int StartUp(Platform& platform, const std::filesystem::path& currentDir, TncDeviceFactory tncDevices);
+int StartUp(Platform& platform, const std::filesystem::path& currentDir, Devices devices);
 
 // Start-up steps up to the first full screen; false after a stop (its lines are written).
 bool StartProgram(Program& program);

@@ -2,6 +2,9 @@
 
 #include "config/configuration_file.h"
 #include "config/startup_stop.h"
+#include "dxcc/startup_file_check.h"
+#include "iota/iota_file.h"
+#include "spots/log_files.h"
 
 namespace korval {
 
@@ -36,8 +39,16 @@ void StartRunState(Program& program) {
   program.monitor = std::make_unique<MonitorWindow>(display, *program.scrollBar);
   program.monitorEcho = std::make_unique<MonitorEchoAdapter>(display, *program.monitor);
   program.inputLine = std::make_unique<InputLine>(display, *program.link, *program.monitorEcho, program.noCapture);
+  program.printerOutput = std::make_unique<PrinterOutput>(display, program.printer);
 }
-void LoadDataFiles(Program&) {}
+void LoadDataFiles(Program& program) {
+  const std::filesystem::path& dir = program.startDir;
+  if (program.settings.diskOn) OpenLogFiles(dir, program.messages, program.settings.wwvOn);
+  StartupFileCheck(dir, program.messages, program.dxcc,
+                   [&program, &dir] { LoadIotaTable(dir, program.iota, program.settings, program.messages); });
+  program.countryFile = LoadCountryFile(dir, program.messages);
+  program.countryIndex = std::make_unique<CountryIndex>(program.countryFile);
+}
 void ShowFirstWindow(Program& program) { program.scrollBar->DrawScrollBar(0); }
 void CloseRunningFiles(Program&) {}
 void ReleaseWindowBuffers(Program& program) {

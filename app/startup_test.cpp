@@ -11,6 +11,7 @@
 #include "app/main_loop.h"
 #include "tests/support/fake_platform.h"
 #include "tnc/tnc_device.h"
+#include "ui/printer/fake_printer.h"
 #include "tests/support/screen_helpers.h"
 
 namespace korval {
@@ -25,7 +26,9 @@ class Station {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     const char* source = std::getenv("KORVAL_SOURCE_DIR");
-    fs::copy_file(fs::path(source ? source : ".") / "data" / "MESSAGES.ENG", dir_ / "MESSAGES.ENG");
+    for (const char* name : {"MESSAGES.ENG", "COUNTRY.DAT", "DXCC.RAW"}) {
+      fs::copy_file(fs::path(source ? source : ".") / "data" / name, dir_ / name);
+    }
     WriteConfig("PORT=5\nSPEED=9600\nDATABITS=8\nLINES=25\nDXBUF=100\nMONBUF=100\nMOUSE=1\n");
   }
   ~Station() { fs::remove_all(dir_); }
@@ -61,17 +64,20 @@ struct StationRun {
   Station station;
   std::unique_ptr<Program> program;
   std::string sentToTnc;
+  testing::FakePrinter printer;
 
   // Starts the program; returns what it wrote on standard output.
   std::string Start(bool* started = nullptr) {
-    program = std::make_unique<Program>(platform, station.dir(), [this](int port) -> std::unique_ptr<TncDevice> {
-      if (port != 5) return nullptr;
-      return std::make_unique<RecordingTnc>(&sentToTnc);
-    });
-    testing::internal::CaptureStdout();
+    Devices devices{[this](int port) -> std::unique_ptr<TncDevice> {
+                      if (port != 5) return nullptr;
+                      return std::make_unique<RecordingTnc>(&sentToTnc);
+                    },
+                    printer};
+    program = std::make_unique<Program>(platform, station.dir(), std::move(devices));
+    ::testing::internal::CaptureStdout();
     const bool ok = StartProgram(*program);
     if (started) *started = ok;
-    return testing::internal::GetCapturedStdout();
+    return ::testing::internal::GetCapturedStdout();
   }
 };
 
