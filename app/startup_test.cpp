@@ -195,3 +195,24 @@ TEST(MainLoop, AClickOnTheStatusLineSoundCellTogglesSound) {
 
 }  // namespace
 }  // namespace korval
+
+namespace korval {
+namespace {
+
+TEST(Shutdown, SigtermClosesAnOpenDialogAndShutsDownInOrder) {
+  StationRun run;
+  bool started = false;
+  run.Start(&started);
+  ASSERT_TRUE(started);
+  EXPECT_TRUE(run.fake.signals.IgnoringInteractive());
+  // The exit question is open and no key will ever answer it: the terminal has gone.
+  run.fake.console.PushKey(kKeyAltX);
+  run.fake.signals.RequestShutdown();
+  EXPECT_EQ(MainLoopPass(*run.program, 0), LoopResult::Quit);
+  EXPECT_FALSE(run.fake.console.IsStarted());
+  EXPECT_FALSE(run.fake.signals.IgnoringInteractive());
+  EXPECT_EQ(run.sentToTnc, "\x18\x18");
+}
+
+}  // namespace
+}  // namespace korval

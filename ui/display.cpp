@@ -204,6 +204,12 @@ bool Display::WaitEvent(InputEvent& event, int timeoutMs) {
   for (;;) {
     if (tickService) tickService();
     if (ReadEvent(event)) return true;
+    if (ShutdownPending()) {
+      // SIGTERM or a closed terminal: every open dialog is cancelled as by Esc, so the main loop
+      // gets back and shuts down in order instead of waiting for keys that never come.
+      event = InputEvent{InputEvent::Type::Key, kKeyEsc, {}};
+      return true;
+    }
     int waitMs = -1;
     if (timeoutMs >= 0) {
       const uint64_t elapsed = clock.MonotonicMs() - start;

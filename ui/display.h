@@ -114,7 +114,10 @@ class Display {
   // Takes the next key or mouse event without waiting. Mouse events are dropped while the mouse is
   // off and otherwise pass NoteMouseActivity; a key that wakes the screen saver is swallowed.
   bool ReadEvent(InputEvent& event);
+  // SIGTERM or SIGHUP arrived: the orderly shutdown is due.
+  bool ShutdownPending() { return platform_.signals.ShutdownRequested(); }
   // Presents the screen and waits for the next event; false when timeoutMs (-1: none) ran out.
+  // Once a shutdown is pending it returns Esc instead of waiting.
   bool WaitEvent(InputEvent& event, int timeoutMs);
   // Puts back an event read too early (a key typed during a drag); ReadEvent returns it next.
   void UnreadEvent(const InputEvent& event) { unread_.push_back(event); }

@@ -53,7 +53,7 @@ void Drag(Display& display, ScrollBar& bar, ScrolledWindow& window) {
   // Keys typed while the button is held wait for the loop that reads keys.
   std::vector<InputEvent> keys;
   InputEvent event;
-  for (;;) {
+  while (!display.ShutdownPending()) {
     display.WaitEvent(event, -1);
     if (event.type == InputEvent::Type::Key) {
       keys.push_back(event);
