@@ -361,8 +361,10 @@ TEST(NetworkTnc, BusyOnlyWhileTheSendQueueIsFullAndNothingIsLostOrReordered) {
     }
   }
   ASSERT_TRUE(busy) << "a peer that reads nothing must make the TNC busy";
+  // The kernel may still take some of the queue into its socket buffers, so a byte offered now may
+  // or may not find room; whatever is taken must arrive in its place.
   std::this_thread::sleep_for(50ms);
-  EXPECT_FALSE(user.tnc.SendByte('x')) << "still full";
+  if (user.tnc.SendByte('x')) sent.push_back('x');
   startReading = true;
   // Finish the line that was cut off; the CR waits until the queue has room again.
   user.Send("\r");
