@@ -190,9 +190,9 @@ void LeaveConnectedMode(Program& program) {
 
 namespace korval {
 
-void FeedReceivedCharacter(Program&, uint8_t) {}
+void FeedReceivedCharacter(Program& program, uint8_t byte) { program.recogniser->FeedCharacter(byte); }
 
-std::string_view LastSpotPrefix(const Program&) { return {}; }
+std::string_view LastSpotPrefix(const Program& program) { return program.recogniser->Spot().prefix; }
 
 void DrawInputText(Program& program) { program.inputLine->DrawInputLine(); }
 

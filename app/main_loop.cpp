@@ -139,6 +139,7 @@ void UpdateClock(Program& program) {
   display.status.minute = twoDigits(now.minute);
   display.status.day = twoDigits(now.day);
   display.status.month = twoDigits(now.month);
+  if (program.recogniser) program.recogniser->SetCurrentDate(now);
   if (!program.Connected()) {
     display.screenState = ScreenState::Receive;
   } else {

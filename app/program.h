@@ -14,6 +14,9 @@
 #include "dxcc/dxcc_table.h"
 #include "iota/iota_table.h"
 #include "platform/printer/printer.h"
+#include "spots/analysis/spot_analyser.h"
+#include "spots/analysis/spot_presenter.h"
+#include "spots/line_recogniser.h"
 #include "tnc/tnc_link.h"
 #include "tnc/tnc_sender.h"
 #include "ui/display.h"
@@ -70,6 +73,12 @@ struct Program {
 
   Printer& printer;
   std::unique_ptr<PrinterOutput> printerOutput;
+
+  // The road of a received line: recognised, analysed, shown, sounded, logged and printed.
+  std::unique_ptr<SpotAnalyser> analyser;
+  std::unique_ptr<DisplaySpeaker> alarmSpeaker;
+  std::unique_ptr<SpotPresenter> presenter;
+  std::unique_ptr<LineRecogniser> recogniser;
 
   // The TNC: the devices behind the ports, the open link, and what the program sends itself.
   TncDeviceFactory tncDevices;

@@ -9,6 +9,7 @@
 #include "config/configuration_file.h"
 #include "config/language_file.h"
 #include "config/startup_stop.h"
+#include "spots/log_files.h"
 #include "ui/status_line.h"
 
 namespace korval {
@@ -134,7 +135,17 @@ bool StartProgram(Program& program) {
 
 int StartUp(Platform& platform, const std::filesystem::path& currentDir, Devices devices) {
   Program program(platform, currentDir, std::move(devices));
-  if (StartProgram(program)) MainLoop(program);
+  if (!StartProgram(program)) return 0;
+  try {
+    MainLoop(program);
+  } catch (const LogWriteError& error) {
+    // A log that cannot take a record has no message of its own: the program ends in order and
+    // reports the error once the terminal is back, keeping every record written so far.
+    ShutDown(program);
+    std::printf("*** KORVAL stopped: %s\n", error.what());
+    std::fflush(stdout);
+    return 1;
+  }
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "config/startup_stop.h"
 #include "dxcc/startup_file_check.h"
 #include "iota/iota_file.h"
+#include "spots/analysis/watch_lists.h"
 #include "spots/log_files.h"
 
 namespace korval {
@@ -48,6 +49,21 @@ void LoadDataFiles(Program& program) {
                    [&program, &dir] { LoadIotaTable(dir, program.iota, program.settings, program.messages); });
   program.countryFile = LoadCountryFile(dir, program.messages);
   program.countryIndex = std::make_unique<CountryIndex>(program.countryFile);
+  ConnectReceivePath(program, LoadLinkList(dir), LoadSeekList(dir));
+}
+
+void ConnectReceivePath(Program& program, LinkList linkList, SeekList seekList) {
+  Display& display = *program.display;
+  program.analyser = std::make_unique<SpotAnalyser>(program.settings, *program.countryIndex, program.dxcc,
+                                                    program.iota, std::move(seekList), std::move(linkList));
+  program.alarmSpeaker = std::make_unique<DisplaySpeaker>(display);
+  PrinterOutput& printer = *program.printerOutput;
+  program.presenter = std::make_unique<SpotPresenter>(
+      display, *program.dxWindow, *program.monitor, program.analyser->Alarms(), *program.alarmSpeaker,
+      [&printer](const ClusterLine& line) { printer.PrintSpotLine(line); });
+  program.recogniser = std::make_unique<LineRecogniser>(program.settings, program.startDir, *program.analyser,
+                                                        *program.presenter);
+  program.recogniser->SetCurrentDate(program.platform.clock.Now());
 }
 void ShowFirstWindow(Program& program) { program.scrollBar->DrawScrollBar(0); }
 void CloseRunningFiles(Program&) {}

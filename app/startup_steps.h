@@ -2,6 +2,7 @@
 // The start-up and shutdown steps that hand over to the subsystems: each is one call into the
 // piece that owns it, so StartUp and ShutDown read as the fixed order they follow.
 #include "app/program.h"
+#include "spots/analysis/watch_lists.h"
 
 namespace korval {
 
@@ -11,6 +12,8 @@ void SendInitScript(Program& program);   // TNC.INI
 void StartRunState(Program& program);    // windows, recogniser, input line at their start
 void LoadDataFiles(Program& program);    // logs, COUNTRY.DAT, DXCC.DAT, IOTA.DAT, watch lists
 void ShowFirstWindow(Program& program);  // the empty DX window and its scroll bar
+// The recogniser, the analysis and the presenter, joined once the station data are loaded.
+void ConnectReceivePath(Program& program, LinkList linkList, SeekList seekList);
 
 // Shutdown, in the order ShutDown calls them.
 void CloseRunningFiles(Program& program);     // a running capture or file send
