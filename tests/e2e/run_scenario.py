@@ -21,6 +21,8 @@ and a file `steps`, one step a line ('#' starts a comment):
   file NAME TEXT            the station file NAME contains TEXT (after waiting up to 10 s)
   file-lines NAME N         the station file NAME has at least N lines
   sound-has TEXT            the KORVAL_SOUND log contains a line TEXT
+  sound-seq A,B;C,D ...     the KORVAL_SOUND log contains these tones ("FREQ MS") one after another
+  colour FG BG TEXT         the first character of TEXT on screen has these PC colours (0-15, 0-7)
 """
 import os
 import shlex
@@ -34,6 +36,60 @@ import time
 
 class ScenarioError(Exception):
     pass
+
+
+# PC palette order to the ANSI order terminals use (1 = blue on a PC, red on a terminal).
+PC_TO_ANSI = [0, 4, 2, 6, 1, 5, 3, 7]
+
+
+def pc_to_terminal(colour):
+    return PC_TO_ANSI[colour & 7] + (8 if colour & 8 else 0)
+
+
+def parse_sgr_screen(text):
+    """Rows of (character, fg, bg) from tmux capture-pane -e output; None is the default colour."""
+    rows = []
+    fg = bg = None
+    for line in text.split("\n"):
+        row = []
+        i = 0
+        while i < len(line):
+            if line[i] == "\x1b" and i + 1 < len(line) and line[i + 1] == "[":
+                j = i + 2
+                while j < len(line) and not line[j].isalpha():
+                    j += 1
+                params = [p for p in line[i + 2:j].split(";")] if j > i + 2 else ["0"]
+                if j < len(line) and line[j] == "m":
+                    k = 0
+                    while k < len(params):
+                        p = int(params[k]) if params[k].isdigit() else 0
+                        if p == 0:
+                            fg = bg = None
+                        elif 30 <= p <= 37:
+                            fg = p - 30
+                        elif 90 <= p <= 97:
+                            fg = p - 90 + 8
+                        elif 40 <= p <= 47:
+                            bg = p - 40
+                        elif 100 <= p <= 107:
+                            bg = p - 100 + 8
+                        elif p == 39:
+                            fg = None
+                        elif p == 49:
+                            bg = None
+                        elif p in (38, 48) and k + 2 < len(params) and params[k + 1] == "5":
+                            if p == 38:
+                                fg = int(params[k + 2])
+                            else:
+                                bg = int(params[k + 2])
+                            k += 2
+                        k += 1
+                i = j + 1
+                continue
+            row.append((line[i], fg, bg))
+            i += 1
+        rows.append(row)
+    return rows
 
 
 class Scenario:
@@ -158,6 +214,36 @@ class Scenario:
             path = os.path.join(self.station, words[1])
             self.wait_until(lambda: os.path.exists(path) and
                             open(path, "rb").read().count(b"\n") >= int(words[2]), "lines in " + words[1])
+        elif op == "colour":
+            fg, bg, text = rest.split(None, 2)
+            want = (pc_to_terminal(int(fg)), PC_TO_ANSI[int(bg) & 7])
+
+            def coloured():
+                out = self.tmux("capture-pane", "-p", "-e", "-t", "0").stdout
+                for row in parse_sgr_screen(out):
+                    chars = "".join(c for c, _, _ in row)
+                    at = chars.find(text)
+                    if at >= 0:
+                        _, f, b = row[at]
+                        got = (f if f is not None else 7, b if b is not None else 0)
+                        self.last_colour = got
+                        return got == want
+                return False
+            self.last_colour = None
+            try:
+                self.wait_until(coloured, "%r in colours %s" % (text, want))
+            except ScenarioError as e:
+                raise ScenarioError("%s (terminal colours seen: %s)" % (e, self.last_colour))
+        elif op == "sound-seq":
+            path = self.env["KORVAL_SOUND"][4:]
+            want = [t.replace(",", " ") for t in words[1:]]
+
+            def has_sequence():
+                if not os.path.exists(path):
+                    return False
+                lines = open(path).read().splitlines()
+                return any(lines[i:i + len(want)] == want for i in range(len(lines)))
+            self.wait_until(has_sequence, "the tones %s" % " ".join(want))
         elif op == "sound-has":
             path = self.env["KORVAL_SOUND"][4:]
             self.wait_until(lambda: os.path.exists(path) and rest in open(path).read().splitlines(),
