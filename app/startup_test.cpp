@@ -10,7 +10,7 @@
 
 #include "app/main_loop.h"
 #include "tests/support/fake_platform.h"
-#include "tnc/tnc_device.h"
+#include "tests/support/fake_tnc_device.h"
 #include "ui/printer/fake_printer.h"
 #include "tests/support/screen_helpers.h"
 
@@ -40,37 +40,21 @@ class Station {
   fs::path dir_;
 };
 
-// A TNC that takes every byte and records it, and hands out bytes a test queues.
-class RecordingTnc : public TncDevice {
- public:
-  explicit RecordingTnc(std::string* sent) : sent_(sent) {}
-  bool Present() override { return true; }
-  bool Open(const LineSettings&) override { return true; }
-  void Close() override {}
-  uint16_t BytesWaiting() override { return 0; }
-  uint8_t ReadByte() override { return 0; }
-  bool SendByte(uint8_t byte) override {
-    sent_->push_back(static_cast<char>(byte));
-    return true;
-  }
-
- private:
-  std::string* sent_;
-};
-
 struct StationRun {
   FakePlatform fake;
   Platform platform = fake.platform();
   Station station;
-  std::unique_ptr<Program> program;
-  std::string sentToTnc;
   testing::FakePrinter printer;
+  FakeTncDevice* tnc = nullptr;  // owned by the program's link
+  std::unique_ptr<Program> program;
 
   // Starts the program; returns what it wrote on standard output.
   std::string Start(bool* started = nullptr) {
     Devices devices{[this](int port) -> std::unique_ptr<TncDevice> {
                       if (port != 5) return nullptr;
-                      return std::make_unique<RecordingTnc>(&sentToTnc);
+                      auto device = std::make_unique<FakeTncDevice>(fake.clock);
+                      tnc = device.get();
+                      return device;
                     },
                     printer};
     program = std::make_unique<Program>(platform, station.dir(), std::move(devices));
@@ -160,7 +144,7 @@ TEST(ConfirmExit, NoRestoresTheScreenExactlyAndYesShutsDown) {
   EXPECT_FALSE(run.fake.console.IsStarted());
   EXPECT_EQ(run.fake.memory.ReservedBytes(), 0u);
   // TNC.INI and TNC.EXI are missing from this station: each sends only its Ctrl-X.
-  EXPECT_EQ(run.sentToTnc, "\x18\x18");
+  EXPECT_EQ(run.tnc->Accepted(), "\x18\x18");
 }
 
 TEST(MainLoop, SoundAndAlarmKeysChangeTheStatusLine) {
@@ -211,7 +195,7 @@ TEST(Shutdown, SigtermClosesAnOpenDialogAndShutsDownInOrder) {
   EXPECT_EQ(MainLoopPass(*run.program, 0), LoopResult::Quit);
   EXPECT_FALSE(run.fake.console.IsStarted());
   EXPECT_FALSE(run.fake.signals.IgnoringInteractive());
-  EXPECT_EQ(run.sentToTnc, "\x18\x18");
+  EXPECT_EQ(run.tnc->Accepted(), "\x18\x18");
 }
 
 }  // namespace

@@ -3,50 +3,17 @@
 // records every byte offered with its virtual time, and recording stand-ins for the monitor
 // window and the capture file.
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "tests/support/fake_tnc_device.h"
 #include "tnc/tnc_link.h"
 #include "ui/input/input_line.h"
 #include "ui/ui_test_world.h"
 
 namespace korval::testing {
 
-struct SentByte {
-  uint8_t byte;
-  uint64_t atMs;
-  bool accepted;
-};
-
-class RecordingDevice : public TncDevice {
- public:
-  explicit RecordingDevice(Clock& clock) : clock_(clock) {}
-  bool Present() override { return true; }
-  bool Open(const LineSettings&) override { return true; }
-  void Close() override {}
-  uint16_t BytesWaiting() override { return 0; }
-  uint8_t ReadByte() override { return 0; }
-  bool SendByte(uint8_t byte) override {
-    const bool accepted = refuse.count(offered.size()) == 0;
-    offered.push_back({byte, clock_.MonotonicMs(), accepted});
-    return accepted;
-  }
-  // What reached the TNC.
-  std::string Accepted() const {
-    std::string text;
-    for (const SentByte& b : offered) {
-      if (b.accepted) text.push_back(static_cast<char>(b.byte));
-    }
-    return text;
-  }
-
-  std::vector<SentByte> offered;
-  std::set<std::size_t> refuse;  // indexes (in offered) of offers the TNC turns down
-
- private:
-  Clock& clock_;
-};
+using RecordingDevice = FakeTncDevice;
 
 class RecordingMonitor : public MonitorEcho {
  public:
