@@ -200,3 +200,55 @@ TEST(Shutdown, SigtermClosesAnOpenDialogAndShutsDownInOrder) {
 
 }  // namespace
 }  // namespace korval
+
+namespace korval {
+namespace {
+
+constexpr const char* kSpot = "DX de SQ5AM:      7170.5  E79Q                                        1117Z\r";
+
+TEST(Receiving, InReceiveModeSpotsReachOnlyTheDxWindow) {
+  StationRun run;
+  bool started = false;
+  run.Start(&started);
+  ASSERT_TRUE(started);
+  Program& program = *run.program;
+  run.tnc->Receive("some chatter from the node\r");
+  run.tnc->Receive(kSpot);
+  MainLoopPass(program, 0);
+  EXPECT_EQ(program.dxWindow->Count(), 1);
+  EXPECT_EQ(std::string(program.dxWindow->Lines()[1].Text()).substr(0, 30), "DX de SQ5AM:      7170.5  E79Q");
+  EXPECT_EQ(RowText(program.display->screen().Cells(), 1, 0, 29), "DX de SQ5AM:      7170.5  E79Q");
+  // Receive mode never touches the monitor buffer.
+  EXPECT_EQ(program.monitor->Count(), 1);
+  EXPECT_EQ(program.monitor->Lines()[1].chars[0], 0);
+}
+
+TEST(Receiving, InConnectedModeEveryByteIsShownAndSpotsStillReachTheDxWindow) {
+  StationRun run;
+  bool started = false;
+  run.Start(&started);
+  ASSERT_TRUE(started);
+  Program& program = *run.program;
+  run.fake.console.PushKey(kKeyAltM);
+  MainLoopPass(program, 0);
+  ASSERT_TRUE(program.Connected());
+  run.tnc->Receive("hello\r");
+  run.tnc->Receive(kSpot);
+  MainLoopPass(program, 0);
+  const CellBuffer& screen = program.display->screen().Cells();
+  EXPECT_EQ(RowText(screen, 1, 0, 4), "hello");
+  EXPECT_EQ(RowText(screen, 2, 0, 11), "DX de SQ5AM:");
+  EXPECT_EQ(program.dxWindow->Count(), 1);
+  // The burst is closed: the cursor is back on the input line.
+  EXPECT_EQ(program.display->screen().Cursor().row, 23);
+  // Leaving connected mode sends one Ctrl-X and shows the DX window with the spot.
+  const std::size_t sentBefore = run.tnc->Accepted().size();
+  run.fake.console.PushKey(kKeyAltM);
+  MainLoopPass(program, 0);
+  EXPECT_FALSE(program.Connected());
+  EXPECT_EQ(run.tnc->Accepted().substr(sentBefore), "\x18");
+  EXPECT_EQ(RowText(program.display->screen().Cells(), 1, 0, 11), "DX de SQ5AM:");
+}
+
+}  // namespace
+}  // namespace korval
