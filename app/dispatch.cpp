@@ -2,6 +2,7 @@
 
 #include "country/country_window.h"
 #include "tnc/line_settings.h"
+#include "tnc/receive_ring.h"
 #include "ui/status_line.h"
 
 namespace korval {
@@ -136,7 +137,10 @@ bool ReceiveBytes(Program& program) {
   if (link.BytesWaiting() == 0) return false;
   MonitorWindow& monitor = *program.monitor;
   if (program.Connected() && !monitor.BurstOpen()) monitor.OpenMonitorBurst();
-  while (link.BytesWaiting() > 0) {
+  // A burst is taken whole, but no more than one ring's worth per pass: a network node can send
+  // faster than alarms and screens keep up, and the keyboard must still get its turn.
+  std::size_t budget = kReceiveRingSize;
+  while (budget-- > 0 && link.BytesWaiting() > 0) {
     const uint8_t byte = link.ReadByte();
     if (program.Connected()) monitor.MonitorPutChar(byte);
     FeedReceivedCharacter(program, byte);

@@ -252,3 +252,25 @@ TEST(Receiving, InConnectedModeEveryByteIsShownAndSpotsStillReachTheDxWindow) {
 
 }  // namespace
 }  // namespace korval
+
+namespace korval {
+namespace {
+
+TEST(Receiving, AStreamThatNeverPausesStillLetsTheKeyboardIn) {
+  StationRun run;
+  bool started = false;
+  run.Start(&started);
+  ASSERT_TRUE(started);
+  Program& program = *run.program;
+  // Far more than one ring's worth is waiting: the pass takes one ring's worth, then the key.
+  for (int i = 0; i < 200; ++i) run.tnc->Receive(kSpot);
+  run.fake.console.PushKey(kKeyAltB);
+  const int before = program.settings.alarmLevel;
+  MainLoopPass(program, 0);
+  EXPECT_FALSE(run.tnc->incoming.empty());
+  MainLoopPass(program, 0);
+  EXPECT_EQ(program.settings.alarmLevel, (before + 1) % 4);
+}
+
+}  // namespace
+}  // namespace korval
