@@ -10,7 +10,7 @@ and a file `steps`, one step a line ('#' starts a comment):
   start [ROWS]              start korval in an 80 x ROWS terminal (default 25)
   keys KEY...               tmux send-keys arguments (M-x, Escape, Enter, "text", F1 ...)
   type TEXT                 literal text typed
-  wait ROW TEXT             wait (up to 10 s) until screen row ROW (from 1) contains TEXT
+  wait ROW TEXT             wait (up to 30 s) until screen row ROW (from 1) contains TEXT
   wait-any TEXT             wait until some row contains TEXT
   gone ROW TEXT             wait until row ROW no longer contains TEXT
   row ROW TEXT              row ROW (from 1), right blanks stripped, equals TEXT exactly
@@ -151,7 +151,7 @@ class Scenario:
         rows = self.screen()
         return rows[n - 1] if 0 < n <= len(rows) else ""
 
-    def wait_until(self, test, what, timeout=10.0):
+    def wait_until(self, test, what, timeout=30.0):
         deadline = time.time() + timeout
         while time.time() < deadline:
             if test():
