@@ -206,8 +206,9 @@ LoopResult MainLoopPass(Program& program, int waitMs) {
     ShutDown(program);
     return LoopResult::Quit;
   }
+  // The screen goes out once per turn, also while a stream of received bytes keeps every turn busy.
+  display.Flush();
   if (!active) {
-    display.Flush();
     if (waitMs < 0) {
       const LocalDateTime now = program.platform.clock.Now();
       waitMs = kMsPerMinute - (now.second * 1000 + now.hundredths * 10) + 1;

@@ -268,6 +268,8 @@ TEST(Receiving, AStreamThatNeverPausesStillLetsTheKeyboardIn) {
   const int before = program.settings.alarmLevel;
   MainLoopPass(program, 0);
   EXPECT_FALSE(run.tnc->incoming.empty());
+  // The busy pass still put what it drew on the terminal.
+  EXPECT_EQ(RowText(run.fake.console.Presented(), 1, 0, 11), "DX de SQ5AM:");
   MainLoopPass(program, 0);
   EXPECT_EQ(program.settings.alarmLevel, (before + 1) % 4);
 }
