@@ -1,0 +1,92 @@
+#include "spots/analysis/band_plan.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace korval {
+
+namespace {
+
+constexpr double kKhzPerBand = 1000;
+
+// The band numbers the program handles; a range of numbers shares one letter and one word.
+struct BandRange {
+  uint16_t first;
+  uint16_t last;
+  BandInfo info;
+};
+
+constexpr std::array<BandRange, 19> kBands = {{
+    {1, 1, {'A', "1R8", DxccSlot::Band160, std::nullopt}},
+    {3, 3, {'B', "3R5", DxccSlot::Band80, 3600}},
+    {7, 7, {'C', "7", DxccSlot::Band40, 7040}},
+    {10, 10, {'D', "10", DxccSlot::Band30, std::nullopt}},
+    {14, 14, {'E', "14", DxccSlot::Band20, 14100}},
+    {18, 18, {'F', "18", DxccSlot::Band17, 18110}},
+    {21, 21, {'G', "21", DxccSlot::Band15, 21150}},
+    {24, 24, {'H', "24", DxccSlot::Band12, 24930}},
+    {28, 29, {'I', "28", DxccSlot::Band10, 28225}},
+    {50, 53, {'J', "50", DxccSlot::Band6, std::nullopt}},
+    {144, 144, {'K', "144", std::nullopt, std::nullopt}},
+    {145, 145, {'S', "SAT", DxccSlot::Satellite, std::nullopt}},
+    {430, 449, {'L', "432", std::nullopt, std::nullopt}},
+    {1240, 1299, {'M', "1G2", std::nullopt, std::nullopt}},
+    {2300, 2449, {'N', "2G3", std::nullopt, std::nullopt}},
+    {3400, 3474, {'N', "3G4", std::nullopt, std::nullopt}},
+    {5650, 5849, {'N', "5G6", std::nullopt, std::nullopt}},
+    {10000, 10499, {'N', "10G", std::nullopt, std::nullopt}},
+    {24000, 24249, {'N', "24G", std::nullopt, std::nullopt}},
+}};
+
+}  // namespace
+
+uint16_t BandNumberOf(double frequencyKhz) {
+  const double whole = std::floor(frequencyKhz / kKhzPerBand);
+  if (!(whole >= 0) || whole > std::numeric_limits<uint16_t>::max()) return 0;
+  uint16_t band = static_cast<uint16_t>(whole);
+  if (band == kBandSatellite && frequencyKhz <= kTwoMetreSatelliteFromKhz) band = kBandTwoMetres;
+  if (frequencyKhz > kTenMetreSatelliteAboveKhz && frequencyKhz < kTenMetreSatelliteBelowKhz) band = kBandSatellite;
+  if (band >= kUhfSatelliteFirst && band <= kUhfSatelliteLast) band = kBandSatellite;
+  return band;
+}
+
+std::optional<BandInfo> FindBandInfo(uint16_t band) {
+  for (const BandRange& range : kBands) {
+    if (band >= range.first && band <= range.last) return range.info;
+  }
+  return std::nullopt;
+}
+
+bool InBandTable(double frequencyKhz) {
+  for (const BandEdges& edges : BandTable) {
+    if (edges.lowerKhz <= frequencyKhz && frequencyKhz <= edges.upperKhz) return true;
+  }
+  return false;
+}
+
+double ParseSpotFrequency(std::string_view field) {
+  std::string text;
+  text.reserve(field.size());
+  for (char c : field) {
+    if (c != ' ') text.push_back(c);
+  }
+  std::size_t start = 0;
+  if (!text.empty() && text[0] == '+') start = 1;
+  // Only plain decimal numbers: no "inf", "nan" or hexadecimal forms.
+  for (std::size_t i = start; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool allowed = (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+';
+    if (!allowed) return 0;
+  }
+  if (start == text.size()) return 0;
+  double value = 0;
+  const char* first = text.data() + start;
+  const char* last = text.data() + text.size();
+  const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
+  if (error != std::errc() || end != last || !std::isfinite(value)) return 0;
+  return value;
+}
+
+}  // namespace korval

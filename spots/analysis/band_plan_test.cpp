@@ -1,0 +1,104 @@
+#include "spots/analysis/band_plan.h"
+
+#include <gtest/gtest.h>
+
+#include "spots/analysis/analysis_test_world.h"
+
+namespace korval {
+namespace {
+
+using testing::AnalysisWorld;
+using testing::SpotLine;
+
+struct BandCase {
+  const char* frequency;  // the line's frequency field
+  const char* comment;
+  bool shown;
+  uint16_t band;
+  char mode;
+};
+
+TEST(AnalyseBandAndMode, BandAndModeFromFrequencyAndComment) {
+  const BandCase cases[] = {
+      // CW below the sub-band limit, SSB from it on
+      {"14099.9", "", true, 14, 'C'},   {"14100.0", "", true, 14, 'S'},
+      {"3599.9", "", true, 3, 'C'},     {"3600.0", "", true, 3, 'S'},
+      {"7039.9", "", true, 7, 'C'},     {"7040.0", "", true, 7, 'S'},
+      {"28224.9", "", true, 28, 'C'},   {"29100.0", "", true, 29, 'S'},  // 29 uses the 10 m limit
+      {"10105.0", "", true, 10, 'C'},   {"1830.0", "", true, 1, 'N'},
+      // satellites
+      {"145805.0", "", true, 144, 'N'}, {"145805.1", "", true, 145, 'N'},
+      {"29400.0", "", true, 145, 'N'},  {"29300.0", "", true, 29, 'S'},
+      {"436000.0", "", true, 145, 'N'}, {"432100.0", "", true, 432, 'N'},
+      {"1296200.0", "", true, 1296, 'N'}, {"5760100.0", "", true, 5760, 'N'},
+      // RTTY in the comment wins on the HF bands, not on 6 m and above
+      {"3750.0", "rtty", true, 3, 'R'}, {"14200.0", "pse RTTY", true, 14, 'R'},
+      {"1838.0", "Rtty", true, 1, 'R'}, {"10140.0", "rtty", true, 10, 'R'},
+      {"50100.0", "RTTY", true, 50, 'N'},
+      // blanks inside the field do not matter
+      {" 14 025.0", "", true, 14, 'C'},
+      // dropped: inside a known range but no band of ours, outside every range, or no number
+      {"70200.0", "", false, 70, 0},     {"222100.0", "", false, 222, 0},
+      {"2000.0", "", false, 2, 0},       {"13999.9", "", false, 13, 0},
+      {"14025.O", "", false, 0, 0},      {"", "", false, 0, 0},
+      {"inf", "", false, 0, 0},          {"1e300", "", false, 0, 0},
+      {"-14025", "", false, 0, 0},
+  };
+  for (const BandCase& c : cases) {
+    AnalysisWorld world;
+    DxSpot spot;
+    spot.comment = c.comment;
+    const BandModeVerdict verdict = world.analyser->AnalyseBandAndMode(SpotLine(c.frequency), spot);
+    SCOPED_TRACE(std::string(c.frequency) + " / " + c.comment);
+    EXPECT_EQ(verdict.bandAccepted, c.shown);
+    EXPECT_EQ(verdict.modeAccepted, c.shown);
+    EXPECT_EQ(spot.band, c.band);
+    if (c.shown) {
+      EXPECT_EQ(spot.mode, c.mode);
+    }
+  }
+}
+
+TEST(AnalyseBandAndMode, RejectListsDropTheirBandsAndModes) {
+  AnalysisWorld world;
+  world.settings.spotFilter.band[static_cast<std::size_t>(BandFlagIndex('E'))] = false;  // DXREJECT=E
+  world.settings.spotFilter.band[static_cast<std::size_t>(BandFlagIndex('S'))] = false;  // and satellites
+  world.settings.spotFilter.mode[static_cast<std::size_t>(ModeFlagIndex('C'))] = false;  // MODEREJECT=C
+  struct Case {
+    const char* frequency;
+    bool band, mode;
+  } cases[] = {
+      {"14200.0", false, true}, {"7010.0", true, false}, {"7100.0", true, true},
+      {"145900.0", false, true},  // satellite letter S; mode N is never rejected
+      {"5760100.0", true, true}, {"50100.0", true, true},
+  };
+  for (const Case& c : cases) {
+    DxSpot spot;
+    const BandModeVerdict verdict = world.analyser->AnalyseBandAndMode(SpotLine(c.frequency), spot);
+    SCOPED_TRACE(c.frequency);
+    EXPECT_EQ(verdict.bandAccepted, c.band);
+    EXPECT_EQ(verdict.modeAccepted, c.mode);
+  }
+}
+
+TEST(BandPlan, EveryHigherRangeHasItsWordAndTheSharedLetter) {
+  struct Case {
+    uint16_t band;
+    char letter;
+    const char* word;
+  } cases[] = {{2300, 'N', "2G3"}, {2449, 'N', "2G3"}, {3400, 'N', "3G4"}, {5760, 'N', "5G6"},
+               {10450, 'N', "10G"}, {24048, 'N', "24G"}, {1240, 'M', "1G2"}, {449, 'L', "432"},
+               {28, 'I', "28"}, {29, 'I', "28"}, {53, 'J', "50"}, {145, 'S', "SAT"}};
+  for (const Case& c : cases) {
+    const std::optional<BandInfo> info = FindBandInfo(c.band);
+    ASSERT_TRUE(info) << c.band;
+    EXPECT_EQ(info->letter, c.letter) << c.band;
+    EXPECT_EQ(info->word, c.word) << c.band;
+  }
+  for (uint16_t none : {0, 2, 54, 70, 146, 220, 450, 902, 1300, 2450, 3475, 10500, 24250}) {
+    EXPECT_FALSE(FindBandInfo(none)) << none;
+  }
+}
+
+}  // namespace
+}  // namespace korval

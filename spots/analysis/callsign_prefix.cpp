@@ -1,0 +1,75 @@
+#include "spots/analysis/callsign_prefix.h"
+
+#include "spots/dx_spot.h"
+
+namespace korval {
+
+namespace {
+
+bool EndsWith(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// KG4 + two letters is Guantanamo Bay; KG4 + three letters is a US callsign.
+constexpr std::size_t kGuantanamoLength = 5;
+constexpr std::size_t kGuantanamoSlotPosition = 6;  // counted from 1
+
+}  // namespace
+
+std::optional<std::string> NormaliseCallsign(std::string_view dxCallsign) {
+  std::string w(dxCallsign);
+  while (!w.empty() && w.back() == ' ') w.pop_back();
+  const std::size_t slash = w.find('/');
+  if (slash == std::string::npos) return w;
+  if (EndsWith(w, "/AM") || EndsWith(w, "/MM") || EndsWith(w, "/BCN")) return std::nullopt;
+
+  int letters = 0;
+  int digits = 0;
+  for (std::size_t i = slash + 1; i < w.size(); ++i) {
+    if (IsLetter(w[i])) ++letters;
+    if (IsDigit(w[i])) ++digits;
+  }
+  const std::size_t position = slash + 1;  // counted from 1
+  const bool secondHalf = position > (w.size() + 1) / 2;
+  if (secondHalf && (letters >= 2 || (letters == 1 && digits >= 1))) {
+    w = w.substr(slash + 1) + "/" + w.substr(0, slash);
+  }
+  return w;
+}
+
+std::optional<std::string> SpecialPrefix(std::string_view w) {
+  const bool hasSlash = w.find('/') != std::string_view::npos;
+  if (w.starts_with("FR")) {
+    if (hasSlash) {
+      if (EndsWith(w, "/G")) return "FR/G";
+      if (EndsWith(w, "/B") || EndsWith(w, "/E") || EndsWith(w, "/J")) return "FR/J";
+      if (EndsWith(w, "/T")) return "FR/T";
+    }
+    return "FR";
+  }
+  if (w.starts_with("KG4")) {
+    const std::size_t slash = w.find('/');
+    const bool guantanamo = (!hasSlash && w.size() == kGuantanamoLength) ||
+                            (hasSlash && slash + 1 == kGuantanamoSlotPosition);
+    return guantanamo ? "KG4" : "K";
+  }
+  if (w.starts_with("SV") && !(w.size() > 2 && (w[2] == '5' || w[2] == '9'))) {
+    return hasSlash && EndsWith(w, "/A") ? "SY" : "SV";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> DeriveSpotPrefix(std::string_view dxCallsign, const CountryIndex& countries) {
+  const std::optional<std::string> w = NormaliseCallsign(dxCallsign);
+  if (!w) return std::nullopt;
+  if (std::optional<std::string> special = SpecialPrefix(*w)) return special;
+  if (std::optional<std::string_view> found = countries.SpotPrefix(*w)) {
+    return std::string(found->substr(0, kLastSpotPrefixMax));
+  }
+  return std::nullopt;
+}
+
+}  // namespace korval

@@ -1,0 +1,103 @@
+#include "spots/analysis/iota_search.h"
+
+#include <optional>
+
+#include "spots/dx_spot.h"
+
+namespace korval {
+
+namespace {
+
+constexpr std::size_t kCommentRead = 31;
+constexpr std::string_view kNewFrequency = "NEW QRG";  // "new frequency" is no new island
+constexpr std::string_view kNew = "NEW";
+constexpr std::string_view kIota = "IOTA";
+constexpr std::size_t kNumberWindow = 4;  // characters after the continent code that hold the number
+constexpr char kEmpty = '\0';              // pads the rest of the comment once it runs out
+// Continents from AN on: an Italian callsign naming one of them is not on that island.
+constexpr int kFirstFarContinent = 3;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+int DigitValue(char c) { return c - '0'; }
+
+void PadWindow(std::string& u) {
+  if (u.size() < kNumberWindow) u.resize(kNumberWindow, kEmpty);
+}
+
+// The reference number in the first four characters after the continent code: " 123", "-123",
+// "123", "-12" and "12" are read; a single digit is not.
+std::optional<int> ReadReferenceNumber(const std::string& u) {
+  const char u1 = u[0], u2 = u[1], u3 = u[2], u4 = u[3];
+  if (IsDigit(u2) && IsDigit(u3)) {
+    if (IsDigit(u4)) return DigitValue(u2) * 100 + DigitValue(u3) * 10 + DigitValue(u4);
+    if (IsDigit(u1)) return DigitValue(u1) * 100 + DigitValue(u2) * 10 + DigitValue(u3);
+    if (u1 == '-') return DigitValue(u2) * 10 + DigitValue(u3);
+    return std::nullopt;
+  }
+  if (IsDigit(u2) && IsDigit(u1)) return DigitValue(u1) * 10 + DigitValue(u2);
+  return std::nullopt;
+}
+
+bool Contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+IotaFinding SearchIotaReference(std::string_view comment, std::string_view dxCallsign, uint8_t status,
+                                std::string alarmIotaText, const IotaTable& table) {
+  IotaFinding finding{status, std::move(alarmIotaText), kNoIotaIndex};
+  std::string u(comment.substr(0, kCommentRead));
+  for (char& c : u) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  if (const std::size_t at = u.find(kNewFrequency); at != std::string::npos) u.erase(at, kNewFrequency.size());
+
+  if (Contains(u, kNew) && Contains(u, kIota)) {
+    finding.status = kStatusIotaNotWorked;
+    finding.text = std::string(kNew);
+    return finding;
+  }
+
+  int index = kNoIotaIndex;
+  do {
+    int continent = 0;
+    for (int c = 1; c <= kContinentCount && continent == 0; ++c) {
+      if (u.starts_with(kContinentCodes[static_cast<std::size_t>(c) - 1])) continent = c;
+    }
+    if (continent == 0) {
+      if (!u.empty()) u.erase(0, 1);
+      PadWindow(u);
+      continue;
+    }
+    const std::string code = kContinentCodes[static_cast<std::size_t>(continent) - 1];
+    if (Contains(u, kNew)) {
+      finding.status = kStatusIotaNotWorked;
+      finding.text = code + std::string(kNew);
+      return finding;
+    }
+    u.erase(0, code.size());
+    PadWindow(u);
+    if (const std::optional<int> number = ReadReferenceNumber(u)) {
+      // A number was read; only 1 ... the continent's capacity names a reference ("AF-000" is
+      // none, rather than the last reference of the continent before it).
+      finding.text.clear();
+      index = IotaIndexOf(continent, *number);
+      if (index != kNoIotaIndex) finding.text = code + std::to_string(*number);
+    }
+    if (index != kNoIotaIndex && !dxCallsign.empty() && dxCallsign[0] == 'I' && continent >= kFirstFarContinent) {
+      index = kNoIotaIndex;
+    }
+  } while (index == kNoIotaIndex && u[0] != kEmpty);
+
+  if (index != kNoIotaIndex) {
+    const char letter = table.IotaStatus(index);
+    if (letter == kNotWorked) {
+      finding.status = kStatusIotaNotWorked;
+    } else if (letter == kWorked && finding.status == kStatusKnown) {
+      finding.status = kStatusIotaUnconfirmed;
+    }
+    finding.index = index;
+  }
+  return finding;
+}
+
+}  // namespace korval
