@@ -276,3 +276,27 @@ TEST(Receiving, AStreamThatNeverPausesStillLetsTheKeyboardIn) {
 
 }  // namespace
 }  // namespace korval
+
+namespace korval {
+namespace {
+
+TEST(Shutdown, AQueueOfAlarmsDoesNotHoldUpTheShutdown) {
+  StationRun run;
+  run.station.WriteConfig(
+      "PORT=5\nSPEED=9600\nDATABITS=8\nLINES=25\nDXBUF=100\nMONBUF=100\nSOUND=1\nALARMLEVEL=3\nCWTONE=800\nCWSPEED=60\n");
+  bool started = false;
+  run.Start(&started);
+  ASSERT_TRUE(started);
+  run.fake.speaker.Clear();
+  // Every one of these is a country not worked yet: each would sound its tones and its Morse.
+  run.tnc->Receive("DX de SQ5AM:      7170.5  E79Q                                        1117Z\r");
+  run.tnc->Receive("DX de SQ5AM:     14020.0  VP8ALF                                      1118Z\r");
+  run.tnc->Receive("DX de SQ5AM:     21020.0  ZS6XX                                       1119Z\r");
+  run.fake.signals.RequestShutdown();
+  EXPECT_EQ(MainLoopPass(*run.program, 0), LoopResult::Quit);
+  EXPECT_TRUE(run.fake.speaker.Tones().empty());
+  EXPECT_EQ(run.program->dxWindow->Count(), 3);
+}
+
+}  // namespace
+}  // namespace korval

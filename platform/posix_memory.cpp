@@ -11,6 +11,7 @@ namespace korval {
 
 namespace {
 constexpr uint64_t kBytesPerKb = 1024;
+constexpr std::chrono::seconds kReadingLifetime{1};
 constexpr std::string_view kAvailableKey = "MemAvailable:";
 }  // namespace
 
@@ -46,6 +47,15 @@ PosixMemory::PosixMemory(const char* pretendSetting, std::filesystem::path memin
 
 uint64_t PosixMemory::FreeBytes() {
   if (pretend_) return *pretend_;
+  const auto now = std::chrono::steady_clock::now();
+  if (!reading_ || now - readAt_ > kReadingLifetime) {
+    reading_ = ReadAvailable();
+    readAt_ = now;
+  }
+  return *reading_;
+}
+
+uint64_t PosixMemory::ReadAvailable() const {
   std::ifstream in(meminfo_);
   std::stringstream text;
   text << in.rdbuf();
@@ -56,13 +66,16 @@ uint64_t PosixMemory::FreeBytes() {
   return pages > 0 && pageSize > 0 ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize) : 0;
 }
 
-// The real figure already shows what the program took; only the pretended one needs telling.
+// A fresh reading of the real figure shows what the program took; a pretended figure and the
+// kept reading need telling.
 void PosixMemory::NoteReserved(uint64_t bytes) {
-  if (pretend_) *pretend_ = bytes < *pretend_ ? *pretend_ - bytes : 0;
+  std::optional<uint64_t>& figure = pretend_ ? pretend_ : reading_;
+  if (figure) *figure = bytes < *figure ? *figure - bytes : 0;
 }
 
 void PosixMemory::NoteReleased(uint64_t bytes) {
-  if (pretend_) *pretend_ += bytes;
+  std::optional<uint64_t>& figure = pretend_ ? pretend_ : reading_;
+  if (figure) *figure += bytes;
 }
 
 }  // namespace korval

@@ -3,6 +3,7 @@
 // free at start instead, and the program's own reservations then come off that figure, so each
 // out-of-memory path can be run on purpose.
 #include <cstdint>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -27,8 +28,14 @@ class PosixMemory : public Memory {
   void NoteReleased(uint64_t bytes) override;
 
  private:
+  uint64_t ReadAvailable() const;
+
   std::optional<uint64_t> pretend_;
   std::filesystem::path meminfo_;
+  // The last reading, counted down by our own reservations: start-up asks once per buffer line,
+  // and reading /proc for each of 2500 lines would be most of the start-up time.
+  std::optional<uint64_t> reading_;
+  std::chrono::steady_clock::time_point readAt_;
 };
 
 }  // namespace korval

@@ -100,6 +100,8 @@ void Display::MoveMousePointer(int x, int y) {
 }
 
 void Display::Tone(int frequencyHz, int durationMs) {
+  // A shutdown does not wait behind a queue of alarms.
+  if (ShutdownPending()) return;
   // Whatever the tone announces should already be on the screen.
   Flush();
   platform_.speaker.Tone(frequencyHz, durationMs);

@@ -64,7 +64,9 @@ class DisplaySpeaker final : public Speaker {
  public:
   explicit DisplaySpeaker(Display& display) : display_(display) {}
   void Tone(int frequencyHz, int durationMs) override { display_.Tone(frequencyHz, durationMs); }
-  void Pause(int durationMs) override { display_.platform().speaker.Pause(durationMs); }
+  void Pause(int durationMs) override {
+    if (!display_.ShutdownPending()) display_.platform().speaker.Pause(durationMs);
+  }
 
  private:
   Display& display_;
