@@ -70,7 +70,8 @@ TEST(WatchLists, ReadFromTheStationDirectoryAndMissingFilesAreEmpty) {
   dir.Write(kSeekListFileName, "k1abc\n");
   dir.Write(kLinkListFileName, "r1fjl r1fj\n");
   EXPECT_TRUE(LoadSeekList(dir.Path()).Contains("K1ABC       "));
-  const LinkEntry* link = LoadLinkList(dir.Path()).Find("R1FJL       ");
+  const LinkList links = LoadLinkList(dir.Path());
+  const LinkEntry* link = links.Find("R1FJL       ");
   ASSERT_NE(link, nullptr);
   EXPECT_EQ(link->prefix, "R1FJ");
 }
