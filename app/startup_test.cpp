@@ -63,6 +63,12 @@ struct StationRun {
     if (started) *started = ok;
     return ::testing::internal::GetCapturedStdout();
   }
+  // Starts the program and says whether it reached the main loop.
+  bool Started() {
+    bool ok = false;
+    Start(&ok);
+    return ok;
+  }
 };
 
 TEST(StartUpStops, EachStopWritesItsLineAndLeavesTheTerminalAlone) {
@@ -99,19 +105,16 @@ TEST(StartUpStops, EachStopWritesItsLineAndLeavesTheTerminalAlone) {
   }
 }
 
-TEST(StartUp, TwoSlotsFitWhenTheThirdDoesNot) {
+TEST(StartUp, ThreeSlotsAndTheBuffersInTheFreeMemoryStart) {
   StationRun run;
-  run.fake.memory.SetFreeBytes(3 * kSaveSlotBytes + 10'000'000);
-  bool started = false;
-  run.Start(&started);
-  EXPECT_TRUE(started);
+  // Room for the three slots and for both buffers of 100 window lines with their margins.
+  run.fake.memory.SetFreeBytes(3 * kSaveSlotBytes + 100 * 80 + 5000 + 100 * 80 + 5000);
+  EXPECT_TRUE(run.Started());
 }
 
 TEST(StartUp, FirstScreenHasLegendStatusAndEmptyMainArea) {
   StationRun run;
-  bool started = false;
-  run.Start(&started);
-  ASSERT_TRUE(started);
+  ASSERT_TRUE(run.Started());
   const CellBuffer& screen = run.fake.console.Presented();
   EXPECT_EQ(RowText(screen, 0, 10, 14), "F2=DX");
   EXPECT_EQ(RowText(screen, 24, 0, 7), " KORVAL ");
@@ -122,9 +125,7 @@ TEST(StartUp, FirstScreenHasLegendStatusAndEmptyMainArea) {
 
 TEST(ConfirmExit, NoRestoresTheScreenExactlyAndYesShutsDown) {
   StationRun run;
-  bool started = false;
-  run.Start(&started);
-  ASSERT_TRUE(started);
+  ASSERT_TRUE(run.Started());
   Program& program = *run.program;
   const CellBuffer before = program.display->screen().Cells();
   const std::string no(1, static_cast<char>(program.messages.noLower));
@@ -149,9 +150,7 @@ TEST(ConfirmExit, NoRestoresTheScreenExactlyAndYesShutsDown) {
 
 TEST(MainLoop, SoundAndAlarmKeysChangeTheStatusLine) {
   StationRun run;
-  bool started = false;
-  run.Start(&started);
-  ASSERT_TRUE(started);
+  ASSERT_TRUE(run.Started());
   Program& program = *run.program;
   run.fake.console.PushKey(kKeyAltG);
   MainLoopPass(program, 0);
@@ -167,9 +166,7 @@ TEST(MainLoop, SoundAndAlarmKeysChangeTheStatusLine) {
 
 TEST(MainLoop, AClickOnTheStatusLineSoundCellTogglesSound) {
   StationRun run;
-  bool started = false;
-  run.Start(&started);
-  ASSERT_TRUE(started);
+  ASSERT_TRUE(run.Started());
   Program& program = *run.program;
   const bool before = program.settings.soundOn;
   run.fake.console.PushClick(62, 24);
@@ -185,9 +182,7 @@ namespace {
 
 TEST(Shutdown, SigtermClosesAnOpenDialogAndShutsDownInOrder) {
   StationRun run;
-  bool started = false;
-  run.Start(&started);
-  ASSERT_TRUE(started);
+  ASSERT_TRUE(run.Started());
   EXPECT_TRUE(run.fake.signals.IgnoringInteractive());
   // The exit question is open and no key will ever answer it: the terminal has gone.
   run.fake.console.PushKey(kKeyAltX);
@@ -208,9 +203,7 @@ constexpr const char* kSpot = "DX de SQ5AM:      7170.5  E79Q                   
 
 TEST(Receiving, InReceiveModeSpotsReachOnlyTheDxWindow) {
   StationRun run;
-  bool started = false;
-  run.Start(&started);
-  ASSERT_TRUE(started);
+  ASSERT_TRUE(run.Started());
   Program& program = *run.program;
   run.tnc->Receive("some chatter from the node\r");
   run.tnc->Receive(kSpot);
@@ -225,9 +218,7 @@ TEST(Receiving, InReceiveModeSpotsReachOnlyTheDxWindow) {
 
 TEST(Receiving, InConnectedModeEveryByteIsShownAndSpotsStillReachTheDxWindow) {
   StationRun run;
-  bool started = false;
-  run.Start(&started);
-  ASSERT_TRUE(started);
+  ASSERT_TRUE(run.Started());
   Program& program = *run.program;
   run.fake.console.PushKey(kKeyAltM);
   MainLoopPass(program, 0);
@@ -258,9 +249,7 @@ namespace {
 
 TEST(Receiving, AStreamThatNeverPausesStillLetsTheKeyboardIn) {
   StationRun run;
-  bool started = false;
-  run.Start(&started);
-  ASSERT_TRUE(started);
+  ASSERT_TRUE(run.Started());
   Program& program = *run.program;
   // Far more than one ring's worth is waiting: the pass takes one ring's worth, then the key.
   for (int i = 0; i < 200; ++i) run.tnc->Receive(kSpot);
@@ -284,9 +273,7 @@ TEST(Shutdown, AQueueOfAlarmsDoesNotHoldUpTheShutdown) {
   StationRun run;
   run.station.WriteConfig(
       "PORT=5\nSPEED=9600\nDATABITS=8\nLINES=25\nDXBUF=100\nMONBUF=100\nSOUND=1\nALARMLEVEL=3\nCWTONE=800\nCWSPEED=60\n");
-  bool started = false;
-  run.Start(&started);
-  ASSERT_TRUE(started);
+  ASSERT_TRUE(run.Started());
   run.fake.speaker.Clear();
   // Every one of these is a country not worked yet: each would sound its tones and its Morse.
   run.tnc->Receive("DX de SQ5AM:      7170.5  E79Q                                        1117Z\r");

@@ -51,6 +51,20 @@ KeyCode Function(int n, int mods) {
   return FunctionKey(n);
 }
 
+// The finals that SS3 and CSI sequences share: the arrows, Home, End and F1-F4; 0 for any other.
+KeyCode ArrowHomeEndOrF1ToF4(char final, int mods) {
+  switch (final) {
+    case 'A': return Cursor(kUp, mods);
+    case 'B': return Cursor(kDown, mods);
+    case 'C': return Cursor(kRight, mods);
+    case 'D': return Cursor(kLeft, mods);
+    case 'H': return Cursor(kHome, mods);
+    case 'F': return Cursor(kEnd, mods);
+    case 'P': case 'Q': case 'R': case 'S': return Function(final - 'P' + 1, mods);
+    default: return 0;
+  }
+}
+
 // The key of "CSI n ~" (vt220, xterm, linux console, rxvt, tmux); 0 for numbers we do not know.
 KeyCode TildeKey(int n, int mods) {
   switch (n) {
@@ -248,14 +262,11 @@ std::size_t KeyDecoder::DecodeSequence(std::string_view s, bool flushing, bool a
   if (ss3) {
     // Application cursor and keypad keys; an old form puts the modifier in the only parameter.
     const int mods = p.ModsAt(0) | altMods;
+    if (const KeyCode key = ArrowHomeEndOrF1ToF4(final, mods)) {
+      EmitKey(key);
+      return i + 1;
+    }
     switch (final) {
-      case 'A': EmitKey(Cursor(kUp, mods)); break;
-      case 'B': EmitKey(Cursor(kDown, mods)); break;
-      case 'C': EmitKey(Cursor(kRight, mods)); break;
-      case 'D': EmitKey(Cursor(kLeft, mods)); break;
-      case 'H': EmitKey(Cursor(kHome, mods)); break;
-      case 'F': EmitKey(Cursor(kEnd, mods)); break;
-      case 'P': case 'Q': case 'R': case 'S': EmitKey(Function(final - 'P' + 1, mods)); break;
       case 'M': EmitKey(HasAlt(mods) ? kKeyAltEnter : kKeyEnter); break;
       case 'a': EmitKey(Cursor(kUp, mods | kModCtrl)); break;  // rxvt Ctrl-arrows
       case 'b': EmitKey(Cursor(kDown, mods | kModCtrl)); break;
@@ -304,14 +315,11 @@ std::size_t KeyDecoder::DecodeSequence(std::string_view s, bool flushing, bool a
   if (p.marker != 0) return i + 1;  // replies and private reports: not keys
 
   const int mods = p.ModsAt(1) | altMods;
+  if (const KeyCode key = ArrowHomeEndOrF1ToF4(final, mods)) {
+    EmitKey(key);
+    return i + 1;
+  }
   switch (final) {
-    case 'A': EmitKey(Cursor(kUp, mods)); break;
-    case 'B': EmitKey(Cursor(kDown, mods)); break;
-    case 'C': EmitKey(Cursor(kRight, mods)); break;
-    case 'D': EmitKey(Cursor(kLeft, mods)); break;
-    case 'H': EmitKey(Cursor(kHome, mods)); break;
-    case 'F': EmitKey(Cursor(kEnd, mods)); break;
-    case 'P': case 'Q': case 'R': case 'S': EmitKey(Function(final - 'P' + 1, mods)); break;
     case 'Z': EmitKey(kKeyShiftTab); break;
     case 'a': EmitKey(Cursor(kUp, altMods)); break;  // rxvt Shift-arrows
     case 'b': EmitKey(Cursor(kDown, altMods)); break;
