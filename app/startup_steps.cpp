@@ -38,6 +38,9 @@ void StartRunState(Program& program) {
   program.scrollBar = std::make_unique<ScrollBar>(display);
   program.dxWindow = std::make_unique<DxWindow>(display, *program.scrollBar);
   program.monitor = std::make_unique<MonitorWindow>(display, *program.scrollBar);
+  // From now on what the scripts send is echoed in the monitor window (with ECHO on).
+  MonitorWindow& monitor = *program.monitor;
+  program.sender->SetEcho([&monitor](uint8_t byte) { monitor.EchoSentChar(byte); });
   program.monitorEcho = std::make_unique<MonitorEchoAdapter>(display, *program.monitor);
   program.inputLine = std::make_unique<InputLine>(display, *program.link, *program.monitorEcho, program.noCapture);
   program.printerOutput = std::make_unique<PrinterOutput>(display, program.printer);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <unistd.h>
 #include <fstream>
 
@@ -283,6 +284,29 @@ TEST(Shutdown, AQueueOfAlarmsDoesNotHoldUpTheShutdown) {
   EXPECT_EQ(MainLoopPass(*run.program, 0), LoopResult::Quit);
   EXPECT_TRUE(run.fake.speaker.Tones().empty());
   EXPECT_EQ(run.program->dxWindow->Count(), 3);
+}
+
+}  // namespace
+}  // namespace korval
+
+namespace korval {
+namespace {
+
+TEST(ScriptEcho, SentTextIsEchoedIntoTheMonitorWithEchoOn) {
+  StationRun run;
+  run.station.WriteConfig("PORT=5\nSPEED=9600\nDATABITS=8\nLINES=25\nDXBUF=100\nMONBUF=100\nECHO=1\n");
+  ASSERT_TRUE(run.Started());
+  Program& program = *run.program;
+  run.fake.console.PushKey(kKeyAltM);
+  MainLoopPass(program, 0);
+  program.sender->SendText("sh/dxx\b\tq\r");
+  const MonitorWindow& monitor = *program.monitor;
+  // The rubbed-out x is gone from the buffer as from the screen; the TAB is eight blanks.
+  EXPECT_EQ(std::string(monitor.Lines()[1].Text()).substr(0, 15), "sh/dx" + std::string(8, ' ') + "q" + std::string(1, '\0'));
+  EXPECT_EQ(RowText(program.display->screen().Cells(), 1, 0, 13), "sh/dx        q");
+  EXPECT_EQ(monitor.Count(), 2);
+  EXPECT_EQ(monitor.Column(), 1);
+  EXPECT_EQ(run.tnc->Accepted().substr(run.tnc->Accepted().size() - 10), "sh/dxx\b\tq\r");
 }
 
 }  // namespace

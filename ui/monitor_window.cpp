@@ -254,6 +254,48 @@ void MonitorWindow::CloseMonitorBurst() {
   burstOpen_ = false;
 }
 
+void MonitorWindow::EchoSentChar(uint8_t byte) {
+  if (column_ < 1 || column_ > kLastColumn) return;
+  Screen& screen = display_.screen();
+  display_.HideMousePointer();
+  SelectMonitorWindow();
+  screen.GotoXY(cursorX_, cursorY_);
+  WindowLine& line = lines_[count_];
+  switch (byte) {
+    case kBel:
+      screen.WriteGlyph(kBellGlyph);
+      break;
+    case kBs:
+      if (column_ > 1) {
+        screen.Write("\b \b");
+        // The character before the cursor is the one rubbed out, on screen and in the buffer alike.
+        --column_;
+        line.chars[static_cast<std::size_t>(column_ - 1)] = ' ';
+      }
+      break;
+    case kTab:
+      for (int i = 0; i < kTabSpaces; ++i) {
+        screen.WriteChar(' ');
+        lines_[count_].chars[static_cast<std::size_t>(column_ - 1)] = ' ';
+        if (++column_ > kLastColumn) MonitorNewLine();
+      }
+      break;
+    case kCr:
+      screen.Write("\r\n");
+      MonitorNewLine();
+      break;
+    default:
+      // No line is started here: past column 79 the rest of an echoed line waits for the next CR.
+      screen.WriteGlyph(byte);
+      line.chars[static_cast<std::size_t>(column_ - 1)] = byte;
+      ++column_;
+      break;
+  }
+  cursorX_ = screen.WhereX();
+  cursorY_ = screen.WhereY();
+  display_.ShowMousePointer();
+}
+
 void MonitorWindow::StoreTransmitText(std::string_view text) {
   const uint8_t tx = display_.ElementAttribute(kTx);
   lines_[count_].attr = tx;

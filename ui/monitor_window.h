@@ -31,6 +31,8 @@ class MonitorWindow : public ScrolledWindow {
   // A sent line: stored in the TX attribute (a new TX line whenever column 80 is reached), ended
   // by a new line, and written on screen while the window is live.
   void TransmitEcho(std::string_view text);
+  // A character a script or file send put on the line (with ECHO on), at the monitor cursor.
+  void EchoSentChar(uint8_t byte);
   // The buffer part of the echo without the final new line.
   void StoreTransmitText(std::string_view text);
 

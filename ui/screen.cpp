@@ -92,8 +92,12 @@ void Screen::WriteChar(uint8_t ch) {
     case 7:
       return;
     default:
-      break;
+      WriteGlyph(ch);
+      return;
   }
+}
+
+void Screen::WriteGlyph(uint8_t ch) {
   PutCell(top_ + curY_ - 2, left_ + curX_ - 2, ch, Attribute());
   if (curX_ < right_ - left_ + 1) {
     ++curX_;

@@ -69,6 +69,8 @@ class Screen {
   // Writing past the right edge wraps to the next row.
   void Write(std::string_view text);
   void WriteChar(uint8_t ch);
+  // Writes any byte as its glyph at the cursor (control codes included), wrapping like Write.
+  void WriteGlyph(uint8_t ch);
   void WriteLine(std::string_view text);  // text, then CR LF
   void ScrollWindowUp();  // one row, the new last row blank in the current colours
 
