@@ -23,6 +23,7 @@ and a file `steps`, one step a line ('#' starts a comment):
   sound-has TEXT            the KORVAL_SOUND log contains a line TEXT
   sound-seq A,B;C,D ...     the KORVAL_SOUND log contains these tones ("FREQ MS") one after another
   colour FG BG TEXT         the first character of TEXT on screen has these PC colours (0-15, 0-7)
+  signal NAME               send the signal (TERM, HUP, INT, ...) to korval
 """
 import os
 import shlex
@@ -234,6 +235,12 @@ class Scenario:
                 self.wait_until(coloured, "%r in colours %s" % (text, want))
             except ScenarioError as e:
                 raise ScenarioError("%s (terminal colours seen: %s)" % (e, self.last_colour))
+        elif op == "signal":
+            pane = self.tmux("display-message", "-p", "-t", "0", "#{pane_pid}").stdout.strip()
+            pids = subprocess.run(["pgrep", "-P", pane, "korval"], capture_output=True, text=True).stdout.split()
+            if not pids:
+                raise ScenarioError("korval is not running")
+            subprocess.run(["kill", "-" + words[1], pids[0]], check=True)
         elif op == "sound-seq":
             path = self.env["KORVAL_SOUND"][4:]
             want = [t.replace(",", " ") for t in words[1:]]
