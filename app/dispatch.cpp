@@ -9,6 +9,8 @@ namespace korval {
 
 namespace {
 
+constexpr int kMonitorRightColumn = 79;
+
 void CountryWindow(Program& program) {
   ShowCountryWindow(*program.display, program.countryFile, LastSpotPrefix(program), program.platform.clock.Now());
 }
@@ -132,6 +134,34 @@ void ScrollBarMouse(Program& program, const MouseEvent& mouse) {
 
 void FileSendStep(Program&) {}
 
+namespace {
+
+bool MonitorWindowSelected(const Display& display) {
+  const Screen& screen = display.screen();
+  const ColourTable& colours = display.colours();
+  return screen.WindowLeft() == 1 && screen.WindowTop() == 2 && screen.WindowRight() == kMonitorRightColumn &&
+         screen.WindowBottom() == display.MainBottom() && screen.TextColour() == colours.Text(kMon) &&
+         screen.Background() == colours.Back(kMon);
+}
+
+// A line completed by this byte may raise a notice (a printer gone off line); closing it puts the
+// cursor back on the input line, so the burst takes the monitor window and its cursor back before
+// the next byte is shown.
+void FeedDuringBurst(Program& program, uint8_t byte) {
+  Display& display = *program.display;
+  Screen& screen = display.screen();
+  const int cursorX = screen.WhereX();
+  const int cursorY = screen.WhereY();
+  FeedReceivedCharacter(program, byte);
+  if (MonitorWindowSelected(display)) return;
+  display.HideTextCursor();
+  program.monitor->SelectMonitorWindow();
+  display.UseElementColours(2 * kMon - 1, 2 * kMon);
+  screen.GotoXY(cursorX, cursorY);
+}
+
+}  // namespace
+
 bool ReceiveBytes(Program& program) {
   TncLink& link = *program.link;
   if (link.BytesWaiting() == 0) return false;
@@ -142,8 +172,12 @@ bool ReceiveBytes(Program& program) {
   std::size_t budget = kReceiveRingSize;
   while (budget-- > 0 && link.BytesWaiting() > 0) {
     const uint8_t byte = link.ReadByte();
-    if (program.Connected()) monitor.MonitorPutChar(byte);
-    FeedReceivedCharacter(program, byte);
+    if (program.Connected()) {
+      monitor.MonitorPutChar(byte);
+      FeedDuringBurst(program, byte);
+    } else {
+      FeedReceivedCharacter(program, byte);
+    }
   }
   if (program.Connected() && monitor.BurstOpen()) monitor.CloseMonitorBurst();
   return true;

@@ -2,75 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
-#include <unistd.h>
-#include <fstream>
+#include <vector>
 
+#include "app/app_test_station.h"
 #include "app/main_loop.h"
-#include "tests/support/fake_platform.h"
-#include "tests/support/fake_tnc_device.h"
-#include "ui/printer/fake_printer.h"
-#include "tests/support/screen_helpers.h"
 
 namespace korval {
 namespace {
-
-namespace fs = std::filesystem;
-
-// A station directory with the shipped language file and a small KORVAL.CFG.
-class Station {
- public:
-  Station() : dir_(fs::temp_directory_path() / ("korval-app-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++))) {
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    const char* source = std::getenv("KORVAL_SOURCE_DIR");
-    for (const char* name : {"MESSAGES.ENG", "COUNTRY.DAT", "DXCC.RAW"}) {
-      fs::copy_file(fs::path(source ? source : ".") / "data" / name, dir_ / name);
-    }
-    WriteConfig("PORT=5\nSPEED=9600\nDATABITS=8\nLINES=25\nDXBUF=100\nMONBUF=100\nMOUSE=1\n");
-  }
-  ~Station() { fs::remove_all(dir_); }
-  void WriteConfig(const std::string& text) { std::ofstream(dir_ / "KORVAL.CFG", std::ios::binary) << text; }
-  const fs::path& dir() const { return dir_; }
-
- private:
-  static inline int counter_ = 0;
-  fs::path dir_;
-};
-
-struct StationRun {
-  FakePlatform fake;
-  Platform platform = fake.platform();
-  Station station;
-  testing::FakePrinter printer;
-  FakeTncDevice* tnc = nullptr;  // owned by the program's link
-  std::unique_ptr<Program> program;
-
-  // Starts the program; returns what it wrote on standard output.
-  std::string Start(bool* started = nullptr) {
-    Devices devices{[this](int port) -> std::unique_ptr<TncDevice> {
-                      if (port != 5) return nullptr;
-                      auto device = std::make_unique<FakeTncDevice>(fake.clock);
-                      tnc = device.get();
-                      return device;
-                    },
-                    printer};
-    program = std::make_unique<Program>(platform, station.dir(), std::move(devices));
-    ::testing::internal::CaptureStdout();
-    const bool ok = StartProgram(*program);
-    if (started) *started = ok;
-    return ::testing::internal::GetCapturedStdout();
-  }
-  // Starts the program and says whether it reached the main loop.
-  bool Started() {
-    bool ok = false;
-    Start(&ok);
-    return ok;
-  }
-};
 
 TEST(StartUpStops, EachStopWritesItsLineAndLeavesTheTerminalAlone) {
   struct Case {
@@ -103,6 +43,22 @@ TEST(StartUpStops, EachStopWritesItsLineAndLeavesTheTerminalAlone) {
     } else {
       EXPECT_EQ(out, run.program->messages[68] + "\n") << c.what;
     }
+  }
+}
+
+TEST(StartUpStops, AStopAfterTheLinkWasOpenedClosesItAndRestoresTheSignals) {
+  for (const char* missing : {"COUNTRY.DAT", "DXCC.RAW"}) {
+    StationRun run;
+    fs::remove(run.station.dir() / missing);
+    bool started = true;
+    const std::string out = run.Start(&started);
+    EXPECT_FALSE(started) << missing;
+    EXPECT_EQ(out.substr(0, 16), "File not found: ") << missing;
+    ASSERT_NE(run.tnc, nullptr);
+    EXPECT_FALSE(run.tnc->isOpen) << missing;
+    EXPECT_EQ(run.tnc->Accepted(), "\x18") << missing;  // TNC.INI went out before the data files
+    EXPECT_FALSE(run.fake.signals.IgnoringInteractive()) << missing;
+    EXPECT_FALSE(run.fake.console.IsStarted()) << missing;
   }
 }
 
@@ -139,9 +95,18 @@ TEST(ConfirmExit, NoRestoresTheScreenExactlyAndYesShutsDown) {
     EXPECT_EQ(program.display->screen().Cells(), before);
     EXPECT_TRUE(run.fake.console.IsStarted());
   }
+  // The letters of " [Y/N]" behind message 25, in the box centred on column 40: a click on N.
+  const int m = static_cast<int>(program.messages[25].size());
+  const int left = 40 - (m / 2 + 6);
+  const int row = program.display->CentreRow();
+  run.fake.console.PushKey(kKeyAltX);
+  run.fake.console.PushClick(left + m + 7, row);
+  EXPECT_EQ(MainLoopPass(program, 0), LoopResult::Continue);
+  EXPECT_EQ(program.display->screen().Cells(), before);
+  MainLoopPass(program, 0);  // the button's release
 
   run.fake.console.PushKey(kKeyAltX);
-  run.fake.console.PushText(yes);
+  run.fake.console.PushClick(left + m + 5, row);
   EXPECT_EQ(MainLoopPass(program, 0), LoopResult::Quit);
   EXPECT_FALSE(run.fake.console.IsStarted());
   EXPECT_EQ(run.fake.memory.ReservedBytes(), 0u);

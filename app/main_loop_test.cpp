@@ -1,0 +1,347 @@
+#include "app/main_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/app_test_station.h"
+
+namespace korval {
+namespace {
+
+constexpr int kStatusRow = 24;  // LINES=25, rows from 0
+constexpr int kH = 23;          // MainBottom
+
+std::string SpotLine(int n) {
+  char text[96];
+  std::snprintf(text, sizeof text, "DX de SQ5AM: %11.1f  %-44s%04dZ\r", 14001.0 + n, ("DL" + std::to_string(n) + "AB").c_str(),
+                1000 + n);
+  return text;
+}
+
+void Pass(StationRun& run) { MainLoopPass(*run.program, 0); }
+
+void FillDx(StationRun& run, int count) {
+  for (int n = 0; n < count; ++n) run.tnc->Receive(SpotLine(n));
+  while (!run.tnc->incoming.empty()) Pass(run);
+}
+
+void GoConnected(StationRun& run) {
+  run.fake.console.PushKey(kKeyAltM);
+  Pass(run);
+  ASSERT_TRUE(run.program->Connected());
+}
+
+void Press(StationRun& run, KeyCode key) {
+  run.fake.console.PushKey(key);
+  Pass(run);
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// What one action did, in words a table of cases can name.
+std::string Outcome(StationRun& run, const std::function<void()>& action) {
+  Program& program = *run.program;
+  const CellBuffer before = program.display->screen().Cells();
+  const bool connected = program.Connected();
+  const bool sound = program.settings.soundOn;
+  const int alarm = program.settings.alarmLevel;
+  const uint8_t printer = program.display->status.printerIndicator;
+  const bool dxHeld = program.dxWindow->ScrollBack();
+  const int dxTop = program.dxWindow->Top();
+  const bool monitorHeld = program.monitor->ScrollBack();
+  const int monitorTop = program.monitor->Top();
+  const std::string input = program.display->inputLine.text;
+  const std::size_t sent = run.tnc->Accepted().size();
+
+  const std::string dialog = ScreenDuringFirstWait(run, action);
+  if (!dialog.empty()) {
+    const MessageTable& m = program.messages;
+    if (Contains(dialog, " H e l p ")) return Contains(dialog, "Alt-W   :") ? "connected help" : "receive help";
+    if (Contains(dialog, m[25])) return "exit question";
+    if (Contains(dialog, m[73])) return "clear dx question";
+    if (Contains(dialog, m[74])) return "clear monitor question";
+    if (Contains(dialog, m[109])) return "busy notice";
+    if (Contains(dialog, m[110]) || Contains(dialog, m[111])) return "password notice";
+    if (Contains(dialog, "Prefix or callsign")) return "country window";
+    if (Contains(dialog, "SH/DX")) return "macro list";
+    return "other dialog:\n" + dialog;
+  }
+  if (program.Connected() != connected) return program.Connected() ? "connected" : "receive";
+  if (program.settings.soundOn != sound) return "sound";
+  if (program.settings.alarmLevel != alarm) return "alarm";
+  if (program.display->status.printerIndicator != printer) return "printing";
+  if (program.dxWindow->ScrollBack() != dxHeld || program.dxWindow->Top() != dxTop) {
+    return "dx " + std::string(program.dxWindow->ScrollBack() ? "held" : "live") + " at " +
+           std::to_string(program.dxWindow->Top());
+  }
+  if (run.tnc->Accepted().size() != sent) return "sent '" + run.tnc->Accepted().substr(sent) + "'";
+  if (program.monitor->ScrollBack() != monitorHeld || program.monitor->Top() != monitorTop) {
+    return "monitor " + std::string(program.monitor->ScrollBack() ? "held" : "live") + " at " +
+           std::to_string(program.monitor->Top());
+  }
+  if (program.display->inputLine.text != input) return "input '" + program.display->inputLine.text + "'";
+  if (program.display->screen().Cells() != before) return "screen changed:\n" + ScreenText(program.display->screen().Cells());
+  return "nothing";
+}
+
+struct KeyCase {
+  KeyCode key;
+  std::string expected;
+};
+
+TEST(ReceiveKeys, EachKeyRunsItsAction) {
+  const int spots = 60;
+  const std::vector<KeyCase> cases = {
+      {kKeyAltP, "printing"},          {kKeyAltD, "nothing"},
+      {kKeyAltG, "sound"},             {kKeyAltX, "exit question"},
+      {kKeyAltB, "alarm"},             {kKeyAltN, "clear dx question"},
+      {kKeyAltM, "connected"},         {kKeyF1, "receive help"},
+      {kKeyF2, "nothing"},             {kKeyF5, "nothing"},
+      {kKeyF8, "nothing"},             {kKeyF9, "nothing"},
+      {kKeyF10, "country window"},     {kKeyHome, "dx held at 1"},
+      {kKeyCtrlHome, "dx held at 1"},  {kKeyUp, "dx held at " + std::to_string(spots - kH)},
+      {kKeyPgUp, "dx held at " + std::to_string(spots - 2 * kH + 1)},
+      {kKeyAltW, "nothing"},           {kKeyAltF1, "nothing"},
+      {kKeyEsc, "nothing"},            {static_cast<KeyCode>('a'), "nothing"},
+      {kKeyDown, "nothing"},           {kKeyEnd, "nothing"},
+  };
+  for (const KeyCase& c : cases) {
+    StationRun run;
+    ASSERT_TRUE(run.Started());
+    FillDx(run, spots);
+    EXPECT_EQ(Outcome(run, [&] { Press(run, c.key); }), c.expected) << std::hex << c.key;
+  }
+}
+
+TEST(ReceiveKeys, WhileTheDxWindowIsHeldOnlyTheScrollKeysWork) {
+  const int spots = 60;
+  const int live = spots - (kH - 1);
+  const int heldAt = 20;
+  const std::vector<KeyCase> cases = {
+      {kKeyEsc, "dx live at " + std::to_string(live)},     {kKeyEnd, "dx live at " + std::to_string(live)},
+      {kKeyCtrlEnd, "dx live at " + std::to_string(live)}, {kKeyHome, "dx held at 1"},
+      {kKeyCtrlHome, "dx held at 1"},                      {kKeyUp, "dx held at 19"},
+      {kKeyPgUp, "dx held at 1"},                          {kKeyDown, "dx held at 21"},
+      {kKeyPgDn, "dx live at " + std::to_string(live)},  // a page down, no further than live
+      {kKeyF1, "nothing"},  {kKeyF8, "nothing"},  {kKeyF10, "nothing"}, {kKeyAltX, "nothing"},
+      {kKeyAltM, "nothing"}, {kKeyAltG, "nothing"}, {kKeyAltN, "nothing"}, {kKeyAltP, "nothing"},
+  };
+  for (const KeyCase& c : cases) {
+    StationRun run;
+    ASSERT_TRUE(run.Started());
+    FillDx(run, spots);
+    Press(run, kKeyHome);
+    for (int i = 1; i < heldAt; ++i) Press(run, kKeyDown);
+    ASSERT_EQ(run.program->dxWindow->Top(), heldAt);
+    EXPECT_EQ(Outcome(run, [&] { Press(run, c.key); }), c.expected) << std::hex << c.key;
+  }
+}
+
+TEST(ConnectedKeys, EachKeyRunsItsAction) {
+  const int lines = 60;
+  const int page = kH - 2;
+  const std::vector<KeyCase> cases = {
+      {kKeyAltW, "nothing"},       {kKeyAltR, "nothing"},
+      {kKeyAltP, "password notice"},
+      {kKeyAltS, "nothing"},       {kKeyAltD, "nothing"},
+      {kKeyAltG, "sound"},         {kKeyAltX, "exit question"},
+      {kKeyAltB, "alarm"},         {kKeyAltN, "clear monitor question"},
+      {kKeyAltM, "receive"},       {kKeyF1, "connected help"},
+      {kKeyF2, "nothing"},         {kKeyF7, "nothing"},
+      {kKeyF8, "nothing"},         {kKeyF9, "nothing"},
+      {kKeyF10, "country window"},
+      {kKeyPgUp, ""},  // two pages above the newest line: set once the count is known
+      {kKeyHome, "monitor held at 1"}, {kKeyCtrlHome, "monitor held at 1"},
+      {kKeyUp, "input 'ABC'"},     {kKeyDown, "nothing"},
+      {kKeyPgDn, "nothing"},       {kKeyEnd, "nothing"},
+      {kKeyAltF1, "sent 'SH/DX\r'"},
+      {kKeyAltF10, "macro list"},
+      {static_cast<KeyCode>('a'), "input 'a'"},
+      {kKeyEsc, "input '\x1b'"},
+  };
+  for (const KeyCase& c : cases) {
+    StationRun run;
+    run.station.WriteConfig(
+        "PORT=5\nSPEED=9600\nDATABITS=8\nLINES=25\nDXBUF=100\nMONBUF=100\nMOUSE=1\nALTF1=\"sh/dx\"\n");
+    ASSERT_TRUE(run.Started());
+    GoConnected(run);
+    for (int n = 0; n < lines; ++n) run.tnc->Receive("line " + std::to_string(n) + "\r");
+    while (!run.tnc->incoming.empty()) Pass(run);
+    run.fake.console.PushText("ABC\r");
+    for (int i = 0; i < 4; ++i) Pass(run);
+    ASSERT_EQ(run.program->inputLine->HistoryCount(), 1);
+    const int count = run.program->monitor->Count();
+    const std::string expected = c.key == kKeyPgUp ? "monitor held at " + std::to_string(count - 2 * page) : c.expected;
+    EXPECT_EQ(Outcome(run, [&] { Press(run, c.key); }), expected) << std::hex << c.key;
+  }
+}
+
+// Columns are counted from 1 here, as the legend and status texts are laid out.
+struct ClickCase {
+  bool connected;
+  int row;  // from 0
+  int column;
+  std::string expected;
+};
+
+TEST(MouseZones, LegendAndStatusCellsRunTheirActions) {
+  const int m28 = 12, m29 = 14, m7 = 4;  // "Receive mode", "Connected mode", "Exit"
+  const int legend = 0;
+  const std::vector<ClickCase> cases = {
+      {false, legend, 1, "nothing"},         {false, legend, 2, "receive help"},
+      {false, legend, 8, "receive help"},    {false, legend, 9, "nothing"},
+      {false, legend, 11, "nothing"},        {false, legend, 53, "nothing"},
+      {false, legend, 68, "nothing"},        {false, legend, 69, "country window"},
+      {false, legend, 79, "country window"}, {false, legend, 80, "nothing"},
+      {true, legend, 2, "connected help"},   {true, legend, 8, "connected help"},
+      {true, legend, 11, "nothing"},         {true, legend, 14, "nothing"},
+      {true, legend, 68, "nothing"},         {true, legend, 69, "country window"},
+      {true, legend, 79, "country window"},
+      {false, kStatusRow, 14, "nothing"},    {false, kStatusRow, 15, "connected"},
+      {false, kStatusRow, m28 + 14, "connected"}, {false, kStatusRow, m28 + 15, "nothing"},
+      {false, kStatusRow, 59, "connected"},  {false, kStatusRow, 60, "nothing"},
+      {false, kStatusRow, 61, "printing"},   {false, kStatusRow, 63, "sound"},
+      {false, kStatusRow, 64, "nothing"},    {false, kStatusRow, 65, "alarm"},
+      {false, kStatusRow, 73 - m7, "nothing"}, {false, kStatusRow, 74 - m7, "exit question"},
+      {false, kStatusRow, 79, "exit question"},
+      {true, kStatusRow, 14, "nothing"},     {true, kStatusRow, 15, "receive"},
+      {true, kStatusRow, m29 + 14, "receive"}, {true, kStatusRow, m29 + 15, "nothing"},
+      {true, kStatusRow, 59, "receive"},     {true, kStatusRow, 61, "macro list"},
+      {true, kStatusRow, 63, "sound"},       {true, kStatusRow, 65, "alarm"},
+      {true, kStatusRow, 74 - m7, "exit question"}, {true, kStatusRow, 79, "exit question"},
+  };
+  for (const ClickCase& c : cases) {
+    StationRun run;
+    run.station.WriteConfig(
+        "PORT=5\nSPEED=9600\nDATABITS=8\nLINES=25\nDXBUF=100\nMONBUF=100\nMOUSE=1\nALTF1=\"sh/dx\"\n");
+    ASSERT_TRUE(run.Started());
+    ASSERT_EQ(static_cast<int>(run.program->messages[28].size()), m28);
+    ASSERT_EQ(static_cast<int>(run.program->messages[29].size()), m29);
+    ASSERT_EQ(static_cast<int>(run.program->messages[7].size()), m7);
+    FillDx(run, 30);
+    if (c.connected) GoConnected(run);
+    const std::string outcome = Outcome(run, [&] {
+      run.fake.console.PushClick(c.column - 1, c.row);
+      Pass(run);
+      Pass(run);  // the release
+    });
+    EXPECT_EQ(outcome, c.expected) << (c.connected ? "connected" : "receive") << " row " << c.row << " column " << c.column;
+  }
+  // Only the left button clicks a zone.
+  StationRun run;
+  ASSERT_TRUE(run.Started());
+  EXPECT_EQ(Outcome(run, [&] {
+              run.fake.console.PushClick(62, kStatusRow, kMouseRight);
+              Pass(run);
+              Pass(run);
+            }),
+            "nothing");
+}
+
+TEST(Receiving, ANoticeRaisedByAReceivedLineDoesNotSendTheRestOfTheBurstElsewhere) {
+  StationRun run;
+  ASSERT_TRUE(run.Started());
+  Program& program = *run.program;
+  Press(run, kKeyAltP);  // spot printing on
+  GoConnected(run);
+  // The printer goes off line: the spot's line brings up the not-ready notice mid-burst.
+  run.printer.failAfterBytes = 0;
+  run.tnc->Receive("first line\r");
+  run.tnc->Receive(SpotLine(1));
+  run.tnc->Receive("after the notice\r");
+  Pass(run);
+  const CellBuffer& screen = program.display->screen().Cells();
+  EXPECT_EQ(RowText(screen, 1, 0, 9), "first line");
+  EXPECT_EQ(RowText(screen, 2, 0, 11), "DX de SQ5AM:");
+  EXPECT_EQ(RowText(screen, 3, 0, 15), "after the notice") << ScreenText(screen);
+  EXPECT_EQ(RowText(screen, kStatusRow - 1, 0, 78), std::string(79, ' '));
+  EXPECT_EQ(program.monitor->CursorX(), 1);
+  EXPECT_EQ(program.monitor->CursorY(), 4);
+  EXPECT_EQ(program.display->screen().Cursor(), (CursorState{kStatusRow - 1, 0, CursorShape::Normal}));
+}
+
+TEST(ModeSwitch, EachModeRebuildsItsScreenAndLeavingSendsOneCtrlX) {
+  StationRun run;
+  run.station.WriteConfig(
+      "PORT=5\nSPEED=9600\nDATABITS=8\nLINES=25\nDXBUF=100\nMONBUF=100\nMOUSE=1\n"
+      "TCOLINFO=7\nBCOLINFO=1\nTCOLMON=14\nBCOLMON=0\nTCOLINPUT=15\nBCOLINPUT=2\n");
+  ASSERT_TRUE(run.Started());
+  Program& program = *run.program;
+  const ColourTable& colours = program.colours;
+  const int inputRow = kStatusRow - 1;
+  auto attrColumn = [&](int first, int last) {
+    std::string attrs;
+    for (int row = first; row <= last; ++row) attrs += static_cast<char>(AttrAt(run.fake.console.Presented(), row, 0));
+    return attrs;
+  };
+
+  GoConnected(run);
+  run.fake.console.PushText("hello");
+  for (int i = 0; i < 5; ++i) Pass(run);
+  const CellBuffer& screen = run.fake.console.Presented();
+  EXPECT_EQ(RowText(screen, 0, 0, 78), program.messages.connectedLegend);
+  EXPECT_EQ(RowText(screen, kStatusRow, 14, 27), program.messages[29]);
+  EXPECT_EQ(program.display->screenState, ScreenState::Connected);
+  EXPECT_EQ(attrColumn(1, kH - 1), std::string(kH - 1, static_cast<char>(colours.Attribute(kMon))));
+  EXPECT_EQ(AttrAt(screen, inputRow, 0), colours.Attribute(kInput));
+  EXPECT_EQ(run.fake.console.PresentedCursor(), (CursorState{inputRow, 5, CursorShape::Normal}));
+
+  const std::size_t sent = run.tnc->Accepted().size();
+  Press(run, kKeyAltM);
+  EXPECT_FALSE(program.Connected());
+  EXPECT_EQ(run.tnc->Accepted().substr(sent), "\x18");
+  EXPECT_EQ(RowText(screen, 0, 0, 78), program.messages.receiveLegend);
+  EXPECT_EQ(RowText(screen, kStatusRow, 14, 25), program.messages[28]);
+  EXPECT_EQ(program.display->screenState, ScreenState::Receive);
+  EXPECT_EQ(attrColumn(1, kH), std::string(kH, static_cast<char>(colours.Attribute(kInfo))));
+  EXPECT_EQ(run.fake.console.PresentedCursor().shape, CursorShape::Hidden);
+
+  // Coming back shows the text that was being typed.
+  GoConnected(run);
+  EXPECT_EQ(RowText(screen, inputRow, 0, 4), "hello");
+  EXPECT_EQ(run.fake.console.PresentedCursor(), (CursorState{inputRow, 5, CursorShape::Normal}));
+}
+
+TEST(ModeSwitch, LeavingIsRefusedWhileACaptureOrASendRuns) {
+  for (bool capture : {true, false}) {
+    StationRun run;
+    ASSERT_TRUE(run.Started());
+    GoConnected(run);
+    Program& program = *run.program;
+    (capture ? program.captureRunning : program.fileSendRunning) = true;
+    run.fake.speaker.Clear();
+    const std::size_t sent = run.tnc->Accepted().size();
+    EXPECT_EQ(Outcome(run, [&] { Press(run, kKeyAltM); }), "busy notice");
+    EXPECT_TRUE(program.Connected());
+    EXPECT_EQ(run.tnc->Accepted().size(), sent);
+    ASSERT_FALSE(run.fake.speaker.Tones().empty());
+    EXPECT_EQ(run.fake.speaker.Tones().front(), (ToneRecord{1200, 200}));
+  }
+}
+
+TEST(UpdateClock, ANewMinuteRedrawsTheStatusLineForTheModeInForce) {
+  StationRun run;
+  ASSERT_TRUE(run.Started());
+  Program& program = *run.program;
+  EXPECT_EQ(RowText(run.fake.console.Presented(), kStatusRow, 33, 52), "Sun 15.06.97   12:00");
+  run.fake.clock.SetNow({1997, 6, 16, 9, 5, 0, 0, 0});
+  Pass(run);
+  EXPECT_EQ(RowText(run.fake.console.Presented(), kStatusRow, 33, 52), "Mon 16.06.97   09:05");
+
+  GoConnected(run);
+  program.captureRunning = true;
+  run.fake.clock.SetNow({1997, 6, 16, 9, 6, 0, 0, 0});
+  Pass(run);
+  EXPECT_EQ(program.display->screenState, ScreenState::ConnectedCapture);
+  // The same minute again draws nothing.
+  program.display->screenState = ScreenState::Connected;
+  Pass(run);
+  EXPECT_EQ(program.display->screenState, ScreenState::Connected);
+}
+
+}  // namespace
+}  // namespace korval
