@@ -344,6 +344,12 @@ bool PosixConsole::PollEvent(InputEvent& event) {
       ready_.push_back(event);
     }
   }
+  // While the notice hides the screen, keys and clicks would act on what the user cannot see
+  // (a clear question answered blind, an exit): they are dropped until the screen is back.
+  if (noticeShown_) {
+    ready_.clear();
+    return false;
+  }
   if (ready_.empty()) return false;
   event = ready_.front();
   ready_.pop_front();

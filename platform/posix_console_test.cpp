@@ -138,18 +138,28 @@ TEST(PosixConsole, TooSmallTerminalShowsANoticeUntilEnlarged) {
     c.Put(5, 5, 0x03, 0x0C);  // ♥
     c.Present();
     child.Sync("small");
+    c.ReportEvents(child, 300);  // keys typed while the notice hides the screen
+    child.Sync("typed while small");
     c.ReportEvents(child, 300);  // the resize arrives while the program waits
     child.Sync("enlarged");
+    c.ReportEvents(child, 300);
+    child.Sync("typed");
     c.console.Stop();
     return 0;
   });
   const PtyStep small = pty.Await("small");
   EXPECT_TRUE(Contains(small.output, "KORVAL needs a terminal of 80 x 25 characters."));
   EXPECT_FALSE(Contains(small.output, "♥"));
+  pty.Type("\x1bxy");  // Alt-X and yes: unseen, they must not act
+  pty.Continue();
+  EXPECT_TRUE(pty.Await("typed while small").reports.empty());
   pty.Resize(30, 100);
   pty.Continue();
   const PtyStep enlarged = pty.Await("enlarged");
   EXPECT_TRUE(Contains(enlarged.output, "♥"));
+  pty.Type("a");
+  pty.Continue();
+  EXPECT_EQ(pty.Await("typed").reports, std::vector<std::string>{"key 1E61"});
   pty.Continue();
   pty.Finish();
 }
