@@ -170,7 +170,10 @@ bool ReceiveBytes(Program& program) {
   // A burst is taken whole, but no more than one ring's worth per pass: a network node can send
   // faster than alarms and screens keep up, and the keyboard must still get its turn.
   std::size_t budget = kReceiveRingSize;
-  while (budget-- > 0 && link.BytesWaiting() > 0) {
+  const uint64_t tonesBefore = program.alarmSpeaker->TonesPlayed();
+  // A line whose alarm sounded ends the drain too: alarms take seconds each, and a busy node
+  // would otherwise keep Alt-G and Alt-B (the keys that quieten it) waiting for minutes.
+  while (budget-- > 0 && link.BytesWaiting() > 0 && program.alarmSpeaker->TonesPlayed() == tonesBefore) {
     const uint8_t byte = link.ReadByte();
     if (program.Connected()) {
       monitor.MonitorPutChar(byte);

@@ -251,6 +251,27 @@ TEST(Shutdown, AQueueOfAlarmsDoesNotHoldUpTheShutdown) {
   EXPECT_EQ(run.program->dxWindow->Count(), 3);
 }
 
+TEST(Receiving, TheKeyboardGetsItsTurnAfterEveryAlarm) {
+  StationRun run;
+  run.station.WriteConfig(
+      "PORT=5\nSPEED=9600\nDATABITS=8\nLINES=25\nDXBUF=100\nMONBUF=100\nSOUND=1\nALARMLEVEL=3\nCWTONE=800\nCWSPEED=60\n");
+  ASSERT_TRUE(run.Started());
+  Program& program = *run.program;
+  run.tnc->Receive("DX de SQ5AM:      7170.5  E79Q                                        1117Z\r");
+  run.tnc->Receive("DX de SQ5AM:     14020.0  VP8ALF                                      1118Z\r");
+  // The first spot sounds its alarm and ends the pass; the second waits for the next pass, after
+  // the key that switches sound off, and so arrives in silence.
+  MainLoopPass(program, 0);
+  EXPECT_EQ(program.dxWindow->Count(), 1);
+  EXPECT_FALSE(run.fake.speaker.Tones().empty());
+  run.fake.speaker.Clear();
+  run.fake.console.PushKey(kKeyAltG);
+  MainLoopPass(program, 0);
+  EXPECT_FALSE(program.settings.soundOn);
+  EXPECT_EQ(program.dxWindow->Count(), 2);
+  EXPECT_TRUE(run.fake.speaker.Tones().empty());
+}
+
 }  // namespace
 }  // namespace korval
 

@@ -63,13 +63,20 @@ class SpotPresenter final : public DispatchTargets {
 class DisplaySpeaker final : public Speaker {
  public:
   explicit DisplaySpeaker(Display& display) : display_(display) {}
-  void Tone(int frequencyHz, int durationMs) override { display_.Tone(frequencyHz, durationMs); }
+  void Tone(int frequencyHz, int durationMs) override {
+    if (display_.ShutdownPending()) return;
+    ++tonesPlayed_;
+    display_.Tone(frequencyHz, durationMs);
+  }
   void Pause(int durationMs) override {
     if (!display_.ShutdownPending()) display_.platform().speaker.Pause(durationMs);
   }
+  // How many alarm tones have sounded so far: the main loop lets the keyboard in after each alarm.
+  uint64_t TonesPlayed() const { return tonesPlayed_; }
 
  private:
   Display& display_;
+  uint64_t tonesPlayed_ = 0;
 };
 
 }  // namespace korval
