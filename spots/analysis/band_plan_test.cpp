@@ -31,6 +31,8 @@ TEST(AnalyseBandAndMode, BandAndModeFromFrequencyAndComment) {
       {"29400.0", "", true, 145, 'N'},  {"29300.0", "", true, 29, 'S'},
       {"436000.0", "", true, 145, 'N'}, {"432100.0", "", true, 432, 'N'},
       {"1296200.0", "", true, 1296, 'N'}, {"5760100.0", "", true, 5760, 'N'},
+      // eight digits before the point start in column 15 and are read whole
+      {"10368100.0", "", true, 10368, 'N'}, {"24048702.2", "", true, 24048, 'N'},
       // RTTY in the comment wins on the HF bands, not on 6 m and above
       {"3750.0", "rtty", true, 3, 'R'}, {"14200.0", "pse RTTY", true, 14, 'R'},
       {"1838.0", "Rtty", true, 1, 'R'}, {"10140.0", "rtty", true, 10, 'R'},

@@ -15,6 +15,19 @@ constexpr std::size_t kFrequencyColumn = 16;
 constexpr std::size_t kFrequencyWidth = 10;
 constexpr std::string_view kRttyWord = "RTTY";
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The frequency field. A 10 or 24 GHz frequency has eight digits before its point and starts in
+// column 15: the number that runs into the field from the left is read whole, or every such spot
+// would fall outside the band table and be dropped.
+std::string FrequencyField(const ClusterLine& line) {
+  std::size_t first = kFrequencyColumn - 1;
+  const std::size_t end = first + kFrequencyWidth;
+  if (end > line.size()) return Columns(line, kFrequencyColumn, kFrequencyWidth);
+  while (first > 0 && IsDigit(line[first]) && IsDigit(line[first - 1])) --first;
+  return line.substr(first, end - first);
+}
+
 bool CommentSaysRtty(std::string_view comment) {
   std::string upper(comment);
   for (char& c : upper) {
@@ -61,7 +74,7 @@ SpotAnalyser::SpotAnalyser(const Settings& settings, const CountryIndex& countri
 
 BandModeVerdict SpotAnalyser::AnalyseBandAndMode(const ClusterLine& line, DxSpot& spot) {
   BandModeVerdict verdict;
-  const double f = ParseSpotFrequency(Columns(line, kFrequencyColumn, kFrequencyWidth));
+  const double f = ParseSpotFrequency(FrequencyField(line));
   spot.band = BandNumberOf(f);
   const bool rtty = CommentSaysRtty(spot.comment);
   if (!InBandTable(f)) return verdict;
