@@ -66,7 +66,7 @@ std::string Outcome(StationRun& run, const std::function<void()>& action) {
     if (Contains(dialog, m[74])) return "clear monitor question";
     if (Contains(dialog, m[109])) return "busy notice";
     if (Contains(dialog, m[110]) || Contains(dialog, m[111])) return "password notice";
-    if (Contains(dialog, "Prefix or callsign")) return "country window";
+    if (Contains(dialog, m[71])) return "country window";
     if (Contains(dialog, "SH/DX")) return "macro list";
     return "other dialog:\n" + dialog;
   }
