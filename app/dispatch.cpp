@@ -9,10 +9,9 @@ namespace korval {
 
 namespace {
 
-constexpr int kMonitorRightColumn = 79;
-
 void CountryWindow(Program& program) {
-  ShowCountryWindow(*program.display, program.countryFile, LastSpotPrefix(program), program.platform.clock.Now());
+  ShowCountryWindow(*program.display, program.countryFile, program.recogniser->Spot().prefix,
+                    program.platform.clock.Now());
 }
 
 }  // namespace
@@ -134,34 +133,6 @@ void ScrollBarMouse(Program& program, const MouseEvent& mouse) {
 
 void FileSendStep(Program&) {}
 
-namespace {
-
-bool MonitorWindowSelected(const Display& display) {
-  const Screen& screen = display.screen();
-  const ColourTable& colours = display.colours();
-  return screen.WindowLeft() == 1 && screen.WindowTop() == 2 && screen.WindowRight() == kMonitorRightColumn &&
-         screen.WindowBottom() == display.MainBottom() && screen.TextColour() == colours.Text(kMon) &&
-         screen.Background() == colours.Back(kMon);
-}
-
-// A line completed by this byte may raise a notice (a printer gone off line); closing it puts the
-// cursor back on the input line, so the burst takes the monitor window and its cursor back before
-// the next byte is shown.
-void FeedDuringBurst(Program& program, uint8_t byte) {
-  Display& display = *program.display;
-  Screen& screen = display.screen();
-  const int cursorX = screen.WhereX();
-  const int cursorY = screen.WhereY();
-  FeedReceivedCharacter(program, byte);
-  if (MonitorWindowSelected(display)) return;
-  display.HideTextCursor();
-  program.monitor->SelectMonitorWindow();
-  display.UseElementColours(2 * kMon - 1, 2 * kMon);
-  screen.GotoXY(cursorX, cursorY);
-}
-
-}  // namespace
-
 bool ReceiveBytes(Program& program) {
   TncLink& link = *program.link;
   if (link.BytesWaiting() == 0) return false;
@@ -175,12 +146,9 @@ bool ReceiveBytes(Program& program) {
   // would otherwise keep Alt-G and Alt-B (the keys that quieten it) waiting for minutes.
   while (budget-- > 0 && link.BytesWaiting() > 0 && program.alarmSpeaker->TonesPlayed() == tonesBefore) {
     const uint8_t byte = link.ReadByte();
-    if (program.Connected()) {
-      monitor.MonitorPutChar(byte);
-      FeedDuringBurst(program, byte);
-    } else {
-      FeedReceivedCharacter(program, byte);
-    }
+    if (program.Connected()) monitor.MonitorPutChar(byte);
+    program.recogniser->FeedCharacter(byte);
+    if (program.Connected()) monitor.ResumeMonitorBurst();
   }
   if (program.Connected() && monitor.BurstOpen()) monitor.CloseMonitorBurst();
   return true;
@@ -201,7 +169,7 @@ void EnterConnectedMode(Program& program) {
   display.SelectInputWindow();
   display.UseElementColours(2 * kInput - 1, 2 * kInput);
   screen.ClearWindow();
-  DrawInputText(program);
+  program.inputLine->DrawInputLine();
   display.ShowMousePointer();
   display.ShowTextCursor();
   display.connectedMode = true;
@@ -229,12 +197,3 @@ void LeaveConnectedMode(Program& program) {
 
 }  // namespace korval
 
-namespace korval {
-
-void FeedReceivedCharacter(Program& program, uint8_t byte) { program.recogniser->FeedCharacter(byte); }
-
-std::string_view LastSpotPrefix(const Program& program) { return program.recogniser->Spot().prefix; }
-
-void DrawInputText(Program& program) { program.inputLine->DrawInputLine(); }
-
-}  // namespace korval

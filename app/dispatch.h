@@ -1,8 +1,6 @@
 #pragma once
 // The actions of the key tables that belong to the windows, the input line and the TNC: what
 // the main loop hands over once it has decided the mode.
-#include <string_view>
-
 #include "app/program.h"
 #include "platform/console.h"
 #include "platform/key_codes.h"
@@ -27,13 +25,6 @@ void FileSendStep(Program& program);
 // Every byte waiting in the receive ring: shown in connected mode, then to the line recogniser.
 // True when there were bytes.
 bool ReceiveBytes(Program& program);
-
-// One received character to the line recogniser (both modes).
-void FeedReceivedCharacter(Program& program, uint8_t byte);
-// The prefix of the latest spot, offered by the country window.
-std::string_view LastSpotPrefix(const Program& program);
-// The input text, written when connected mode comes back.
-void DrawInputText(Program& program);
 
 void EnterConnectedMode(Program& program);
 void LeaveConnectedMode(Program& program);

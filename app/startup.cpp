@@ -38,19 +38,6 @@ void ReserveSaveSlots(Program& program) {
   }
 }
 
-// The run-time state every piece starts from.
-void InitialiseRunState(Program& program) {
-  Display& display = *program.display;
-  program.captureRunning = false;
-  program.fileSendRunning = false;
-  program.rememberedMinute = 61;
-  display.screenSaverActive = false;
-  display.connectedMode = false;
-  display.inputLine = InputLineState{};
-  display.status = StatusValues{};
-  StartRunState(program);
-}
-
 // What a stop after the TNC link was opened must still give back.
 void ReleaseAfterLateStop(Program& program) {
   CloseLinkAtStop(program);
@@ -114,7 +101,8 @@ bool StartProgram(Program& program) {
     program.display->DetectVideoSegment();
     program.display->RememberCursorShape();
     platform.signals.IgnoreInteractive();
-    InitialiseRunState(program);
+    // The flags, the clock's remembered minute and the input line start as constructed.
+    StartRunState(program);
     LoadDataFiles(program);
   } catch (const StartupStop& stop) {
     if (linkOpened) ReleaseAfterLateStop(program);

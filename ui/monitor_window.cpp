@@ -129,6 +129,10 @@ void MonitorWindow::MonitorPutChar(uint8_t byte) {
   if (display_.screenSaverActive) display_.EndScreenSaver();
   if (byte == kCr) display_.idleTicks = 0;
   if (!scrollBack_) PutOnScreen(byte);
+  if (burstOpen_) {
+    burstX_ = display_.screen().WhereX();
+    burstY_ = display_.screen().WhereY();
+  }
   StoreInBuffer(byte);
   wrapPending_ = false;
   if (column_ > kLastColumn) {
@@ -244,7 +248,22 @@ void MonitorWindow::OpenMonitorBurst() {
   display_.UseElementColours(kMonTextSlot, kMonBackSlot);
   lines_[count_].attr = MonAttribute();
   display_.screen().GotoXY(cursorX_, cursorY_);
+  burstX_ = cursorX_;
+  burstY_ = cursorY_;
   burstOpen_ = true;
+}
+
+void MonitorWindow::ResumeMonitorBurst() {
+  const Screen& screen = display_.screen();
+  const bool selected = screen.WindowLeft() == 1 && screen.WindowTop() == 2 && screen.WindowRight() == kLastColumn &&
+                        screen.WindowBottom() == Height() &&
+                        screen.TextColour() == display_.colours().Text(kMon) &&
+                        screen.Background() == display_.colours().Back(kMon);
+  if (!burstOpen_ || selected) return;
+  display_.HideTextCursor();
+  SelectMonitorWindow();
+  display_.UseElementColours(kMonTextSlot, kMonBackSlot);
+  display_.screen().GotoXY(burstX_, burstY_);
 }
 
 void MonitorWindow::CloseMonitorBurst() {

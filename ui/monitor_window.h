@@ -26,6 +26,9 @@ class MonitorWindow : public ScrolledWindow {
   // A burst of received bytes: the cursor goes to the monitor for its duration.
   void OpenMonitorBurst();
   void CloseMonitorBurst();
+  // A notice raised by a received line (a printer gone off line) leaves the cursor elsewhere: the
+  // burst takes the monitor window, its colours and its cursor back before the next byte.
+  void ResumeMonitorBurst();
   bool BurstOpen() const { return burstOpen_; }
 
   // A sent line: stored in the TX attribute (a new TX line whenever column 80 is reached), ended
@@ -91,6 +94,7 @@ class MonitorWindow : public ScrolledWindow {
   bool wrapPending_ = false;
   int cursorX_ = 1, cursorY_ = 1;
   bool burstOpen_ = false;
+  int burstX_ = 1, burstY_ = 1;  // the screen cursor of an open burst after its last byte
 };
 
 }  // namespace korval
