@@ -272,15 +272,16 @@ TEST(ShippedMessagesTest, EveryMessageFitsItsMaximum) {
     if (!line.empty() && line[0] != '#') messages.push_back(line);
     start = end + 2;
   }
-  ASSERT_EQ(messages.size(), static_cast<std::size_t>(kLastMessage));
-  for (int n = 1; n <= kLastMessage; ++n) {
+  ASSERT_EQ(messages.size(), static_cast<std::size_t>(kMessageCount) + kAddedMessages.size());
+  for (std::size_t i = 0; i < kAddedMessages.size(); ++i) {
+    const AddedMessage& added = kAddedMessages[i];
+    const std::string& text = messages[static_cast<std::size_t>(kMessageCount) + i];
+    EXPECT_EQ(text, added.english) << "message " << added.number << " differs from its built-in text";
+    EXPECT_LE(text.size(), added.maxLength) << "message " << added.number;
+  }
+  for (int n = 1; n <= kMessageCount; ++n) {
     const std::string& text = messages[n - 1];
-    if (n > kMessageCount) {
-      const AddedMessage& added = kAddedMessages[static_cast<std::size_t>(n - kMessageCount - 1)];
-      EXPECT_EQ(text, added.english) << "message " << n << " differs from its built-in text";
-    }
-    EXPECT_LE(text.size(), n <= kMessageCount ? kMessageMaxLength[n] : kAddedMessages[static_cast<std::size_t>(n - kMessageCount - 1)].maxLength)
-        << "message " << n << ": \"" << text << "\"";
+    EXPECT_LE(text.size(), kMessageMaxLength[n]) << "message " << n << ": \"" << text << "\"";
     EXPECT_FALSE(text.empty()) << "message " << n;
     for (unsigned char c : text) EXPECT_TRUE(c >= 32 && c < 127) << "message " << n << " byte " << int(c);
   }

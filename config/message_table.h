@@ -10,7 +10,12 @@ namespace korval {
 
 // The texts every language file holds; the added ones follow them.
 constexpr int kMessageCount = 115;
-constexpr int kLastMessage = kMessageCount + static_cast<int>(kAddedMessages.size());
+constexpr int LastMessageNumber() {
+  int last = kMessageCount;
+  for (const AddedMessage& added : kAddedMessages) last = added.number > last ? added.number : last;
+  return last;
+}
+constexpr int kLastMessage = LastMessageNumber();
 
 struct MessageTable {
   std::array<std::string, kLastMessage + 1> text;  // index 1..kLastMessage, each cut to its maximum
