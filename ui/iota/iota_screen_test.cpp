@@ -108,6 +108,21 @@ TEST(IotaScreen, StatusLettersChangeOnlyInEditMode) {
   EXPECT_TRUE(t.SawText("Save the changes [Y / N]"));
 }
 
+TEST(IotaScreen, OtherBytesShowAsTheyAreAndALetterReplacesThem) {
+  IotaWorld t;
+  t.table.SetIotaStatus(1, 'x');
+  t.table.SetIotaStatus(2, '\x01');
+  t.Key(kKeyEnter);
+  t.Text("a");
+  t.Key(kKeyEnter);
+  t.Key(kKeyEsc);  // the question, not answered
+  t.Key(kKeyEsc);
+  t.Open();
+  EXPECT_EQ(IotaWorld::DisplayLine(t.frames[0], 1), "EU-001  x");
+  EXPECT_EQ(IotaWorld::DisplayLine(t.frames[0], 2), "EU-002  \x01");
+  EXPECT_EQ(t.table.IotaStatus(1), 'A');
+}
+
 TEST(IotaScreen, TheCursorShowsOnTheHighlightedLetterWhileEditing) {
   IotaWorld t;
   t.table.lastIotaIndex = 1200;
