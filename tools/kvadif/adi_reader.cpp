@@ -1,20 +1,27 @@
 #include "tools/kvadif/adi_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace korval {
 namespace {
 
 // Bytes a field name may hold: printable ASCII without the characters that frame a tag.
-bool IsNameByte(char c) {
+constexpr bool IsNameByteSlow(unsigned char c) {
   return c > ' ' && c < 0x7F && c != '<' && c != '>' && c != ':' && c != ',' && c != '{' && c != '}';
 }
+constexpr std::array<bool, 256> kNameBytes = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) table[static_cast<std::size_t>(c)] = IsNameByteSlow(static_cast<unsigned char>(c));
+  return table;
+}();
+bool IsNameByte(char c) { return kNameBytes[static_cast<unsigned char>(c)]; }
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool IsEndOfData(const std::string& name) {
-  return name.size() > 8 && name.starts_with("APP_") && name.ends_with("_EOF");
+  return name.size() > 8 && name[0] == 'A' && name.starts_with("APP_") && name.ends_with("_EOF");
 }
 
 std::string Shown(const std::string& text) {
@@ -144,6 +151,13 @@ void AdiReader::Feed(std::string_view bytes) {
         break;
       }
       case State::Name: {
+        // The whole run of name bytes at once: this state sees every field of the file.
+        const char* run = p;
+        const std::size_t room = kAdiNameMax - std::min(kAdiNameMax, name_.size());
+        while (run != end && static_cast<std::size_t>(run - p) < room && IsNameByte(*run)) ++run;
+        for (const char* q = p; q != run; ++q) name_ += Upper(*q);
+        p = run;
+        if (p == end) break;
         const char c = *p++;
         if (c == '>') {
           CloseTag();
@@ -163,13 +177,12 @@ void AdiReader::Feed(std::string_view bytes) {
       }
       case State::Length: {
         const char c = *p++;
-        if (c >= '0' && c <= '9') {
-          if (++lengthDigits_ > kAdiLengthDigitsMax) {
-            BrokenTag("field " + Shown(name_) + " with a length of more than " +
-                      std::to_string(kAdiLengthDigitsMax) + " digits");
-          } else {
-            length_ = length_ * 10 + static_cast<std::uint64_t>(c - '0');
-          }
+        if (c >= '0' && c <= '9' && lengthDigits_ < kAdiLengthDigitsMax) {
+          ++lengthDigits_;
+          length_ = length_ * 10 + static_cast<std::uint64_t>(c - '0');
+        } else if (c >= '0' && c <= '9') {
+          BrokenTag("field " + Shown(name_) + " with a length of more than " + std::to_string(kAdiLengthDigitsMax) +
+                    " digits");
         } else if (c == '>') {
           CloseTag();
         } else if (c == ':') {

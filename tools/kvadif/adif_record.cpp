@@ -11,8 +11,10 @@ constexpr std::array<std::string_view, kAdifFieldCount> kFieldNames = {
 }  // namespace
 
 std::optional<AdifField> AdifFieldNamed(std::string_view upperName) {
+  if (upperName.empty()) return std::nullopt;
+  // Logs hold dozens of fields per contact: the first letter turns most of them away cheaply.
   for (std::size_t i = 0; i < kFieldNames.size(); ++i) {
-    if (kFieldNames[i] == upperName) return static_cast<AdifField>(i);
+    if (kFieldNames[i][0] == upperName[0] && kFieldNames[i] == upperName) return static_cast<AdifField>(i);
   }
   return std::nullopt;
 }
