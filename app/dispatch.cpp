@@ -1,6 +1,6 @@
 #include "app/dispatch.h"
 
-#include "country/country_window.h"
+#include "ui/country_window.h"
 #include "tnc/line_settings.h"
 #include "tnc/receive_ring.h"
 #include "ui/status_line.h"

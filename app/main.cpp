@@ -1,8 +1,8 @@
 // KORVAL: the DX cluster terminal. Everything is built and run from StartUp.
 #include "app/startup.h"
-#include "platform/link/tnc_devices.h"
-#include "platform/posix_platform.h"
-#include "platform/printer/posix_printer.h"
+#include "posix/link/tnc_devices.h"
+#include "posix/posix_platform.h"
+#include "posix/printer/posix_printer.h"
 
 int main() {
   auto machine = korval::MakePosixPlatform();

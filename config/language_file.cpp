@@ -18,6 +18,16 @@ constexpr bool EveryMessageHasAMaximum() {
 }
 static_assert(EveryMessageHasAMaximum(), "a message without its maximum length");
 
+constexpr bool AddedMessagesFollowInOrder() {
+  int previous = kMessageCount;
+  for (const AddedMessage& added : kAddedMessages) {
+    if (added.number <= previous || added.maxLength == 0) return false;
+    previous = added.number;
+  }
+  return true;
+}
+static_assert(AddedMessagesFollowInOrder(), "added messages must follow 115 in rising order");
+
 // Message numbers with a prepared form.
 constexpr int kDayNamesMessage = 1;
 constexpr int kYesMessage = 2;
@@ -107,10 +117,31 @@ std::string NextMessageLine(std::istream& in) {
   return line;
 }
 
+void ReadAddedMessages(std::istream& in, MessageTable& table) {
+  bool fileHasMore = true;
+  for (const AddedMessage& added : kAddedMessages) {
+    std::string line;
+    if (fileHasMore) {
+      while (!AtEndOfText(in)) {
+        ReadTextLine(in, kMessageLineMax, line);
+        if (!line.empty() && line[0] != '#') break;
+        line.clear();
+      }
+      if (in.bad()) throw StartupStop(kLanguageFileUnreadable);
+      // A file written before this text existed ends here: the built-in text stands in.
+      if (line.empty()) fileHasMore = false;
+    }
+    table.text[added.number] = fileHasMore ? line : added.english;
+  }
+}
+
 void PrepareMessageTable(MessageTable& table) {
   auto& text = table.text;
   for (int n = 1; n <= kMessageCount; ++n) {
     if (text[n].size() > kMessageMaxLength[n]) text[n].resize(kMessageMaxLength[n]);
+  }
+  for (const AddedMessage& added : kAddedMessages) {
+    if (text[added.number].size() > added.maxLength) text[added.number].resize(added.maxLength);
   }
 
   for (std::size_t day = 0; day < table.dayNames.size(); ++day) {
@@ -169,6 +200,7 @@ MessageTable LoadMessages(const std::filesystem::path& dir) {
 
   MessageTable table;
   for (int n = 1; n <= kMessageCount; ++n) table.text[n] = NextMessageLine(in);
+  ReadAddedMessages(in, table);
   PrepareMessageTable(table);
   return table;
 }

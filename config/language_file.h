@@ -51,6 +51,10 @@ MessageTable LoadMessages(const std::filesystem::path& dir);
 // the file has none left or ends on a comment; an empty last line counts as an empty message.
 std::string NextMessageLine(std::istream& in);
 
+// The added messages after the 115: each from the file while it has lines left, else its built-in
+// English text.
+void ReadAddedMessages(std::istream& in, MessageTable& table);
+
 // Cuts every text to its maximum and builds the derived values from the texts.
 void PrepareMessageTable(MessageTable& table);
 

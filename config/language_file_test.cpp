@@ -110,6 +110,21 @@ TEST_F(LanguageFileTest, TooFewMessagesStopAndSurplusOnesAreIgnored) {
   EXPECT_EQ(LoadMessages(dir_.Path()).text[kMessageCount], SampleMessages().back());
 }
 
+TEST_F(LanguageFileTest, AnOlderFileWithoutTheAddedMessagesLoadsWithTheirBuiltInTexts) {
+  // Written before any text was added: every added message keeps its English text.
+  dir_.Write(kMessageFileName, JoinLines(SampleMessages()));
+  const MessageTable older = LoadMessages(dir_.Path());
+  for (const AddedMessage& added : kAddedMessages) EXPECT_EQ(older.text[added.number], added.english);
+
+  // A file that has them (one too long, one after a comment) gives its own texts, cut to the maximum.
+  std::vector<std::string> lines = SampleMessages();
+  lines.push_back("# added texts");
+  for (const AddedMessage& added : kAddedMessages) lines.push_back(std::string(added.maxLength + 5u, 'a'));
+  dir_.Write(kMessageFileName, JoinLines(lines));
+  const MessageTable newer = LoadMessages(dir_.Path());
+  for (const AddedMessage& added : kAddedMessages) EXPECT_EQ(newer.text[added.number], std::string(added.maxLength, 'a'));
+}
+
 TEST_F(LanguageFileTest, MissingMessagesTxtIsCopiedFromMessagesEngLineByLine) {
   std::vector<std::string> lines = {"# Language file", "", std::string(90, 'x') + "tail", "#" + std::string(85, 'c')};
   const std::vector<std::string> messages = SampleMessages();
@@ -257,7 +272,13 @@ TEST(ShippedMessagesTest, EveryMessageFitsItsMaximum) {
     if (!line.empty() && line[0] != '#') messages.push_back(line);
     start = end + 2;
   }
-  ASSERT_EQ(messages.size(), static_cast<std::size_t>(kMessageCount));
+  ASSERT_EQ(messages.size(), static_cast<std::size_t>(kMessageCount) + kAddedMessages.size());
+  for (std::size_t i = 0; i < kAddedMessages.size(); ++i) {
+    const AddedMessage& added = kAddedMessages[i];
+    const std::string& text = messages[static_cast<std::size_t>(kMessageCount) + i];
+    EXPECT_EQ(text, added.english) << "message " << added.number << " differs from its built-in text";
+    EXPECT_LE(text.size(), added.maxLength) << "message " << added.number;
+  }
   for (int n = 1; n <= kMessageCount; ++n) {
     const std::string& text = messages[n - 1];
     EXPECT_LE(text.size(), kMessageMaxLength[n]) << "message " << n << ": \"" << text << "\"";

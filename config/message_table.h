@@ -1,15 +1,24 @@
 #pragma once
-// The 115 texts of the language file and the values derived from them once at load.
+// The texts of the language file and the values derived from them once at load.
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "config/added_messages.h"
+
 namespace korval {
 
+// The texts every language file holds; the added ones follow them.
 constexpr int kMessageCount = 115;
+constexpr int LastMessageNumber() {
+  int last = kMessageCount;
+  for (const AddedMessage& added : kAddedMessages) last = added.number > last ? added.number : last;
+  return last;
+}
+constexpr int kLastMessage = LastMessageNumber();
 
 struct MessageTable {
-  std::array<std::string, kMessageCount + 1> text;  // index 1..115, each cut to its maximum
+  std::array<std::string, kLastMessage + 1> text;  // index 1..kLastMessage, each cut to its maximum
 
   // Derived once after loading.
   std::array<std::string, 7> dayNames;  // Sunday first, three characters each

@@ -14,7 +14,7 @@
 #include "country/country_file.h"
 #include "country/country_index.h"
 #include "country/country_record.h"
-#include "country/country_window_text.h"
+#include "ui/country_window_text.h"
 #include "country/literal_prefix_search.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

@@ -252,75 +252,45 @@ InputEvent Display::WaitKeyOrClick() {
   return event;
 }
 
-bool Display::AskYesNo(int yesColumn, int noColumn, int row) {
+int Display::AskQuestion(const std::array<QuestionAnswer, 2>& answers, int cancelResult) {
   InputEvent event;
   for (;;) {
     WaitEvent(event, -1);
     lastEvent_ = event;
     if (event.type == InputEvent::Type::Key) {
       const uint8_t c = KeyChar(event);
-      const auto match = std::find(answerKeys_.begin(), answerKeys_.end(), c);
-      if (match != answerKeys_.end()) {
-        answerYes = (match - answerKeys_.begin()) < 2;
-        return answerYes;
+      if (c == MessageTable::kCancelKey) return cancelResult;
+      for (const QuestionAnswer& answer : answers) {
+        if (c == answer.upper || c == answer.lower) return answer.result;
       }
       continue;
     }
     const MouseEvent& mouse = event.mouse;
     if (event.type != InputEvent::Type::Mouse || mouse.kind != kMousePress) continue;
-    if (mouse.button == kMouseRight) {
-      answerYes = false;
-      return answerYes;
-    }
-    if (mouse.row != row) continue;
-    if (mouse.column == yesColumn) {
-      answerYes = true;
-      return answerYes;
-    }
-    if (mouse.column == noColumn) {
-      answerYes = false;
-      return answerYes;
+    if (mouse.button == kMouseRight) return cancelResult;
+    for (const QuestionAnswer& answer : answers) {
+      if (mouse.row == answer.row && mouse.column == answer.column) return answer.result;
     }
   }
+}
+
+bool Display::AskYesNo(int yesColumn, int noColumn, int row) {
+  const std::array<QuestionAnswer, 2> answers = {
+      QuestionAnswer{answerKeys_[0], answerKeys_[1], yesColumn, row, 1},
+      QuestionAnswer{answerKeys_[2], answerKeys_[3], noColumn, row, 0}};
+  answerYes = AskQuestion(answers, 0) == 1;
+  return answerYes;
 }
 
 int Display::AskChoice(uint8_t letterA, uint8_t letterB, int columnA, int columnB, int row) {
   letterA = UpperCase(letterA);
   letterB = UpperCase(letterB);
-  InputEvent event;
-  for (;;) {
-    WaitEvent(event, -1);
-    lastEvent_ = event;
-    if (event.type == InputEvent::Type::Key) {
-      const uint8_t c = KeyChar(event);
-      if (c == letterA || c == letterA + 32) {
-        answerChoice = 1;
-      } else if (c == letterB || c == letterB + 32) {
-        answerChoice = 2;
-      } else if (c == KeyCharacter(kKeyEsc)) {
-        answerChoice = 0;
-      } else {
-        continue;
-      }
-      return answerChoice;
-    }
-    const MouseEvent& mouse = event.mouse;
-    if (event.type != InputEvent::Type::Mouse || mouse.kind != kMousePress) continue;
-    if (mouse.button == kMouseRight) {
-      answerChoice = 0;
-      return answerChoice;
-    }
-    // The caller counts from 1, the mouse from 0.
-    if (mouse.row + 1 != row) continue;
-    if (mouse.column + 1 == columnA) {
-      answerChoice = 1;
-      return answerChoice;
-    }
-    if (mouse.column + 1 == columnB) {
-      answerChoice = 2;
-      return answerChoice;
-    }
-  }
+  // The caller counts from 1, the mouse from 0; each letter counts also as the byte 32 higher.
+  const std::array<QuestionAnswer, 2> answers = {
+      QuestionAnswer{letterA, static_cast<uint8_t>(letterA + 32), columnA - 1, row - 1, 1},
+      QuestionAnswer{letterB, static_cast<uint8_t>(letterB + 32), columnB - 1, row - 1, 2}};
+  answerChoice = AskQuestion(answers, 0);
+  return answerChoice;
 }
 
 void Display::DrawBox(int left, int top, int right, int bottom, int style, int shadow, uint8_t text,

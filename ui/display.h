@@ -126,6 +126,15 @@ class Display {
   // Returns (and keeps in LastEvent) the key-down or button-down event that ended the wait.
   InputEvent WaitKeyOrClick();
   const InputEvent& LastEvent() const { return lastEvent_; }
+  // One answer of a question: its two keys and the cell that a click answers with (counted from 0).
+  struct QuestionAnswer {
+    uint8_t upper, lower;
+    int column, row;
+    int result;
+  };
+  // The one question loop: waits until a key or a click gives one of the answers; Esc and the
+  // right button give cancelResult. Any other key or click is ignored; there is no time-out.
+  int AskQuestion(const std::array<QuestionAnswer, 2>& answers, int cancelResult);
   // Columns and row counted from 0; sets AnswerYes and returns it.
   bool AskYesNo(int yesColumn, int noColumn, int row);
   // Columns and row counted from 1; sets AnswerChoice (0 cancel, 1 letter A, 2 letter B).

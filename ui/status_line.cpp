@@ -1,5 +1,7 @@
 #include "ui/status_line.h"
 
+#include "ui/notice_box.h"
+
 #include <array>
 
 namespace korval {
@@ -45,7 +47,7 @@ constexpr uint32_t kBannerColumnPauseMs = 30;
 constexpr uint16_t kTitleWaitMs = 1000;
 
 // Busy notice.
-constexpr int kNoticeLeftBase = 38, kNoticeRightBase = 42;
+constexpr int kBusyMessage = 109;
 constexpr int kBusyToneHz = 1200, kBusyToneMs = 200;
 constexpr uint16_t kBusyWaitMs = 1200;
 
@@ -253,18 +255,11 @@ void ShowTitle(Display& display) {
 }
 
 void BusyNotice(Display& display) {
-  const std::string& text = display.messages()[109];
-  const int half = static_cast<int>(text.size() / 2);
-  const int centre = display.CentreRow();
-  const int left = kNoticeLeftBase - half;
-  display.SaveScreen(1);
-  display.DrawBox(left, centre - 1, half + kNoticeRightBase, centre + 1, kSingleFrame, kShadow,
-                  display.colours().Text(kMonWin), display.colours().Back(kMonWin));
-  display.WriteAt(left + 2, centre, text);
-  display.Tone(kBusyToneHz, kBusyToneMs);
-  display.WaitKeyOrTimeout(kBusyWaitMs);
-  UseElement(display, kMon);
-  display.RestoreScreen(1);
+  Notice notice = NoticeIn(display, kMonWin, display.messages()[kBusyMessage]);
+  notice.tones = {{kBusyToneHz, kBusyToneMs}};
+  notice.waitMs = kBusyWaitMs;
+  notice.coloursBeforeRestore = kMon;
+  ShowNotice(display, notice);
   display.ShowTextCursor();
 }
 

@@ -5,6 +5,7 @@
 #include "config/settings.h"
 #include "tnc/line_settings.h"
 #include "ui/input/password_challenge.h"
+#include "ui/notice_box.h"
 
 namespace korval {
 
@@ -38,10 +39,6 @@ constexpr int kMacroBoxHalfHeight = 5;
 constexpr int kMacroLabelColumn = 2;
 
 // The notice box of the password answer.
-constexpr int kNoticeLeftBase = 38;
-constexpr int kNoticeRightBase = 42;
-constexpr int kNoticeTextIndent = 2;
-constexpr uint16_t kNoticeWaitMs = 2000;
 constexpr int kMessageTooFewNumbers = 110;
 constexpr int kMessagePositionTooHigh = 111;
 
@@ -439,19 +436,9 @@ void InputLine::ChooseMacro() {
 // ---- the password answer ----
 
 void InputLine::ShowNotice(int message) {
-  const std::string& text = display_.messages()[message];
-  const int m = Length(text);
-  const int left = kNoticeLeftBase - m / 2;
-  const int right = m / 2 + kNoticeRightBase;
-  const int centre = display_.CentreRow();
-  const ColourTable& colours = display_.colours();
-  display_.SaveScreen(1);
-  display_.DrawBox(left, centre - 1, right, centre + 1, kSingleFrame, kShadow, colours.slot[kFileTextSlot],
-                   colours.slot[kFileBackSlot]);
-  display_.WriteAt(left + kNoticeTextIndent, centre, text);
-  display_.ConfirmSound();
-  display_.WaitKeyOrTimeout(kNoticeWaitMs);
-  display_.RestoreScreen(1);
+  Notice notice = NoticeIn(display_, kFile, display_.messages()[message]);
+  notice.sound = Notice::Sound::Confirm;
+  korval::ShowNotice(display_, notice);
   display_.RestoreInputCursor();
 }
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/printer/printer.h"
+#include "platform/printer.h"
 
 namespace korval::testing {
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ui/notice_box.h"
 #include "ui/status_line.h"
 
 namespace korval {
@@ -12,14 +13,10 @@ constexpr int kErrorWordMessage = 112;
 constexpr int kNotReadyWordMessage = 114;
 
 // The notice box: white on red, single frame, its width from the two words.
-constexpr int kNoticeLeftBase = 38, kNoticeRightBase = 42;
-constexpr int kNoticeTextIndent = 2;
 constexpr uint8_t kNoticeText = 15, kNoticeBack = 4;
-// Over the DXCC screens the box sits above the pop-ups, moved with them.
-constexpr int kDxccNoticeTopFromCentre = -7, kDxccNoticeTextFromCentre = -6, kDxccNoticeBottomFromCentre = -5;
+constexpr int kDxccNoticeTextFromCentre = -6;
 
 constexpr int kFirstToneHz = 1000, kSecondToneHz = 800, kToneMs = 500;
-constexpr uint16_t kNoticeWaitMs = 2000;
 
 }  // namespace
 
@@ -88,24 +85,15 @@ void PrinterOutput::CloseJob() {
 
 void PrinterOutput::PrinterError(int slot) {
   const MessageTable& messages = display_.messages();
-  const std::string text = messages[kErrorWordMessage] + " " + messages[kNotReadyWordMessage];
-  const int half = static_cast<int>(messages[kErrorWordMessage].size() + messages[kNotReadyWordMessage].size() + 1) / 2;
-  const int left = kNoticeLeftBase - half;
-  const int right = half + kNoticeRightBase;
-  const int centre = display_.CentreRow();
-  int top = centre - 1, textRow = centre, bottom = centre + 1;
-  if (display_.screenState == ScreenState::DxccScreens) {
-    top = centre + display_.popupShift + kDxccNoticeTopFromCentre;
-    textRow = centre + display_.popupShift + kDxccNoticeTextFromCentre;
-    bottom = centre + display_.popupShift + kDxccNoticeBottomFromCentre;
-  }
-  display_.SaveScreen(slot);
-  display_.DrawBox(left, top, right, bottom, kSingleFrame, kShadow, kNoticeText, kNoticeBack);
-  display_.WriteAt(left + kNoticeTextIndent, textRow, text);
-  display_.Tone(kFirstToneHz, kToneMs);
-  display_.Tone(kSecondToneHz, kToneMs);
-  display_.WaitKeyOrTimeout(kNoticeWaitMs);
-  display_.RestoreScreen(slot);
+  Notice notice;
+  notice.text = messages[kErrorWordMessage] + " " + messages[kNotReadyWordMessage];
+  notice.textColour = kNoticeText;
+  notice.background = kNoticeBack;
+  notice.slot = slot;
+  // Over the DXCC screens the notice stands above the pop-up it interrupts.
+  if (display_.screenState == ScreenState::DxccScreens) notice.rowFromCentre = display_.popupShift + kDxccNoticeTextFromCentre;
+  notice.tones = {{kFirstToneHz, kToneMs}, {kSecondToneHz, kToneMs}};
+  ShowNotice(display_, notice);
 }
 
 }  // namespace korval

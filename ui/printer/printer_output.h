@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/printer/printer.h"
+#include "platform/printer.h"
 #include "ui/display.h"
 
 namespace korval {

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/printer/posix_printer.h"
+#include "posix/printer/posix_printer.h"
 #include "ui/printer/fake_printer.h"
 #include "ui/status_line.h"
 #include "ui/ui_test_world.h"

@@ -1,0 +1,557 @@
+#include "posix/link/network_tnc.h"
+
+#include <fcntl.h>
+#include <libtelnet.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <optional>
+
+namespace korval {
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+constexpr std::size_t kIncomingCapacity = 64 * 1024;
+constexpr std::size_t kReadChunk = 16 * 1024;
+// Read the socket only when this much room is free in the incoming buffer.
+constexpr std::size_t kMinReadRoom = 1024;
+// Wake the network thread again once the main loop has emptied this much.
+constexpr std::size_t kResumeRoom = kIncomingCapacity / 4;
+// Bytes of telnet output (our text, our answers to negotiation) that may wait for the socket;
+// past this we stop taking text from the queue and stop reading, so that a peer that floods
+// us with negotiation cannot make us buffer our answers without end.
+constexpr std::size_t kSocketOutMax = 64 * 1024;
+// A line the program sends without a CR goes out in pieces of this size.
+constexpr std::size_t kPendingLineMax = 4096;
+// A connection that lived this long lets the reconnect pause start again from the first one.
+constexpr auto kStableConnection = std::chrono::seconds(60);
+constexpr int kMsPerSecond = 1000;
+// How long text sent before ESC D may take to leave.
+constexpr auto kDisconnectFlush = std::chrono::milliseconds(1000);
+
+constexpr uint8_t kLf = 10;
+constexpr uint8_t kNul = 0;
+
+// We use no telnet option: libtelnet refuses every one the node offers or asks for.
+const telnet_telopt_t kNoOptions[] = {{-1, 0, 0}};
+
+}  // namespace
+
+// Everything the network thread owns. Only it touches the socket and the telnet state.
+struct NetworkTnc::Io {
+  enum class State { Idle, Connecting, Connected, Waiting };
+
+  NetworkTnc& tnc;
+  State state = State::Idle;
+  bool wantConnection = false;         // false once the user said ESC D
+  std::optional<NodeAddress> target;
+  std::string callsign;
+  int sock = -1;
+  telnet_t* telnet = nullptr;
+  addrinfo* addresses = nullptr;
+  addrinfo* nextAddress = nullptr;
+  std::string lastError;
+  Steady::time_point deadline{};       // connect time-out, or the end of a reconnect pause
+  Steady::time_point connectedAt{};
+  int nextPauseMs = 0;
+  bool sentOnThisConnection = false;
+  std::string socketOut;
+  std::string staging;                 // received and translated, not yet in `incoming`
+  bool previousCr = false;             // for CR LF -> CR
+  bool deliveredCr = true;             // the last byte handed over ended a line
+
+  explicit Io(NetworkTnc& owner) : tnc(owner), nextPauseMs(owner.options_.firstReconnectMs) {}
+  ~Io() {
+    DropSocket();
+    FreeAddresses();
+  }
+
+  // --- the received stream --------------------------------------------------------------
+  void Deliver(uint8_t byte) {
+    staging.push_back(static_cast<char>(byte));
+    deliveredCr = byte == kCr;
+  }
+
+  void Status(const std::string& text) {
+    if (!deliveredCr) Deliver(kCr);
+    for (char c : text) Deliver(static_cast<uint8_t>(c));
+    Deliver(kCr);
+  }
+
+  void Received(const char* data, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+      const auto byte = static_cast<uint8_t>(data[i]);
+      if (byte == kCr) {
+        Deliver(kCr);
+        previousCr = true;
+        continue;
+      }
+      const bool afterCr = previousCr;
+      previousCr = false;
+      if (byte == kLf) {
+        if (!afterCr) Deliver(kCr);  // a lone LF ends a line too
+      } else if (byte != kNul || !afterCr) {  // telnet's CR NUL is a plain CR
+        Deliver(byte);
+      }
+    }
+  }
+
+  void FlushStaging() {
+    if (staging.empty()) return;
+    const std::size_t put = tnc.incoming_.Push(reinterpret_cast<const uint8_t*>(staging.data()), staging.size());
+    staging.erase(0, put);
+    if (put > 0) tnc.events_.Wake();
+  }
+
+  // --- telnet -----------------------------------------------------------------------------
+  static void OnTelnet(telnet_t*, telnet_event_t* event, void* user) {
+    auto* io = static_cast<Io*>(user);
+    switch (event->type) {
+      case TELNET_EV_DATA:
+        io->Received(event->data.buffer, event->data.size);
+        break;
+      case TELNET_EV_SEND:
+        io->socketOut.append(event->data.buffer, event->data.size);
+        break;
+      case TELNET_EV_ERROR:
+        io->lastError = event->error.msg != nullptr ? event->error.msg : "telnet error";
+        break;
+      default:
+        break;  // negotiation is answered by libtelnet itself; nothing of it reaches the stream
+    }
+  }
+
+  void SendText(const std::string& bytes) {
+    telnet_send(telnet, bytes.data(), bytes.size());  // doubles 0xFF
+    sentOnThisConnection = true;
+  }
+
+  void SendLogin() {
+    if (callsign.empty()) return;
+    SendText(callsign + "\r\n");
+  }
+
+  // --- connection -------------------------------------------------------------------------
+  void DropSocket() {
+    if (telnet != nullptr) telnet_free(telnet);
+    telnet = nullptr;
+    if (sock >= 0) ::close(sock);
+    sock = -1;
+    socketOut.clear();
+  }
+
+  void FreeAddresses() {
+    if (addresses != nullptr) freeaddrinfo(addresses);
+    addresses = nextAddress = nullptr;
+  }
+
+  void StartConnect() {
+    DropSocket();
+    FreeAddresses();
+    state = State::Connecting;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    const int rc = getaddrinfo(target->host.c_str(), target->port.c_str(), &hints, &addresses);
+    if (rc != 0) {
+      addresses = nullptr;
+      ConnectFailed(gai_strerror(rc));
+      return;
+    }
+    nextAddress = addresses;
+    lastError = "no address";
+    TryNextAddress();
+  }
+
+  void TryNextAddress() {
+    DropSocket();
+    while (nextAddress != nullptr) {
+      addrinfo* a = nextAddress;
+      nextAddress = a->ai_next;
+      sock = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+      if (sock < 0) {
+        lastError = std::strerror(errno);
+        continue;
+      }
+      if (::connect(sock, a->ai_addr, a->ai_addrlen) == 0 || errno == EINPROGRESS) {
+        deadline = Steady::now() + std::chrono::milliseconds(tnc.options_.connectTimeoutMs);
+        return;
+      }
+      lastError = std::strerror(errno);
+      DropSocket();
+    }
+    ConnectFailed(lastError);
+  }
+
+  void ConnectCompleted() {
+    int error = 0;
+    socklen_t length = sizeof error;
+    ::getsockopt(sock, SOL_SOCKET, SO_ERROR, &error, &length);
+    if (error != 0) {
+      lastError = std::strerror(error);
+      TryNextAddress();
+      return;
+    }
+    FreeAddresses();
+    state = State::Connected;
+    connectedAt = Steady::now();
+    telnet = telnet_init(kNoOptions, &Io::OnTelnet, 0, this);
+    previousCr = false;
+    sentOnThisConnection = false;
+    lastError.clear();
+    Status("*** CONNECTED to " + target->Text());
+    SendLogin();
+  }
+
+  void ConnectFailed(const std::string& reason) {
+    DropSocket();
+    FreeAddresses();
+    Status("*** connect to " + target->Text() + " failed: " + reason);
+    ScheduleReconnect();
+  }
+
+  void ScheduleReconnect() {
+    if (!wantConnection) {
+      state = State::Idle;
+      return;
+    }
+    state = State::Waiting;
+    deadline = Steady::now() + std::chrono::milliseconds(nextPauseMs);
+    Status("*** reconnecting to " + target->Text() + " in " +
+           std::to_string((nextPauseMs + kMsPerSecond - 1) / kMsPerSecond) + " s");
+    nextPauseMs = std::min(nextPauseMs * 2, tnc.options_.maxReconnectMs);
+  }
+
+  // The node went away without being asked to.
+  void Dropped() {
+    if (Steady::now() - connectedAt >= kStableConnection) nextPauseMs = tnc.options_.firstReconnectMs;
+    DropSocket();
+    Status("*** DISCONNECTED");
+    ScheduleReconnect();
+  }
+
+  // What the program sent before asking to disconnect still goes out ("bye" before ESC D).
+  void FlushSocketOut() {
+    const auto until = Steady::now() + kDisconnectFlush;
+    while (sock >= 0 && state == State::Connected && !socketOut.empty() && Steady::now() < until) {
+      pollfd p{sock, POLLOUT, 0};
+      if (::poll(&p, 1, static_cast<int>(kDisconnectFlush.count())) <= 0) break;
+      const ssize_t put = ::send(sock, socketOut.data(), socketOut.size(), MSG_NOSIGNAL);
+      if (put <= 0 && errno != EAGAIN && errno != EINTR) break;
+      if (put > 0) socketOut.erase(0, static_cast<std::size_t>(put));
+    }
+  }
+
+  void Disconnect() {
+    FlushSocketOut();
+    DropSocket();
+    FreeAddresses();
+    state = State::Idle;
+    Status("*** DISCONNECTED");
+  }
+
+  void Connect(const NodeAddress& address) {
+    if (target && *target == address && state == State::Connected) {
+      Status("*** CONNECTED to " + target->Text());
+      return;
+    }
+    if (target && *target == address && state == State::Connecting) return;
+    if (state == State::Connected || state == State::Connecting) Disconnect();
+    target = address;
+    wantConnection = true;
+    nextPauseMs = tnc.options_.firstReconnectMs;
+    StartConnect();
+  }
+
+  // --- what the program sent --------------------------------------------------------------
+  void Execute(const std::string& line) {
+    const TncCommand command = ParseTncCommand(line);
+    switch (command.kind) {
+      case TncCommand::Kind::Empty:
+        break;
+      case TncCommand::Kind::Connect: {
+        const auto address = command.address ? command.address : ParseNodeAddress(tnc.defaultNode_);
+        if (address) Connect(*address);
+        else Status("*** bad address: " + tnc.defaultNode_);
+        break;
+      }
+      case TncCommand::Kind::BadAddress:
+        Status("*** bad address: " + command.argument);
+        break;
+      case TncCommand::Kind::Disconnect:
+        wantConnection = false;
+        if (state == State::Idle) Status("*** not connected");
+        else Disconnect();
+        break;
+      case TncCommand::Kind::SetCall:
+        callsign = command.argument;
+        // Connected before the callsign was known (OpenLink connects at once, TNC.INI
+        // follows): the login is still the first line if nothing went out yet.
+        if (state == State::Connected && !sentOnThisConnection) SendLogin();
+        break;
+      case TncCommand::Kind::Unknown:
+        Status("*** unknown command");
+        break;
+    }
+  }
+
+  // Takes what the program queued, in order. Text waits while a connect is under way.
+  void ProcessQueue() {
+    for (;;) {
+      OutItem item;
+      {
+        std::lock_guard lock(tnc.sendMutex_);
+        if (tnc.queue_.empty()) return;
+        OutItem& head = tnc.queue_.front();
+        if (!head.command) {
+          if (state == State::Connecting) return;
+          if (state == State::Connected && socketOut.size() >= kSocketOutMax) return;
+          tnc.queuedBytes_ -= head.bytes.size();
+        }
+        item = std::move(head);
+        tnc.queue_.pop_front();
+      }
+      if (item.command) {
+        Execute(item.bytes);
+      } else if (state == State::Connected) {
+        SendText(item.bytes);
+      } else if (item.endsLine) {
+        Status("*** not connected");
+      }
+    }
+  }
+
+  bool QueueEmpty() {
+    std::lock_guard lock(tnc.sendMutex_);
+    return tnc.queue_.empty();
+  }
+
+  // --- the loop ---------------------------------------------------------------------------
+  bool NeedRoom() const { return !staging.empty() || tnc.incoming_.Free() < kMinReadRoom; }
+
+  bool CanRead() {
+    if (socketOut.size() >= kSocketOutMax) return false;
+    if (!NeedRoom()) return true;
+    // The main loop is busy: leave the rest in the socket (TCP holds it) until it has read.
+    tnc.ioWantsRoom_.store(true);
+    FlushStaging();
+    if (NeedRoom()) return false;
+    tnc.ioWantsRoom_.store(false);
+    return true;
+  }
+
+  void ReadSocket() {
+    char buffer[kReadChunk];
+    const std::size_t room = std::min(kReadChunk, tnc.incoming_.Free());
+    const ssize_t got = ::recv(sock, buffer, room, 0);
+    if (got > 0) {
+      telnet_recv(telnet, buffer, static_cast<std::size_t>(got));
+      if (!lastError.empty()) Dropped();
+      return;
+    }
+    if (got < 0 && (errno == EAGAIN || errno == EINTR)) return;
+    Dropped();
+  }
+
+  void WriteSocket() {
+    const ssize_t put = ::send(sock, socketOut.data(), socketOut.size(), MSG_NOSIGNAL);
+    if (put > 0) {
+      socketOut.erase(0, static_cast<std::size_t>(put));
+      return;
+    }
+    if (put < 0 && (errno == EAGAIN || errno == EINTR)) return;
+    Dropped();
+  }
+
+  void Run() {
+    if (auto address = ParseNodeAddress(tnc.defaultNode_)) {
+      target = address;
+      wantConnection = true;
+      StartConnect();
+    } else {
+      Status("*** bad address: " + tnc.defaultNode_);
+    }
+    std::optional<Steady::time_point> closeBy;
+    for (;;) {
+      ProcessQueue();
+      FlushStaging();
+      if (tnc.closing_) {
+        if (!closeBy) closeBy = Steady::now() + std::chrono::milliseconds(tnc.options_.closeFlushMs);
+        // Queued text (TNC.EXI's "bye") still leaves, also when a connect is under way.
+        const bool flushed = state == State::Idle || state == State::Waiting || (QueueEmpty() && socketOut.empty());
+        if (flushed || Steady::now() >= *closeBy) return;
+      }
+
+      pollfd fds[2] = {{tnc.wakeFd_, POLLIN, 0}, {-1, 0, 0}};
+      bool reading = false;
+      if (state == State::Connecting && sock >= 0) {
+        fds[1] = {sock, POLLOUT, 0};
+      } else if (state == State::Connected) {
+        reading = CanRead();
+        short events = 0;
+        if (reading) events |= POLLIN;
+        if (!socketOut.empty()) events |= POLLOUT;
+        // Neither reading nor writing: leave the socket alone, or a hang-up would spin us.
+        if (events != 0) fds[1] = {sock, events, 0};
+      }
+      int timeoutMs = -1;
+      const auto now = Steady::now();
+      auto limit = [&](Steady::time_point until) {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count() + 1;
+        const int clipped = static_cast<int>(std::clamp<long long>(ms, 0, 60000));
+        timeoutMs = timeoutMs < 0 ? clipped : std::min(timeoutMs, clipped);
+      };
+      if (state == State::Connecting || state == State::Waiting) limit(deadline);
+      if (closeBy) limit(*closeBy);
+
+      const int ready = ::poll(fds, 2, timeoutMs);
+      if (ready < 0 && errno != EINTR) return;
+      if ((fds[0].revents & POLLIN) != 0) {
+        uint64_t count = 0;
+        [[maybe_unused]] const ssize_t drained = ::read(tnc.wakeFd_, &count, sizeof count);
+      }
+      if (state == State::Connecting && sock >= 0) {
+        if (fds[1].revents != 0) ConnectCompleted();
+        else if (Steady::now() >= deadline) {
+          lastError = "timed out";
+          TryNextAddress();
+        }
+      } else if (state == State::Connected && fds[1].fd >= 0) {
+        const short revents = fds[1].revents;
+        if ((revents & POLLOUT) != 0) WriteSocket();
+        if (state == State::Connected && (revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+          // Whatever the node sent before it went away is read first.
+          if (reading) ReadSocket();
+          else Dropped();
+        }
+      } else if (state == State::Waiting && Steady::now() >= deadline) {
+        StartConnect();
+      }
+    }
+  }
+};
+
+NetworkTnc::NetworkTnc(std::string defaultNode, EventWait& events, NetworkTncOptions options)
+    : defaultNode_(std::move(defaultNode)), events_(events), options_(options), incoming_(kIncomingCapacity) {}
+
+NetworkTnc::~NetworkTnc() { Close(); }
+
+bool NetworkTnc::Present() { return !defaultNode_.empty(); }
+
+bool NetworkTnc::Open(const LineSettings&) {
+  if (open_) return true;
+  if (!Present()) return false;
+  wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (wakeFd_ < 0) return false;
+  ring_.Clear();
+  incoming_.Clear();
+  ioWantsRoom_ = false;
+  pendingLine_.clear();
+  pendingIsCommand_ = false;
+  atLineStart_ = true;
+  lastSentCr_ = false;
+  queue_.clear();
+  queuedBytes_ = 0;
+  closing_ = false;
+  io_ = std::thread([this] { IoMain(); });
+  open_ = true;
+  return true;
+}
+
+void NetworkTnc::IoMain() {
+  Io io(*this);
+  io.Run();
+}
+
+void NetworkTnc::WakeIo() {
+  const uint64_t one = 1;
+  [[maybe_unused]] const ssize_t put = ::write(wakeFd_, &one, sizeof one);
+}
+
+void NetworkTnc::Close() {
+  if (!open_) return;
+  {
+    std::lock_guard lock(sendMutex_);
+    closing_ = true;
+  }
+  WakeIo();
+  io_.join();
+  ::close(wakeFd_);
+  wakeFd_ = -1;
+  open_ = false;
+}
+
+uint16_t NetworkTnc::BytesWaiting() {
+  uint8_t byte = 0;
+  if (!ring_.Full() && incoming_.Pop(byte)) {
+    ring_.Store(byte);
+    if (ioWantsRoom_.load() && incoming_.Free() >= kResumeRoom) {
+      ioWantsRoom_.store(false);
+      WakeIo();
+    }
+  }
+  return static_cast<uint16_t>(ring_.Count());
+}
+
+uint8_t NetworkTnc::ReadByte() { return ring_.Take(); }
+
+void NetworkTnc::QueueLocked(OutItem item) {
+  if (!item.command) queuedBytes_ += item.bytes.size();
+  queue_.push_back(std::move(item));
+}
+
+bool NetworkTnc::SendByte(uint8_t byte) {
+  if (!open_) return false;
+  {
+    std::lock_guard lock(sendMutex_);
+    if (queuedBytes_ >= kSendQueueMax) return false;
+    const bool afterCr = lastSentCr_;
+    lastSentCr_ = byte == kCr;
+    if (byte == kCan) {
+      pendingLine_.clear();
+      pendingIsCommand_ = false;
+      atLineStart_ = true;
+      return true;
+    }
+    if (byte == kLf && afterCr) return true;  // CR already went out as CR LF
+    if (byte == kCr) {
+      OutItem item;
+      item.command = pendingIsCommand_;
+      item.endsLine = true;
+      item.bytes = std::move(pendingLine_);
+      if (!item.command) item.bytes += "\r\n";
+      pendingLine_.clear();
+      pendingIsCommand_ = false;
+      atLineStart_ = true;
+      QueueLocked(std::move(item));
+    } else if (atLineStart_ && byte == kEsc) {
+      pendingIsCommand_ = true;
+      atLineStart_ = false;
+      return true;
+    } else {
+      atLineStart_ = false;
+      if (pendingLine_.size() < kPendingLineMax) {
+        pendingLine_.push_back(static_cast<char>(byte));
+        return true;
+      }
+      if (pendingIsCommand_) return true;  // a command that long is not one; its tail is dropped
+      OutItem piece;
+      piece.bytes = std::move(pendingLine_);
+      pendingLine_.assign(1, static_cast<char>(byte));
+      QueueLocked(std::move(piece));
+    }
+  }
+  WakeIo();
+  return true;
+}
+
+}  // namespace korval

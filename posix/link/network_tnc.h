@@ -1,0 +1,81 @@
+#pragma once
+// The TNC on port 5, built in: its radio is the network. It speaks telnet to a DX cluster node,
+// turns the node's line ends into the CR of packet text, takes ESC command lines for itself,
+// reports what happens as "*** " lines in the received stream and reconnects after a drop.
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "posix/link/byte_queue.h"
+#include "platform/platform.h"
+#include "tnc/receive_ring.h"
+#include "tnc/tnc_command.h"
+#include "tnc/tnc_device.h"
+
+namespace korval {
+
+struct NetworkTncOptions {
+  int firstReconnectMs = 5000;    // pause before the first reconnect; doubles after each try
+  int maxReconnectMs = 300000;
+  int connectTimeoutMs = 15000;
+  int closeFlushMs = 2000;        // at close, how long queued text may take to leave
+};
+
+// Bytes the program may have waiting for the network before the TNC reports busy.
+constexpr std::size_t kSendQueueMax = 64 * 1024;
+
+class NetworkTnc : public TncDevice {
+ public:
+  // defaultNode: "host:port" of KORVAL_TFX; empty when the TNC is not resident.
+  NetworkTnc(std::string defaultNode, EventWait& events, NetworkTncOptions options = {});
+  ~NetworkTnc() override;
+  NetworkTnc(const NetworkTnc&) = delete;
+  NetworkTnc& operator=(const NetworkTnc&) = delete;
+
+  bool Present() override;
+  bool Open(const LineSettings& settings) override;
+  void Close() override;
+  uint16_t BytesWaiting() override;
+  uint8_t ReadByte() override;
+  bool SendByte(uint8_t byte) override;
+
+  struct Io;  // the network thread's state, in the .cpp
+
+ private:
+  struct OutItem {
+    bool command = false;
+    bool endsLine = false;
+    std::string bytes;  // a command: the text after ESC; data: the bytes, line ends as CR LF
+  };
+
+  void QueueLocked(OutItem item);
+  void WakeIo();
+  void IoMain();
+
+  std::string defaultNode_;
+  EventWait& events_;
+  NetworkTncOptions options_;
+
+  ReceiveRing ring_;             // the main loop's side only
+  ByteQueue incoming_;           // network thread -> main loop, the "driver's" buffer
+  std::atomic<bool> ioWantsRoom_{false};
+
+  std::mutex sendMutex_;         // the program's side of sending
+  std::string pendingLine_;
+  bool pendingIsCommand_ = false;
+  bool atLineStart_ = true;
+  bool lastSentCr_ = false;
+  std::deque<OutItem> queue_;
+  std::size_t queuedBytes_ = 0;
+
+  int wakeFd_ = -1;
+  std::atomic<bool> closing_{false};
+  bool open_ = false;
+  std::thread io_;
+
+};
+
+}  // namespace korval

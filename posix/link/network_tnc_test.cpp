@@ -1,0 +1,414 @@
+#include "posix/link/network_tnc.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <functional>
+#include <regex>
+#include <thread>
+
+#include "posix/link/child_process.h"
+#include "tnc/tnc_sender.h"
+
+namespace korval {
+namespace {
+
+using namespace std::chrono_literals;
+constexpr const char* kClusterSim = KORVAL_CLUSTERSIM;
+constexpr char kIac = static_cast<char>(0xFF);
+
+class CountingWait : public EventWait {
+ public:
+  void WaitForActivity(int) override {}
+  void Wake() override { ++wakes; }
+  std::atomic<int> wakes{0};
+};
+
+NetworkTncOptions FastOptions() {
+  NetworkTncOptions o;
+  o.firstReconnectMs = 100;
+  o.maxReconnectMs = 400;
+  o.connectTimeoutMs = 2000;
+  o.closeFlushMs = 1000;
+  return o;
+}
+
+std::string ToTncLineEnds(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out.push_back(text[i] == '\n' ? '\r' : text[i]);
+  }
+  return out;
+}
+
+// The network TNC as the main loop uses it: everything received goes into `stream`.
+class TncUser {
+ public:
+  explicit TncUser(const std::string& node, NetworkTncOptions options = FastOptions())
+      : tnc(node, events, options) {}
+
+  bool Open() { return tnc.Open(LineSettings{}); }
+
+  void Drain() {
+    while (tnc.BytesWaiting() > 0) stream.push_back(static_cast<char>(tnc.ReadByte()));
+  }
+  // Reads until `text` has arrived `times` times after position `from`.
+  bool WaitFor(const std::string& text, int times = 1, std::chrono::milliseconds limit = 10s) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      Drain();
+      if (Count(text) >= times) return true;
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(1ms);
+    }
+  }
+  int Count(const std::string& text) const {
+    int n = 0;
+    for (auto at = stream.find(text); at != std::string::npos; at = stream.find(text, at + 1)) ++n;
+    return n;
+  }
+  // Sends like SendText: a refused byte is offered again.
+  void Send(const std::string& text) {
+    for (char c : text) {
+      while (!tnc.SendByte(static_cast<uint8_t>(c))) std::this_thread::sleep_for(100us);
+    }
+  }
+
+  CountingWait events;
+  NetworkTnc tnc;
+  std::string stream;
+};
+
+class ClusterSim {
+ public:
+  explicit ClusterSim(std::vector<std::string> args) {
+    args.insert(args.begin(), {kClusterSim, "--port", "0", "--fixed-clock", "--seconds", "120"});
+    process_ = std::make_unique<ChildProcess>(args);
+    const std::string line = process_->WaitForLine("listening on");
+    const auto colon = line.rfind(':');
+    if (colon != std::string::npos) port = line.substr(colon + 1);
+  }
+  std::string Node() const { return "127.0.0.1:" + port; }
+  int Stop() { return process_->Stop(); }
+  std::string port;
+
+ private:
+  std::unique_ptr<ChildProcess> process_;
+};
+
+std::string Dump(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {kClusterSim, "--fixed-clock"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  ChildProcess dump(argv);
+  std::string all;
+  for (std::string line = dump.WaitForLine(""); !line.empty(); line = dump.WaitForLine("")) all += line + "\n";
+  return all;
+}
+
+TEST(NetworkTnc, PresentOnlyWithADefaultNode) {
+  CountingWait events;
+  EXPECT_FALSE(NetworkTnc("", events).Present());
+  EXPECT_TRUE(NetworkTnc("127.0.0.1:7300", events).Present());
+}
+
+TEST(NetworkTnc, ConnectsAtOpenAndLogsInWithTheCallsignOfEscI) {
+  ClusterSim sim({"--rate", "0"});
+  ASSERT_FALSE(sim.port.empty());
+  TncUser user(sim.Node());
+  ASSERT_TRUE(user.Open());
+  ASSERT_TRUE(user.WaitFor("*** CONNECTED to " + sim.Node() + "\r")) << user.stream;
+  ASSERT_TRUE(user.WaitFor("login: ")) << user.stream;
+  user.Send("\x1b I dl1abc\r");
+  ASSERT_TRUE(user.WaitFor("dxspider >\r")) << user.stream;
+  EXPECT_NE(user.stream.find("Hello DL1ABC, this is KV1SIM-1"), std::string::npos) << user.stream;
+  EXPECT_EQ(user.stream.find('\n'), std::string::npos) << "line ends reach the program as CR";
+  EXPECT_GT(user.events.wakes.load(), 0);
+  user.tnc.Close();
+}
+
+TEST(NetworkTnc, OneMegabyteBurstWhileTheProgramIsBusyArrivesCompleteAndInOrder) {
+  const std::vector<std::string> traffic = {"--seed", "7", "--pc"};
+  std::vector<std::string> simArgs = traffic;
+  simArgs.insert(simArgs.end(), {"--rate", "0", "--burst", "17000"});
+  ClusterSim sim(simArgs);
+  std::vector<std::string> dumpArgs = traffic;
+  dumpArgs.insert(dumpArgs.end(), {"--dump", "17000", "--call", "DL1ABC"});
+  const std::string expected = ToTncLineEnds(Dump(dumpArgs));
+  ASSERT_GT(expected.size(), 1000000u);
+
+  TncUser user(sim.Node());
+  ASSERT_TRUE(user.Open());
+  user.Send("\x1bI DL1ABC\r");
+  ASSERT_TRUE(user.WaitFor("dxspider >\r")) << user.stream;
+  std::this_thread::sleep_for(1500ms);  // the main loop is held in a pop-up meanwhile
+  ASSERT_TRUE(user.WaitFor(expected.substr(expected.size() - 200), 1, 20s));
+  const auto at = user.stream.find(expected.substr(0, 200));
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_TRUE(user.stream.compare(at, expected.size(), expected) == 0) << "the burst arrived changed";
+  EXPECT_EQ(user.stream.size() - at, expected.size());
+  user.tnc.Close();
+}
+
+TEST(NetworkTnc, AfterTheNodeDropsItReconnectsByItselfAndLogsInAgain) {
+  ClusterSim sim({"--rate", "0", "--burst", "3", "--drop-after", "3"});
+  TncUser user(sim.Node());
+  EXPECT_FALSE(user.tnc.SendByte('x')) << "a closed TNC takes nothing";
+  ASSERT_TRUE(user.Open());
+  user.Send("\x1b I DL1ABC\r");
+  ASSERT_TRUE(user.WaitFor("Hello DL1ABC", 3)) << user.stream;
+  const std::string node = sim.Node();
+  const std::string dropped = "\r*** DISCONNECTED\r*** reconnecting to " + node + " in 1 s\r*** CONNECTED to " + node + "\rlogin: ";
+  EXPECT_GE(user.Count(dropped), 2) << user.stream;
+  EXPECT_EQ(user.Count("\n"), 0);
+  user.tnc.Close();
+}
+
+TEST(NetworkTnc, EscCommandsConnectDisconnectAndAnswerUnknownOnes) {
+  ClusterSim sim({"--rate", "0"});
+  TncUser user(sim.Node());
+  ASSERT_TRUE(user.Open());
+  ASSERT_TRUE(user.WaitFor("login: "));
+  user.Send("\x1b  d\r");
+  ASSERT_TRUE(user.WaitFor("\r*** DISCONNECTED\r")) << user.stream;
+  user.Send("hello\rworld\r");
+  ASSERT_TRUE(user.WaitFor("*** not connected\r", 2));
+  user.Send("\x1bZ\r");
+  ASSERT_TRUE(user.WaitFor("*** unknown command\r"));
+  user.Send("\x1b" "C 127.0.0.1 " + sim.port + "\r");
+  ASSERT_TRUE(user.WaitFor("*** CONNECTED to " + sim.Node() + "\r", 2)) << user.stream;
+  user.Send("\x1bI K1ABC\r");
+  ASSERT_TRUE(user.WaitFor("Hello K1ABC")) << user.stream;
+  user.Send("\x1b" "C 127.0.0.1:1\r");  // nothing listens there
+  ASSERT_TRUE(user.WaitFor("*** connect to 127.0.0.1:1 failed: Connection refused\r*** reconnecting to 127.0.0.1:1 in 1 s\r"))
+      << user.stream;
+  user.Send("\x1b" "C\r");  // back to the default node
+  ASSERT_TRUE(user.WaitFor("*** CONNECTED to " + sim.Node() + "\r", 3)) << user.stream;
+  ASSERT_TRUE(user.WaitFor("Hello K1ABC", 2)) << "every connect logs in";
+  user.Send("\x1b" "C nonsense:port\r");
+  ASSERT_TRUE(user.WaitFor("*** bad address: nonsense:port\r"));
+  user.Send("\x1b" "D\r");
+  ASSERT_TRUE(user.WaitFor("*** DISCONNECTED\r", 3));
+  std::this_thread::sleep_for(300ms);
+  user.Drain();
+  EXPECT_EQ(user.Count("*** CONNECTED"), 3) << "no reconnect after ESC D";
+  EXPECT_EQ(user.Count("*** not connected"), 2) << "one answer per dropped line";
+  user.tnc.Close();
+}
+
+TEST(NetworkTnc, CtrlXClearsThePendingLineAndTheNodeAnswersItsCommands) {
+  ClusterSim sim({"--rate", "0", "--password", "ABCDEFGHIJKLMNOPQRST"});
+  TncUser user(sim.Node());
+  ASSERT_TRUE(user.Open());
+  user.Send("\x1bI DL1ABC\r");
+  ASSERT_TRUE(user.WaitFor("dxspider >\r"));
+  user.Send("sh/wrong\x18" "dx 14025.0 k1abc up 2\r");
+  ASSERT_TRUE(user.WaitFor("dxspider >\r", 2)) << user.stream;
+  EXPECT_NE(user.stream.find("DX de DL1ABC:    14025.0  K1ABC        up 2"), std::string::npos) << user.stream;
+  EXPECT_EQ(user.stream.find("Sorry"), std::string::npos) << "the cancelled text never left";
+
+  user.Send("sysop\r");
+  ASSERT_TRUE(user.WaitFor("\r", user.Count("\r") + 1));
+  std::smatch numbers;
+  const std::regex challenge(R"(> (\d+) (\d+) (\d+) (\d+) (\d+)\r)");
+  ASSERT_TRUE(std::regex_search(user.stream, numbers, challenge)) << user.stream;
+  std::string answer;
+  for (int k = 1; k <= 5; ++k) answer.push_back(static_cast<char>('A' + std::stoi(numbers[k].str()) - 1));
+  user.Send(answer + "\r");
+  ASSERT_TRUE(user.WaitFor("Password OK")) << user.stream;
+  user.Send("bye\r");
+  ASSERT_TRUE(user.WaitFor("73 de KV1SIM-1\r*** DISCONNECTED\r")) << user.stream;
+  user.tnc.Close();
+}
+
+// A one-connection TCP peer that runs a script on the accepted socket.
+class RawPeer {
+ public:
+  explicit RawPeer(std::function<void(int)> script) {
+    listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(listen_, 4);
+    socklen_t length = sizeof a;
+    ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &length);
+    port = ntohs(a.sin_port);
+    thread_ = std::thread([this, script = std::move(script)] {
+      const int fd = ::accept(listen_, nullptr, nullptr);
+      if (fd < 0) return;
+      script(fd);
+      ::close(fd);
+    });
+  }
+  ~RawPeer() {
+    ::shutdown(listen_, SHUT_RDWR);
+    Join();
+    ::close(listen_);
+  }
+  // Waits until the script has run.
+  void Join() {
+    if (thread_.joinable()) thread_.join();
+  }
+  std::string Node() const { return "127.0.0.1:" + std::to_string(port); }
+  int port = 0;
+
+ private:
+  int listen_ = -1;
+  std::thread thread_;
+};
+
+void SendAll(int fd, const std::string& bytes) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    const ssize_t put = ::send(fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+    if (put <= 0) return;
+    at += static_cast<std::size_t>(put);
+  }
+}
+
+// Reads until `want` bytes came or the peer closed; returns what came.
+std::string ReceiveSome(int fd, std::size_t want, std::chrono::milliseconds limit = 10s) {
+  std::string got;
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (got.size() < want && std::chrono::steady_clock::now() < until) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 50) <= 0) continue;
+    char buffer[65536];
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    got.append(buffer, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+TEST(NetworkTnc, NegotiationStormsAndIacBytesChangeNothingButTheData) {
+  std::string answers;
+  std::string fromUs;
+  const std::string ourLine = std::string("caf\xFF\xE9") + "\r";
+  std::string storm;
+  for (int i = 0; i < 20000; ++i) {
+    const char option = static_cast<char>(i % 256);
+    storm += std::string{kIac, static_cast<char>(251 + i % 4), option};  // WILL/WONT/DO/DONT
+    if (i % 500 == 0) storm += std::string{kIac, static_cast<char>(250), option, 'x', 'y', kIac, static_cast<char>(240)};
+    if (i % 700 == 0) storm += std::string{kIac, static_cast<char>(241)};  // NOP
+  }
+  RawPeer peer([&](int fd) {
+    SendAll(fd, "one" + storm + " line\r\n");
+    SendAll(fd, std::string("byte ") + kIac + kIac + " here\n");  // 0xFF as data, lone LF
+    SendAll(fd, "cr nul\r" + std::string(1, '\0') + "next\r\n");
+    // Our refusals come back first; then the line the program sent.
+    const std::string got = ReceiveSome(fd, 1u << 20, 3s);
+    fromUs = got;
+  });
+  TncUser user(peer.Node());
+  ASSERT_TRUE(user.Open());
+  ASSERT_TRUE(user.WaitFor("next\r"));
+  user.Send(ourLine);
+  user.tnc.Close();  // waits for the line to leave
+  peer.Join();
+  const std::string text = user.stream.substr(user.stream.find('\r') + 1);
+  EXPECT_EQ(text, std::string("one line\rbyte \xFF here\rcr nul\rnext\r"));
+  ASSERT_GE(fromUs.size(), 8u);
+  EXPECT_NE(fromUs.find(std::string("caf") + kIac + kIac + "\xE9\r\n"), std::string::npos)
+      << "0xFF doubled, CR sent as CR LF";
+  // Everything else from us is a refusal: IAC DONT x or IAC WONT x, never WILL or DO.
+  std::string rest = fromUs;
+  rest.erase(rest.find(std::string("caf")));
+  ASSERT_EQ(rest.size() % 3, 0u);
+  for (std::size_t i = 0; i < rest.size(); i += 3) {
+    ASSERT_EQ(rest[i], kIac);
+    const auto verb = static_cast<uint8_t>(rest[i + 1]);
+    ASSERT_TRUE(verb == 252 || verb == 254) << "answer " << int(verb);
+  }
+}
+
+TEST(NetworkTnc, APeerClosingMidLineEndsTheLineAndTheTncSaysDisconnected) {
+  RawPeer peer([](int fd) { SendAll(fd, "DX de K1ABC:     14025.0  DL"); });
+  TncUser user(peer.Node());
+  ASSERT_TRUE(user.Open());
+  ASSERT_TRUE(user.WaitFor("*** reconnecting")) << user.stream;
+  EXPECT_NE(user.stream.find("\rDX de K1ABC:     14025.0  DL\r*** DISCONNECTED\r*** reconnecting to "),
+            std::string::npos)
+      << user.stream;
+  user.tnc.Close();
+}
+
+TEST(NetworkTnc, BusyOnlyWhileTheSendQueueIsFullAndNothingIsLostOrReordered) {
+  std::atomic<bool> startReading{false};
+  std::string atPeer;
+  RawPeer peer([&](int fd) {
+    while (!startReading) std::this_thread::sleep_for(1ms);
+    atPeer = ReceiveSome(fd, std::string::npos, 5s);
+  });
+  TncUser user(peer.Node());
+  ASSERT_TRUE(user.Open());
+  ASSERT_TRUE(user.WaitFor("*** CONNECTED"));
+  std::string sent;
+  std::size_t accepted = 0;
+  bool busy = false;
+  for (std::size_t line = 0; !busy && accepted < (64u << 20); ++line) {
+    const std::string text = "line " + std::to_string(line) + "\r";
+    for (char c : text) {
+      if (!user.tnc.SendByte(static_cast<uint8_t>(c))) {
+        busy = true;
+        break;
+      }
+      sent.push_back(c);
+      ++accepted;
+    }
+  }
+  ASSERT_TRUE(busy) << "a peer that reads nothing must make the TNC busy";
+  // The kernel may still take some of the queue into its socket buffers, so a byte offered now may
+  // or may not find room; whatever is taken must arrive in its place.
+  std::this_thread::sleep_for(50ms);
+  if (user.tnc.SendByte('x')) sent.push_back('x');
+  startReading = true;
+  // Finish the line that was cut off; the CR waits until the queue has room again.
+  user.Send("\r");
+  sent += "\r";
+  user.tnc.Close();
+  peer.Join();
+  std::string expected;
+  for (char c : sent) {
+    if (c == '\r') expected += "\r\n";
+    else expected.push_back(c);
+  }
+  EXPECT_EQ(atPeer.size(), expected.size());
+  EXPECT_TRUE(atPeer == expected) << "text reordered or lost";
+}
+
+class VirtualClock : public Clock {
+ public:
+  LocalDateTime Now() override { return {}; }
+  uint64_t MonotonicMs() override { return 0; }
+  void SleepMs(uint32_t) override {}
+};
+
+TEST(NetworkTnc, TheShippedScriptsLogInAtStartAndSayByeBeforeDisconnecting) {
+  std::string atPeer;
+  RawPeer peer([&](int fd) {
+    SendAll(fd, "login: ");
+    atPeer = ReceiveSome(fd, std::string::npos, 10s);
+  });
+  CountingWait events;
+  VirtualClock clock;
+  const std::string node = peer.Node();
+  TncLink link([&](int) { return std::make_unique<NetworkTnc>(node, events, FastOptions()); });
+  ASSERT_TRUE(link.PortPresent(kNetworkTncPort));
+  link.OpenLink(kNetworkTncPort, 9600, 8, 'K', 1, 'K');
+  ASSERT_TRUE(link.IsOpen());
+  const char* root = std::getenv("KORVAL_SOURCE_DIR");
+  const std::filesystem::path data = std::filesystem::path(root != nullptr ? root : KORVAL_SOURCE_ROOT) / "data";
+  TncSender sender(link, clock, {0, false});
+  sender.RunTncScript(data, "TNC.INI");
+  sender.RunTncScript(data, "TNC.EXI");
+  link.CloseLink();
+  peer.Join();
+  EXPECT_EQ(atPeer, "DL1ABC\r\nbye\r\n") << "one login although the script connects again, then bye before the drop";
+}
+
+}  // namespace
+}  // namespace korval

@@ -1,0 +1,63 @@
+#include "posix/posix_event_wait.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <stdexcept>
+
+#include "posix/process_signals.h"
+
+namespace korval {
+
+PosixEventWait::PosixEventWait(Clock& clock) : clock_(clock) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("cannot create the wake-up pipe");
+  readFd_ = fds[0];
+  writeFd_ = fds[1];
+  process_signals::SetWakeFd(writeFd_);
+}
+
+PosixEventWait::~PosixEventWait() {
+  process_signals::SetWakeFd(-1);
+  close(readFd_);
+  close(writeFd_);
+}
+
+void PosixEventWait::Wake() {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t n = write(writeFd_, &byte, 1);  // a full pipe already wakes
+}
+
+void PosixEventWait::DrainPipe() {
+  char buffer[64];
+  while (read(readFd_, buffer, sizeof buffer) > 0) {
+  }
+}
+
+void PosixEventWait::WaitForActivity(int timeoutMs) {
+  if (source_ != nullptr && source_->HasBufferedInput()) return;
+
+  int timeout = timeoutMs < 0 ? -1 : timeoutMs;
+  if (source_ != nullptr) {
+    if (const auto deadline = source_->NextInputDeadlineMs()) {
+      const uint64_t now = clock_.MonotonicMs();
+      const int untilDeadline = *deadline <= now ? 0 : static_cast<int>(std::min<uint64_t>(*deadline - now, INT32_MAX));
+      timeout = timeout < 0 ? untilDeadline : std::min(timeout, untilDeadline);
+    }
+  }
+
+  pollfd fds[2] = {{readFd_, POLLIN, 0}, {-1, POLLIN, 0}};
+  nfds_t count = 1;
+  if (source_ != nullptr && source_->InputFd() >= 0) {
+    fds[1].fd = source_->InputFd();
+    count = 2;
+  }
+  const int ready = poll(fds, count, timeout);
+  if (ready > 0 && (fds[0].revents & POLLIN)) DrainPipe();
+  // EINTR: a signal arrived; its handler also wrote to the pipe, and the caller looks again.
+}
+
+}  // namespace korval

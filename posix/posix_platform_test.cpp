@@ -1,0 +1,174 @@
+// The POSIX platform as a whole: waiting, waking, signals, clocks, the terminal going away.
+#include "posix/posix_platform.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+#include "posix/console_pty.h"
+#include "posix/process_signals.h"
+
+namespace korval {
+namespace {
+
+constexpr int kRows = 25;
+
+class DeadlineSource : public InputSource {
+ public:
+  int InputFd() const override { return -1; }
+  bool HasBufferedInput() const override { return buffered; }
+  std::optional<uint64_t> NextInputDeadlineMs() const override { return deadline; }
+  bool buffered = false;
+  std::optional<uint64_t> deadline;
+};
+
+TEST(PosixEventWait, TimeoutWakeAndDeadlines) {
+  PosixClock clock;
+  PosixEventWait events(clock);
+
+  uint64_t start = clock.MonotonicMs();
+  events.WaitForActivity(80);
+  EXPECT_GE(clock.MonotonicMs() - start, 80u);
+
+  // Another thread's Wake ends a wait without a time-out.
+  start = clock.MonotonicMs();
+  std::thread reader([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    events.Wake();
+  });
+  events.WaitForActivity(-1);
+  reader.join();
+  EXPECT_LT(clock.MonotonicMs() - start, 2000u);
+
+  // The console's deadline (Esc time-out, mouse auto-repeat) shortens the wait; buffered input
+  // ends it at once.
+  DeadlineSource source;
+  events.SetInputSource(&source);
+  start = clock.MonotonicMs();
+  source.deadline = start + 40;
+  events.WaitForActivity(-1);
+  EXPECT_GE(clock.MonotonicMs() - start, 39u);
+  EXPECT_LT(clock.MonotonicMs() - start, 2000u);
+  source.deadline.reset();
+  source.buffered = true;
+  start = clock.MonotonicMs();
+  events.WaitForActivity(5000);
+  EXPECT_LT(clock.MonotonicMs() - start, 1000u);
+}
+
+TEST(PosixClock, LocalTimeAndSleep) {
+  PosixClock clock;
+  const LocalDateTime now = clock.Now();
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  EXPECT_EQ(now.year, local.tm_year + 1900);
+  EXPECT_EQ(now.weekday, local.tm_wday);
+  EXPECT_LT(now.hundredths, 100);
+  const uint64_t before = clock.MonotonicMs();
+  clock.SleepMs(30);
+  EXPECT_GE(clock.MonotonicMs() - before, 30u);
+}
+
+TEST(PosixSignals, InteractiveSignalsIgnoredThenRestored) {
+  PtyHarness pty(kRows, 80, "xterm-256color");
+  pty.Run([](PtyChild& child) {
+    PosixSignals signals;
+    signals.IgnoreInteractive();
+    raise(SIGINT);
+    raise(SIGQUIT);
+    child.Report("survived");
+    signals.RestoreInteractive();
+    struct sigaction now{};
+    sigaction(SIGINT, nullptr, &now);
+    child.Report(now.sa_handler == SIG_DFL ? "default again" : "still changed");
+    child.Sync("checked");
+    raise(SIGINT);  // now it ends the process, as before
+    return 0;
+  });
+  EXPECT_EQ(pty.Await("checked").reports, (std::vector<std::string>{"survived", "default again"}));
+  pty.Continue();
+  pty.Finish();
+  EXPECT_EQ(pty.ExitStatus(), 128 + SIGINT);
+}
+
+TEST(PosixPlatform, SigtermRunsTheOrderlyShutdown) {
+  PtyHarness pty(kRows, 80, "xterm-256color");
+  pty.Run([](PtyChild& child) {
+    auto machine = MakePosixPlatform();
+    Platform p = machine->platform();
+    p.signals.IgnoreInteractive();
+    p.console.Start(kRows);
+    child.Sync("up");
+    int waits = 0;
+    while (!p.signals.ShutdownRequested() && waits < 1000) {
+      p.events.WaitForActivity(-1);
+      InputEvent e;
+      while (p.console.PollEvent(e)) {
+      }
+      ++waits;
+    }
+    child.Report(p.signals.ShutdownRequested() ? "shutdown" : "no shutdown");
+    child.Report(waits < 10 ? "woken at once" : "busy");
+    child.Sync("end");
+    return 0;  // the platform's destruction gives the terminal back
+  });
+  pty.Await("up");
+  pty.Continue();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  pty.Signal(SIGTERM);
+  EXPECT_EQ(pty.Await("end").reports, (std::vector<std::string>{"shutdown", "woken at once"}));
+  pty.Continue();
+  const std::string rest = pty.Finish();
+  EXPECT_EQ(pty.ExitStatus(), 0);
+  EXPECT_NE(rest.find("\x1b[?1049l"), std::string::npos);
+}
+
+TEST(PosixPlatform, ClosedTerminalAsksForShutdownWithoutSpinning) {
+  PtyHarness pty(kRows, 80, "xterm-256color");
+  pty.Run([](PtyChild& child) {
+    auto machine = MakePosixPlatform();
+    Platform p = machine->platform();
+    p.console.Start(kRows);
+    child.Sync("up");
+    int waits = 0;
+    while (!p.signals.ShutdownRequested() && waits < 1000) {
+      p.events.WaitForActivity(2000);
+      InputEvent e;
+      while (p.console.PollEvent(e)) {
+      }
+      ++waits;
+    }
+    child.Report(p.signals.ShutdownRequested() && waits < 10 ? "shutdown" : "spinning or stuck");
+    child.Sync("end");
+    return 0;
+  });
+  pty.Await("up");
+  pty.HangUp();
+  pty.Continue();
+  const PtyStep end = pty.Await("end");
+  EXPECT_EQ(end.reports, std::vector<std::string>{"shutdown"});
+  pty.Continue();
+  pty.Finish();
+}
+
+TEST(PosixPlatform, ExitWithoutStopStillRestoresTheTerminal) {
+  PtyHarness pty(kRows, 80, "xterm-256color");
+  pty.Run([](PtyChild& child) -> int {
+    auto machine = MakePosixPlatform();
+    machine->console().Start(kRows);
+    child.Sync("up");
+    std::exit(0);  // destructors of automatic objects do not run
+  });
+  pty.Await("up");
+  pty.Continue();
+  const std::string rest = pty.Finish();
+  EXPECT_EQ(pty.ExitStatus(), 0);
+  EXPECT_NE(rest.find("\x1b[?1049l"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace korval

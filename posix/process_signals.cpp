@@ -1,0 +1,156 @@
+#include "posix/process_signals.h"
+
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace korval::process_signals {
+
+namespace {
+
+constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr std::array<int, 3> kOwnSignals = {SIGTERM, SIGHUP, SIGWINCH};
+constexpr std::size_t kRescueCapacity = 512;
+constexpr std::size_t kAltStackSize = 64 * 1024;
+
+// Everything below is reached from signal handlers, hence static; see the header.
+volatile sig_atomic_t gShutdown = 0;
+volatile sig_atomic_t gResize = 0;
+std::atomic<int> gWakeFd{-1};
+
+volatile sig_atomic_t gRescueArmed = 0;
+int gRescueFd = -1;
+int gRescueModesFd = -1;
+char gRescueBytes[kRescueCapacity];
+std::size_t gRescueLength = 0;
+struct termios gRescueModes;
+bool gAtExitRegistered = false;
+
+bool gInstalled = false;
+struct sigaction gPreviousCrash[kCrashSignals.size()];
+struct sigaction gPreviousOwn[kOwnSignals.size()];
+alignas(16) char gAltStack[kAltStackSize];
+
+void WriteAll(int fd, const char* bytes, std::size_t length) {
+  while (length > 0) {
+    const ssize_t n = write(fd, bytes, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes += n;
+    length -= static_cast<std::size_t>(n);
+  }
+}
+
+void OnShutdownSignal(int) {
+  const int saved = errno;
+  gShutdown = 1;
+  Wake();
+  errno = saved;
+}
+
+void OnResizeSignal(int) {
+  const int saved = errno;
+  gResize = 1;
+  Wake();
+  errno = saved;
+}
+
+void OnCrashSignal(int sig) {
+  RescueTerminal();
+  // Hand the signal to whoever had it before (the default action, or a sanitizer's report).
+  for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
+    if (kCrashSignals[i] == sig) sigaction(sig, &gPreviousCrash[i], nullptr);
+  }
+  raise(sig);
+}
+
+void RescueAtExit() { RescueTerminal(); }
+
+}  // namespace
+
+void InstallHandlers() {
+  if (gInstalled) return;
+  gInstalled = true;
+
+  // A stack overflow must still be able to give the terminal back.
+  stack_t alt{};
+  alt.ss_sp = gAltStack;
+  alt.ss_size = sizeof gAltStack;
+  sigaltstack(&alt, nullptr);
+
+  struct sigaction own{};
+  sigemptyset(&own.sa_mask);
+  own.sa_flags = SA_RESTART;
+  for (std::size_t i = 0; i < kOwnSignals.size(); ++i) {
+    own.sa_handler = kOwnSignals[i] == SIGWINCH ? OnResizeSignal : OnShutdownSignal;
+    sigaction(kOwnSignals[i], &own, &gPreviousOwn[i]);
+  }
+
+  struct sigaction crash{};
+  sigemptyset(&crash.sa_mask);
+  crash.sa_flags = SA_ONSTACK;
+  crash.sa_handler = OnCrashSignal;
+  for (std::size_t i = 0; i < kCrashSignals.size(); ++i) sigaction(kCrashSignals[i], &crash, &gPreviousCrash[i]);
+}
+
+void RemoveHandlers() {
+  if (!gInstalled) return;
+  for (std::size_t i = 0; i < kOwnSignals.size(); ++i) sigaction(kOwnSignals[i], &gPreviousOwn[i], nullptr);
+  for (std::size_t i = 0; i < kCrashSignals.size(); ++i) sigaction(kCrashSignals[i], &gPreviousCrash[i], nullptr);
+  gInstalled = false;
+}
+
+bool ShutdownRequested() { return gShutdown != 0; }
+
+void RequestShutdown() {
+  gShutdown = 1;
+  Wake();
+}
+
+bool TakeResize() {
+  if (gResize == 0) return false;
+  gResize = 0;
+  return true;
+}
+
+void SetWakeFd(int fd) { gWakeFd.store(fd); }
+
+void Wake() {
+  const int fd = gWakeFd.load();
+  if (fd < 0) return;
+  const char byte = 1;
+  // A full pipe already holds a wake-up; nothing is lost when this write fails.
+  [[maybe_unused]] const ssize_t n = write(fd, &byte, 1);
+}
+
+void ArmTerminalRescue(int fd, std::string_view resetBytes, int modesFd, const struct termios& modes) {
+  gRescueArmed = 0;
+  gRescueLength = std::min(resetBytes.size(), kRescueCapacity);
+  std::memcpy(gRescueBytes, resetBytes.data(), gRescueLength);
+  gRescueFd = fd;
+  gRescueModesFd = modesFd;
+  gRescueModes = modes;
+  if (!gAtExitRegistered) {
+    gAtExitRegistered = true;
+    std::atexit(RescueAtExit);
+  }
+  gRescueArmed = 1;
+}
+
+void DisarmTerminalRescue() { gRescueArmed = 0; }
+
+void RescueTerminal() {
+  if (gRescueArmed == 0) return;
+  gRescueArmed = 0;
+  WriteAll(gRescueFd, gRescueBytes, gRescueLength);
+  tcsetattr(gRescueModesFd, TCSAFLUSH, &gRescueModes);
+}
+
+}  // namespace korval::process_signals

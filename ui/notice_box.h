@@ -1,0 +1,46 @@
+#pragma once
+// The one notice of the program: a single line of text in a framed box with a shadow, centred on
+// the screen, a sound, a wait for a key or a time-out, and the covered screen put back. Every
+// screen that tells the operator something in passing shows it through here.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/settings.h"
+
+namespace korval {
+
+class Display;
+
+struct NoticeTone {
+  int frequencyHz;
+  int durationMs;
+};
+
+struct Notice {
+  enum class Sound : uint8_t {
+    None,
+    Confirm,  // ConfirmSound (only with sound on)
+    Error,    // ErrorSound (only with sound on; it waits up to 1.5 s for a key itself)
+  };
+  static constexpr uint16_t kDefaultWaitMs = 2000;
+
+  std::string text;
+  uint8_t textColour = 15, background = 4;
+  int slot = 1;              // the save slot that keeps the covered screen
+  int rowFromCentre = 0;     // the text row, counted from CentreRow; the frame is one row around it
+  Sound sound = Sound::None;
+  std::vector<NoticeTone> tones;  // played after the box is drawn, whatever SOUND says
+  uint16_t waitMs = kDefaultWaitMs;  // WaitKeyOrTimeout; 0 waits for a key or a click instead
+  // Colours made current before the covered screen comes back (the caller's screen expects them).
+  std::optional<ColourElement> coloursBeforeRestore;
+};
+
+// A notice in the colours of a screen element.
+Notice NoticeIn(const Display& display, ColourElement element, std::string text);
+
+// Saves the notice's slot, draws the box and its text, sounds, waits, and restores the slot.
+void ShowNotice(Display& display, const Notice& notice);
+
+}  // namespace korval

@@ -1,0 +1,68 @@
+#include "ui/save_changes_question.h"
+
+#include <gtest/gtest.h>
+
+#include "ui/notice_box.h"
+#include "ui/ui_test_world.h"
+
+namespace korval {
+namespace {
+
+using korval::RowText;
+using testing::UiWorld;
+
+struct SaveCase {
+  const char* name;
+  bool key;  // a key, else a click at (column, 12 + shift - 6)
+  KeyCode code;
+  int button, column;
+  SaveChangesAnswer expected;
+};
+
+TEST(SaveChangesQuestion, YesNoAndNotAnsweredByKeysAndClicks) {
+  // "Save the changes" is 16 long: the text starts at column 36 - 8 = 28 (cell 27), so the yes
+  // letter stands in cell 27 + 18 = 45 and the no letter four cells further.
+  const std::vector<SaveCase> cases = {
+      {"yes key", true, MakeKey(0x15, 'y'), 0, 0, {true, true}},
+      {"no key", true, MakeKey(0x31, 'N'), 0, 0, {true, false}},
+      {"esc", true, kKeyEsc, 0, 0, {false, false}},
+      {"click yes", false, 0, kMouseLeft, 45, {true, true}},
+      {"click no", false, 0, kMouseLeft, 49, {true, false}},
+      {"right click", false, 0, kMouseRight, 10, {false, false}},
+  };
+  for (const SaveCase& c : cases) {
+    UiWorld w(25);
+    w.EnableMouse();
+    w.messages.text[78] = "Save the changes";
+    w.d().highlightRow = 20;  // lower half: no shift
+    if (c.key) {
+      w.fake.console.PushKey(c.code);
+    } else {
+      w.fake.console.PushMouse(kMousePress, c.button, c.column, 12 - 6);
+    }
+    const SaveChangesAnswer answer = SaveChangesQuestion(w.d());
+    EXPECT_EQ(answer.answered, c.expected.answered) << c.name;
+    EXPECT_EQ(answer.yes, c.expected.yes) << c.name;
+    EXPECT_EQ(w.Row(6, 27, 50), "Save the changes [Y / N]") << c.name;
+    EXPECT_EQ(w.d().popupLeft, 38 - 12) << c.name;
+    EXPECT_EQ(w.d().popupRight, 12 + 42) << c.name;
+  }
+}
+
+TEST(NoticeBox, DrawsCentredWaitsAndPutsTheScreenBack) {
+  UiWorld w(25);
+  const CellBuffer before = w.cells();
+  Notice notice = NoticeIn(w.d(), kErr, "Disk full");
+  notice.tones = {{440, 100}};
+  const uint64_t start = w.fake.clock.MonotonicMs();
+  ShowNotice(w.d(), notice);
+  // The last screen presented is the one with the box: len 9, columns 34 .. 46, text at 36.
+  EXPECT_EQ(RowText(w.fake.console.Presented(), 12, 35, 43), "Disk full");
+  EXPECT_EQ(RowText(w.fake.console.Presented(), 11, 33, 33), "\xDA");
+  EXPECT_EQ(w.cells(), before);
+  EXPECT_EQ(w.fake.speaker.Tones(), (std::vector<ToneRecord>{{440, 100}}));
+  EXPECT_GE(w.fake.clock.MonotonicMs() - start, 100u + Notice::kDefaultWaitMs);
+}
+
+}  // namespace
+}  // namespace korval

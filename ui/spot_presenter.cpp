@@ -1,0 +1,72 @@
+#include "ui/spot_presenter.h"
+
+#include <algorithm>
+
+namespace korval {
+
+uint8_t DxLineAttribute(const ColourTable& colours, uint8_t status, LineKind kind) {
+  if (kind == LineKind::TalkToMe) return colours.Attribute(kTalk);
+  switch (status) {
+    case kStatusUnconfirmed: return colours.Attribute(kNoCfm);
+    case kStatusNotWorked: return colours.Attribute(kNoWkd);
+    case kStatusSought: return colours.Attribute(kDxStn);
+    case kStatusIotaUnconfirmed: return colours.Attribute(kIotaW);
+    case kStatusIotaNotWorked: return colours.Attribute(kIotaM);
+    default: return colours.Attribute(kInfo);  // muted, known and every line that is no spot
+  }
+}
+
+bool IsAlarmStatus(uint8_t status) {
+  return status == kStatusUnconfirmed || status == kStatusNotWorked || status == kStatusSought ||
+         status == kStatusIotaUnconfirmed || status == kStatusIotaNotWorked;
+}
+
+SpotPresenter::SpotPresenter(Display& display, DxWindow& dxWindow, MonitorWindow& monitor, const AlarmTexts& alarms,
+                             Speaker& speaker, PrintFunction print)
+    : display_(display), dxWindow_(dxWindow), monitor_(monitor), alarms_(alarms),
+      alarm_(display.settings(), speaker), print_(std::move(print)) {}
+
+void SpotPresenter::ColourDxLine(const DxLineEntry& entry) {
+  const uint8_t attr = DxLineAttribute(display_.colours(), entry.spot.status, entry.kind);
+  dxWindow_.AppendDxLine(entry.line, attr);
+  // Receive mode leaves the monitor alone.
+  if (!display_.connectedMode) return;
+  if (entry.kind == LineKind::TalkToMe) {
+    RecolourMonitorTalk(entry.talkLength, attr);
+  } else if (IsSpotKind(entry.kind) && IsAlarmStatus(entry.spot.status)) {
+    RecolourMonitorSpot(entry, attr);
+  }
+}
+
+void SpotPresenter::RecolourMonitorSpot(const DxLineEntry& entry, uint8_t attr) {
+  // A Full spot is dispatched before its line end, so the monitor is still on its row; the others
+  // were completed by their line end, which already opened the next row.
+  const int number = entry.layout == SpotLayout::Full ? monitor_.Count() : monitor_.Count() - 1;
+  if (!monitor_.Lines().Contains(number)) return;
+  monitor_.Lines()[number].attr = attr;
+
+  int width = kFullSpotRecolourWidth;
+  if (entry.layout != SpotLayout::Full) {
+    int lastNonBlank = 0;
+    for (int column = 1; column <= kRecolourScanColumns; ++column) {
+      if (ColumnOf(entry.line, static_cast<std::size_t>(column)) != ' ') lastNonBlank = column;
+    }
+    width = lastNonBlank + 1;
+  }
+  // Painted only where the line is on show: a held view shows other text on that row.
+  const int height = display_.MainBottom();
+  const int shown = monitor_.Count() > height - 1 ? height - 2 : monitor_.Count() - 1;
+  if (number < monitor_.Top() || number > monitor_.Top() + shown) return;
+  const int row = number - monitor_.Top() + 1;
+  for (int column = 0; column < std::min(width, kWindowLineChars); ++column) display_.screen().PutAttr(row, column, attr);
+}
+
+void SpotPresenter::RecolourMonitorTalk(int talkLength, uint8_t attr) {
+  // The talk ended with its carriage return, which opened a new row: the talk is on the rows
+  // before it, one per 79 characters.
+  const int rows = std::max(1, (talkLength + kWindowLineChars - 1) / kWindowLineChars);
+  const int last = monitor_.Count() - 1;
+  monitor_.RecolourLines(last - rows + 1, last, attr);
+}
+
+}  // namespace korval
