@@ -13,7 +13,9 @@ struct AddedMessage {
   const char* english;
 };
 
-inline constexpr std::array<AddedMessage, 0> kAddedMessages = {{
+inline constexpr std::array<AddedMessage, 2> kAddedMessages = {{
+    {130, 30, "Log file unchanged:"},
+    {131, 40, "A broken last record was dropped."},
 }};
 
 }  // namespace korval
