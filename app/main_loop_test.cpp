@@ -67,6 +67,7 @@ std::string Outcome(StationRun& run, const std::function<void()>& action) {
     if (Contains(dialog, m[109])) return "busy notice";
     if (Contains(dialog, m[110]) || Contains(dialog, m[111])) return "password notice";
     if (Contains(dialog, m[71])) return "country window";
+    if (Contains(dialog, m[52])) return "log notice";
     if (Contains(dialog, "SH/DX")) return "macro list";
     return "other dialog:\n" + dialog;
   }
@@ -100,7 +101,9 @@ TEST(ReceiveKeys, EachKeyRunsItsAction) {
       {kKeyAltG, "sound"},             {kKeyAltX, "exit question"},
       {kKeyAltB, "alarm"},             {kKeyAltN, "clear dx question"},
       {kKeyAltM, "connected"},         {kKeyF1, "receive help"},
-      {kKeyF2, "nothing"},             {kKeyF5, "nothing"},
+      {kKeyF2, "log notice"},          {kKeyF3, "log notice"},
+      {kKeyF4, "log notice"},          {kKeyF5, "log notice"},
+      {kKeyF6, "log notice"},          {kKeyF7, "log notice"},
       {kKeyF8, "nothing"},             {kKeyF9, "nothing"},
       {kKeyF10, "country window"},     {kKeyHome, "dx held at 1"},
       {kKeyCtrlHome, "dx held at 1"},  {kKeyUp, "dx held at " + std::to_string(spots - kH)},
@@ -194,7 +197,13 @@ TEST(MouseZones, LegendAndStatusCellsRunTheirActions) {
   const std::vector<ClickCase> cases = {
       {false, legend, 1, "nothing"},         {false, legend, 2, "receive help"},
       {false, legend, 8, "receive help"},    {false, legend, 9, "nothing"},
-      {false, legend, 11, "nothing"},        {false, legend, 53, "nothing"},
+      {false, legend, 10, "nothing"},        {false, legend, 11, "log notice"},
+      {false, legend, 15, "log notice"},     {false, legend, 16, "nothing"},
+      {false, legend, 18, "log notice"},     {false, legend, 23, "log notice"},
+      {false, legend, 26, "log notice"},     {false, legend, 31, "nothing"},
+      {false, legend, 32, "log notice"},     {false, legend, 39, "log notice"},
+      {false, legend, 51, "log notice"},     {false, legend, 52, "nothing"},
+      {false, legend, 53, "nothing"},
       {false, legend, 68, "nothing"},        {false, legend, 69, "country window"},
       {false, legend, 79, "country window"}, {false, legend, 80, "nothing"},
       {true, legend, 2, "connected help"},   {true, legend, 8, "connected help"},
