@@ -2,6 +2,8 @@
 
 #include "ui/country_window.h"
 #include "ui/iota/iota_screen.h"
+#include "ui/logs/log_browser.h"
+#include "ui/logs/show_query_list.h"
 #include "tnc/line_settings.h"
 #include "tnc/receive_ring.h"
 #include "ui/status_line.h"
@@ -30,6 +32,19 @@ LoopResult ReceiveKey(Program& program, KeyCode key) {
       break;
     case kKeyF10:
       CountryWindow(program);
+      break;
+    case kKeyF2:
+      LogBrowser(*program.display, program.startDir, LogName::Dx);
+      break;
+    case kKeyF3:
+      LogBrowser(*program.display, program.startDir, LogName::Wwv);
+      break;
+    case kKeyF4:
+    case kKeyF5:
+    case kKeyF6:
+    case kKeyF7:
+      // F4 ... F7 are the queries 1 ... 4.
+      ShowQuery(*program.display, program.startDir, KeyScanCode(key) - KeyScanCode(kKeyF4) + 1);
       break;
     default:
       program.dxWindow->LiveKey(key);

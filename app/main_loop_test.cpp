@@ -68,6 +68,7 @@ std::string Outcome(StationRun& run, const std::function<void()>& action) {
     if (Contains(dialog, m[110]) || Contains(dialog, m[111])) return "password notice";
     if (Contains(dialog, m[71])) return "country window";
     if (Contains(dialog, " I O T A ")) return "iota screen";
+    if (Contains(dialog, m[52])) return "log notice";
     if (Contains(dialog, "SH/DX")) return "macro list";
     return "other dialog:\n" + dialog;
   }
@@ -101,7 +102,9 @@ TEST(ReceiveKeys, EachKeyRunsItsAction) {
       {kKeyAltG, "sound"},             {kKeyAltX, "exit question"},
       {kKeyAltB, "alarm"},             {kKeyAltN, "clear dx question"},
       {kKeyAltM, "connected"},         {kKeyF1, "receive help"},
-      {kKeyF2, "nothing"},             {kKeyF5, "nothing"},
+      {kKeyF2, "log notice"},          {kKeyF3, "log notice"},
+      {kKeyF4, "log notice"},          {kKeyF5, "log notice"},
+      {kKeyF6, "log notice"},          {kKeyF7, "log notice"},
       {kKeyF8, "nothing"},             {kKeyF9, "iota screen"},
       {kKeyF10, "country window"},     {kKeyHome, "dx held at 1"},
       {kKeyCtrlHome, "dx held at 1"},  {kKeyUp, "dx held at " + std::to_string(spots - kH)},
@@ -195,7 +198,13 @@ TEST(MouseZones, LegendAndStatusCellsRunTheirActions) {
   const std::vector<ClickCase> cases = {
       {false, legend, 1, "nothing"},         {false, legend, 2, "receive help"},
       {false, legend, 8, "receive help"},    {false, legend, 9, "nothing"},
-      {false, legend, 11, "nothing"},        {false, legend, 53, "nothing"},
+      {false, legend, 10, "nothing"},        {false, legend, 11, "log notice"},
+      {false, legend, 15, "log notice"},     {false, legend, 16, "nothing"},
+      {false, legend, 18, "log notice"},     {false, legend, 23, "log notice"},
+      {false, legend, 26, "log notice"},     {false, legend, 31, "nothing"},
+      {false, legend, 32, "log notice"},     {false, legend, 39, "log notice"},
+      {false, legend, 51, "log notice"},     {false, legend, 52, "nothing"},
+      {false, legend, 53, "nothing"},
       {false, legend, 60, "nothing"},        {false, legend, 61, "iota screen"},
       {false, legend, 67, "iota screen"},    {false, legend, 68, "nothing"},
       {false, legend, 69, "country window"},

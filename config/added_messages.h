@@ -13,8 +13,10 @@ struct AddedMessage {
   const char* english;
 };
 
-inline constexpr std::array<AddedMessage, 1> kAddedMessages = {{
+inline constexpr std::array<AddedMessage, 3> kAddedMessages = {{
     {125, 40, "IOTA.DAT could not be written."},
+    {130, 30, "Log file unchanged:"},
+    {131, 40, "A broken last record was dropped."},
 }};
 
 }  // namespace korval

@@ -20,6 +20,7 @@ and a file `steps`, one step a line ('#' starts a comment):
   exit CODE                 wait (up to 15 s) until korval ended with this exit code
   file NAME TEXT            the station file NAME contains TEXT (after waiting up to 10 s)
   file-lines NAME N         the station file NAME has at least N lines
+  file-size NAME N          the station file NAME is N bytes long (after waiting up to 10 s)
   sound-has TEXT            the KORVAL_SOUND log contains a line TEXT
   sound-seq A,B;C,D ...     the KORVAL_SOUND log contains these tones ("FREQ MS") one after another
   colour FG BG TEXT         the first character of TEXT on screen has these PC colours (0-15, 0-7)
@@ -219,6 +220,10 @@ class Scenario:
             path = os.path.join(self.station, words[1])
             self.wait_until(lambda: os.path.exists(path) and
                             open(path, "rb").read().count(b"\n") >= int(words[2]), "lines in " + words[1])
+        elif op == "file-size":
+            path = os.path.join(self.station, words[1])
+            self.wait_until(lambda: os.path.exists(path) and os.path.getsize(path) == int(words[2]),
+                            "%s to be %s bytes" % (words[1], words[2]), 10)
         elif op == "colour":
             fg, bg, text = rest.split(None, 2)
             want = (pc_to_terminal(int(fg)), PC_TO_ANSI[int(bg) & 7])
