@@ -1,6 +1,9 @@
 #include "app/dispatch.h"
 
+#include "dxcc/data_file_store.h"
+#include "dxcc/report_file.h"
 #include "ui/country_window.h"
+#include "ui/dxcc/dxcc_editor.h"
 #include "tnc/line_settings.h"
 #include "tnc/receive_ring.h"
 #include "ui/status_line.h"
@@ -14,6 +17,15 @@ void CountryWindow(Program& program) {
                     program.platform.clock.Now());
 }
 
+// F8 and its legend: the DXCC screens on the real files of the station directory.
+void DxccEditorKey(Program& program) {
+  DiskFileStore dataFiles;
+  DiskReportFileStore reportFiles;
+  DxccScreens screens{*program.display, program.dxcc, program.startDir, *program.printerOutput, dataFiles,
+                      reportFiles};
+  OpenDxccEditor(screens, program.recogniser->Spot().prefix);
+}
+
 }  // namespace
 
 LoopResult ReceiveKey(Program& program, KeyCode key) {
@@ -23,6 +35,9 @@ LoopResult ReceiveKey(Program& program, KeyCode key) {
       break;
     case kKeyAltP:
       program.printerOutput->TogglePrinting();
+      break;
+    case kKeyF8:
+      DxccEditorKey(program);
       break;
     case kKeyF10:
       CountryWindow(program);
@@ -105,6 +120,9 @@ LoopResult ConnectedKey(Program& program, KeyCode key) {
       break;
     case kKeyAltF10:
       input.ChooseMacro();
+      break;
+    case kKeyF8:
+      DxccEditorKey(program);
       break;
     case kKeyF10:
       CountryWindow(program);
