@@ -68,6 +68,7 @@ std::string Outcome(StationRun& run, const std::function<void()>& action) {
     if (Contains(dialog, m[110]) || Contains(dialog, m[111])) return "password notice";
     if (Contains(dialog, m[71])) return "country window";
     if (Contains(dialog, "SH/DX")) return "macro list";
+    if (Contains(dialog, " Pfx   " + m.countryHeading)) return "dxcc list";
     return "other dialog:\n" + dialog;
   }
   if (program.Connected() != connected) return program.Connected() ? "connected" : "receive";
@@ -101,7 +102,7 @@ TEST(ReceiveKeys, EachKeyRunsItsAction) {
       {kKeyAltB, "alarm"},             {kKeyAltN, "clear dx question"},
       {kKeyAltM, "connected"},         {kKeyF1, "receive help"},
       {kKeyF2, "nothing"},             {kKeyF5, "nothing"},
-      {kKeyF8, "nothing"},             {kKeyF9, "nothing"},
+      {kKeyF8, "dxcc list"},           {kKeyF9, "nothing"},
       {kKeyF10, "country window"},     {kKeyHome, "dx held at 1"},
       {kKeyCtrlHome, "dx held at 1"},  {kKeyUp, "dx held at " + std::to_string(spots - kH)},
       {kKeyPgUp, "dx held at " + std::to_string(spots - 2 * kH + 1)},
@@ -152,7 +153,7 @@ TEST(ConnectedKeys, EachKeyRunsItsAction) {
       {kKeyAltB, "alarm"},         {kKeyAltN, "clear monitor question"},
       {kKeyAltM, "receive"},       {kKeyF1, "connected help"},
       {kKeyF2, "nothing"},         {kKeyF7, "nothing"},
-      {kKeyF8, "nothing"},         {kKeyF9, "nothing"},
+      {kKeyF8, "dxcc list"},       {kKeyF9, "nothing"},
       {kKeyF10, "country window"},
       {kKeyPgUp, ""},  // two pages above the newest line: set once the count is known
       {kKeyHome, "monitor held at 1"}, {kKeyCtrlHome, "monitor held at 1"},
@@ -194,7 +195,10 @@ TEST(MouseZones, LegendAndStatusCellsRunTheirActions) {
   const std::vector<ClickCase> cases = {
       {false, legend, 1, "nothing"},         {false, legend, 2, "receive help"},
       {false, legend, 8, "receive help"},    {false, legend, 9, "nothing"},
-      {false, legend, 11, "nothing"},        {false, legend, 53, "nothing"},
+      {false, legend, 11, "nothing"},        {false, legend, 53, "dxcc list"},
+      {false, legend, 59, "dxcc list"},      {false, legend, 60, "nothing"},
+      {true, legend, 48, "nothing"},         {true, legend, 49, "dxcc list"},
+      {true, legend, 55, "dxcc list"},
       {false, legend, 68, "nothing"},        {false, legend, 69, "country window"},
       {false, legend, 79, "country window"}, {false, legend, 80, "nothing"},
       {true, legend, 2, "connected help"},   {true, legend, 8, "connected help"},
