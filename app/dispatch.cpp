@@ -1,6 +1,9 @@
 #include "app/dispatch.h"
 
+#include "dxcc/data_file_store.h"
+#include "dxcc/report_file.h"
 #include "ui/country_window.h"
+#include "ui/dxcc/dxcc_editor.h"
 #include "ui/iota/iota_screen.h"
 #include "ui/logs/log_browser.h"
 #include "ui/logs/show_query_list.h"
@@ -17,6 +20,15 @@ void CountryWindow(Program& program) {
                     program.platform.clock.Now());
 }
 
+// F8 and its legend: the DXCC screens on the real files of the station directory.
+void DxccEditorKey(Program& program) {
+  DiskFileStore dataFiles;
+  DiskReportFileStore reportFiles;
+  DxccScreens screens{*program.display, program.dxcc, program.startDir, *program.printerOutput, dataFiles,
+                      reportFiles};
+  OpenDxccEditor(screens, program.recogniser->Spot().prefix);
+}
+
 }  // namespace
 
 LoopResult ReceiveKey(Program& program, KeyCode key) {
@@ -26,6 +38,9 @@ LoopResult ReceiveKey(Program& program, KeyCode key) {
       break;
     case kKeyAltP:
       program.printerOutput->TogglePrinting();
+      break;
+    case kKeyF8:
+      DxccEditorKey(program);
       break;
     case kKeyF9:
       OpenIotaScreen(*program.display, program.iota, program.startDir);
@@ -124,6 +139,9 @@ LoopResult ConnectedKey(Program& program, KeyCode key) {
       break;
     case kKeyAltF10:
       input.ChooseMacro();
+      break;
+    case kKeyF8:
+      DxccEditorKey(program);
       break;
     case kKeyF9:
       OpenIotaScreen(*program.display, program.iota, program.startDir);

@@ -70,6 +70,7 @@ std::string Outcome(StationRun& run, const std::function<void()>& action) {
     if (Contains(dialog, " I O T A ")) return "iota screen";
     if (Contains(dialog, m[52])) return "log notice";
     if (Contains(dialog, "SH/DX")) return "macro list";
+    if (Contains(dialog, " Pfx   " + m.countryHeading)) return "dxcc list";
     return "other dialog:\n" + dialog;
   }
   if (program.Connected() != connected) return program.Connected() ? "connected" : "receive";
@@ -105,7 +106,7 @@ TEST(ReceiveKeys, EachKeyRunsItsAction) {
       {kKeyF2, "log notice"},          {kKeyF3, "log notice"},
       {kKeyF4, "log notice"},          {kKeyF5, "log notice"},
       {kKeyF6, "log notice"},          {kKeyF7, "log notice"},
-      {kKeyF8, "nothing"},             {kKeyF9, "iota screen"},
+      {kKeyF8, "dxcc list"},           {kKeyF9, "iota screen"},
       {kKeyF10, "country window"},     {kKeyHome, "dx held at 1"},
       {kKeyCtrlHome, "dx held at 1"},  {kKeyUp, "dx held at " + std::to_string(spots - kH)},
       {kKeyPgUp, "dx held at " + std::to_string(spots - 2 * kH + 1)},
@@ -156,7 +157,7 @@ TEST(ConnectedKeys, EachKeyRunsItsAction) {
       {kKeyAltB, "alarm"},         {kKeyAltN, "clear monitor question"},
       {kKeyAltM, "receive"},       {kKeyF1, "connected help"},
       {kKeyF2, "nothing"},         {kKeyF7, "nothing"},
-      {kKeyF8, "nothing"},         {kKeyF9, "iota screen"},
+      {kKeyF8, "dxcc list"},       {kKeyF9, "iota screen"},
       {kKeyF10, "country window"},
       {kKeyPgUp, ""},  // two pages above the newest line: set once the count is known
       {kKeyHome, "monitor held at 1"}, {kKeyCtrlHome, "monitor held at 1"},
@@ -204,9 +205,11 @@ TEST(MouseZones, LegendAndStatusCellsRunTheirActions) {
       {false, legend, 26, "log notice"},     {false, legend, 31, "nothing"},
       {false, legend, 32, "log notice"},     {false, legend, 39, "log notice"},
       {false, legend, 51, "log notice"},     {false, legend, 52, "nothing"},
-      {false, legend, 53, "nothing"},
+      {false, legend, 53, "dxcc list"},      {false, legend, 59, "dxcc list"},
       {false, legend, 60, "nothing"},        {false, legend, 61, "iota screen"},
       {false, legend, 67, "iota screen"},    {false, legend, 68, "nothing"},
+      {true, legend, 48, "nothing"},         {true, legend, 49, "dxcc list"},
+      {true, legend, 55, "dxcc list"},
       {false, legend, 69, "country window"},
       {false, legend, 79, "country window"}, {false, legend, 80, "nothing"},
       {true, legend, 2, "connected help"},   {true, legend, 8, "connected help"},
