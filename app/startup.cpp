@@ -67,10 +67,7 @@ void ShowFirstScreen(Program& program) {
   screen.ClearWindow();
   display.HideTextCursor();
   ShowFirstWindow(program);
-  if (program.settings.mouseOn) {
-    display.SetMousePointerShown(true);
-    display.MoveMousePointer(kPointerStartX, kPointerStartY);
-  }
+  if (program.settings.mouseOn) display.MoveMousePointer(kPointerStartX, kPointerStartY);
   display.Flush();
 }
 
