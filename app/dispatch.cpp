@@ -1,6 +1,7 @@
 #include "app/dispatch.h"
 
 #include "ui/country_window.h"
+#include "ui/iota/iota_screen.h"
 #include "tnc/line_settings.h"
 #include "tnc/receive_ring.h"
 #include "ui/status_line.h"
@@ -23,6 +24,9 @@ LoopResult ReceiveKey(Program& program, KeyCode key) {
       break;
     case kKeyAltP:
       program.printerOutput->TogglePrinting();
+      break;
+    case kKeyF9:
+      OpenIotaScreen(*program.display, program.iota, program.startDir);
       break;
     case kKeyF10:
       CountryWindow(program);
@@ -105,6 +109,9 @@ LoopResult ConnectedKey(Program& program, KeyCode key) {
       break;
     case kKeyAltF10:
       input.ChooseMacro();
+      break;
+    case kKeyF9:
+      OpenIotaScreen(*program.display, program.iota, program.startDir);
       break;
     case kKeyF10:
       CountryWindow(program);

@@ -9,6 +9,7 @@
 #include "config/configuration_file.h"
 #include "config/language_file.h"
 #include "config/startup_stop.h"
+#include "dxcc/station_lock.h"
 #include "platform/cp437.h"
 #include "spots/log_files.h"
 #include "ui/status_line.h"
@@ -25,7 +26,9 @@ constexpr int kExitQuestionMessage = 25;
 constexpr uint8_t kWhite = 15, kBlack = 0;
 
 constexpr int kExitNormal = 0;
-constexpr int kExitStopped = 1;
+constexpr int kExitStopped = 1;  // after every stop line, also when another KORVAL holds the directory
+constexpr const char* kNotATerminalLine =
+    "*** KORVAL needs a terminal: its standard input and output must be one...program aborted";
 
 // Stop lines go to standard output as plain lines: the full screen does not exist yet.
 void WriteStopLines(const StartupStop& stop) {
@@ -141,6 +144,17 @@ bool StartProgram(Program& program) {
 }
 
 int StartUp(Platform& platform, const std::filesystem::path& currentDir, Devices devices) {
+  // First of all, so that a second KORVAL in the directory changes nothing at all. A directory
+  // that cannot be locked (a file system without locks) does not keep KORVAL from starting.
+  const StationLock stationLock(currentDir);
+  if (stationLock.outcome() == StationLock::Outcome::Held) {
+    WriteStopLines(StartupStop(StationLockedLine(currentDir)));
+    return kExitStopped;
+  }
+  if (!platform.console.IsTerminal()) {
+    WriteStopLines(StartupStop(kNotATerminalLine));
+    return kExitStopped;
+  }
   Program program(platform, currentDir, std::move(devices));
   if (!StartProgram(program)) return kExitStopped;
   try {

@@ -61,6 +61,20 @@ TEST(StartUpStops, AStopEndsWithExitCodeOneAndShowsTheFileBytesVisibly) {
   EXPECT_EQ(out.find('\x07'), std::string::npos);
 }
 
+TEST(StartUpStops, WithoutATerminalNothingIsStartedOrPainted) {
+  StationRun run;
+  run.fake.console.SetIsTerminal(false);
+  Devices devices{[](int) -> std::unique_ptr<TncDevice> { return nullptr; }, run.printer};
+  ::testing::internal::CaptureStdout();
+  const int code = StartUp(run.platform, run.station.dir(), std::move(devices));
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(out, "*** KORVAL needs a terminal: its standard input and output must be one...program aborted\n");
+  EXPECT_FALSE(run.fake.console.IsStarted());
+  EXPECT_EQ(run.fake.console.PresentCount(), 0);
+  EXPECT_FALSE(fs::exists(run.station.dir() / "MESSAGES.TXT")) << "not even the language file is copied";
+}
+
 TEST(StopLineForTerminal, ControlBytesBecomeEscapesAndCodePageLettersGlyphs) {
   const std::pair<std::string, std::string> cases[] = {
       {"*** KORVAL.CFG : PORT = 9 is invalid", "*** KORVAL.CFG : PORT = 9 is invalid"},

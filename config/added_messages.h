@@ -13,7 +13,8 @@ struct AddedMessage {
   const char* english;
 };
 
-inline constexpr std::array<AddedMessage, 0> kAddedMessages = {{
+inline constexpr std::array<AddedMessage, 1> kAddedMessages = {{
+    {125, 40, "IOTA.DAT could not be written."},
 }};
 
 }  // namespace korval

@@ -24,6 +24,9 @@ and a file `steps`, one step a line ('#' starts a comment):
   sound-seq A,B;C,D ...     the KORVAL_SOUND log contains these tones ("FREQ MS") one after another
   colour FG BG TEXT         the first character of TEXT on screen has these PC colours (0-15, 0-7)
   signal NAME               send the signal (TERM, HUP, INT, ...) to korval
+  run CODE PROGRAM ARGS...  run build/PROGRAM (kvadif, a second korval, ...) in the station, outside
+                            tmux, with the same environment; it must end with exit code CODE
+  output TEXT               the output of the last `run` contains TEXT
 """
 import os
 import shlex
@@ -108,6 +111,7 @@ class Scenario:
         self.exit_file = os.path.join(self.work, "exit-code")
         self.pid_file = os.path.join(self.work, "korval-pid")
         self.started = False
+        self.last_output = ""
 
     # --- set-up -------------------------------------------------------------------------------
     def prepare_station(self):
@@ -280,6 +284,20 @@ class Scenario:
             if pid is None:
                 raise ScenarioError("korval is not running")
             subprocess.run(["kill", "-" + words[1], str(pid)], check=True)
+        elif op == "run":
+            env = dict(os.environ, TERM="xterm-256color", **self.env)
+            try:
+                done = subprocess.run([os.path.join(self.build, words[2])] + words[3:], cwd=self.station, env=env,
+                                      stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=20)
+            except subprocess.TimeoutExpired:
+                raise ScenarioError("%s did not end within 20 s" % words[2])
+            self.last_output = done.stdout + done.stderr
+            if done.returncode != int(words[1]):
+                raise ScenarioError("%s ended with %d, expected %s\n--- output ---\n%s" % (
+                    words[2], done.returncode, words[1], self.last_output))
+        elif op == "output":
+            if rest not in self.last_output:
+                raise ScenarioError("output lacks %r\n--- output ---\n%s" % (rest, self.last_output))
         elif op == "sound-seq":
             path = self.env["KORVAL_SOUND"][4:]
             want = [t.replace(",", " ") for t in words[1:]]
