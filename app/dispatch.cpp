@@ -11,7 +11,7 @@ namespace {
 
 void CountryWindow(Program& program) {
   ShowCountryWindow(*program.display, program.countryFile, program.recogniser->Spot().prefix,
-                    program.platform.clock.Now());
+                    program.platform.clock.UtcNow());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // line ended by CR, with the two bells a node adds for users with beeps on, or without them.
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,17 @@ inline std::vector<std::string> ReadTrafficLines(const std::filesystem::path& fi
 inline RealTraffic LoadRealTraffic(const std::filesystem::path& sourceDir) {
   const std::filesystem::path dir = sourceDir / "tests" / "fixtures" / "traffic";
   RealTraffic traffic;
-  for (const char* name : {"spots.txt", "pc-frames.txt", "announce.txt", "wwv.txt"}) {
+  for (const char* name : {"spots.txt", "pc-frames.txt", "announce.txt", "wwv.txt", "login-dxspider.txt"}) {
+    const bool session = std::string_view(name) == "login-dxspider.txt";  // only its spot lines
     for (std::string& line : ReadTrafficLines(dir / name)) {
+      // The session transcript keeps the bells the node sent; they come back with the line end.
+      std::erase(line, '\a');
       const bool spot = line.rfind("DX de ", 0) == 0 || line.rfind("PC11^", 0) == 0;
-      (spot ? traffic.spotLines : traffic.otherLines).push_back(std::move(line));
+      if (spot) {
+        traffic.spotLines.push_back(std::move(line));
+      } else if (!session) {
+        traffic.otherLines.push_back(std::move(line));
+      }
     }
   }
   return traffic;
