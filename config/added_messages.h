@@ -13,7 +13,11 @@ struct AddedMessage {
   const char* english;
 };
 
-inline constexpr std::array<AddedMessage, 0> kAddedMessages = {{
+// The monitor window's note that late spot alarms were skipped.
+inline constexpr int kAlarmsSkippedMessage = 150;
+
+inline constexpr std::array<AddedMessage, 1> kAddedMessages = {{
+    {kAlarmsSkippedMessage, 79, "Alarms more than 30 s late were skipped."},
 }};
 
 }  // namespace korval

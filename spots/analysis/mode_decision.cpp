@@ -1,12 +1,13 @@
 #include "spots/analysis/mode_decision.h"
 
-#include <string>
+#include <algorithm>
 
 namespace korval {
 
 namespace {
 
 constexpr std::string_view kRttyWord = "RTTY";
+constexpr std::size_t kCommentLookMax = 64;
 constexpr std::array<std::string_view, 28> kDigitalWords = {
     "FT8",    "FT4",    "JS8",    "JS8CALL",    "JT65",   "JT9",    "JT4",   "JT6M",   "MSK144", "Q65",
     "FST4",   "FST4W",  "OLIVIA", "CONTESTIA", "MFSK", "RTTY",  "PACKET", "PACTOR", "AMTOR",
@@ -28,7 +29,18 @@ bool OneOf(std::string_view word, const std::array<std::string_view, N>& words) 
   return false;
 }
 
+// The first letters of every digital word and stem: most words of a comment ("dB", "WPM", "up",
+// numbers) are turned away by this one test.
+constexpr uint32_t DigitalFirstLetters() {
+  uint32_t mask = 0;
+  for (std::string_view w : kDigitalWords) mask |= 1u << (w[0] - 'A');
+  for (std::string_view w : kDigitalStems) mask |= 1u << (w[0] - 'A');
+  return mask;
+}
+constexpr uint32_t kDigitalFirstLetters = DigitalFirstLetters();
+
 bool IsDigitalWord(std::string_view word) {
+  if (word[0] < 'A' || word[0] > 'Z' || (kDigitalFirstLetters & (1u << (word[0] - 'A'))) == 0) return false;
   if (OneOf(word, kDigitalWords)) return true;
   for (std::string_view stem : kDigitalStems) {
     if (word.size() <= stem.size() || word.substr(0, stem.size()) != stem) continue;
@@ -51,11 +63,15 @@ bool InDigitalWindow(double frequencyKhz) {
 }
 
 ModeWord ModeWordOf(std::string_view comment) {
-  std::string upper(comment);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  // Comments are short (31 characters); a longer one is looked at up to this many.
+  std::array<char, kCommentLookMax> buffer{};
+  const std::size_t length = std::min(comment.size(), buffer.size());
+  for (std::size_t i = 0; i < length; ++i) {
+    const char c = comment[i];
+    buffer[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
   }
-  if (upper.find(kRttyWord) != std::string::npos) return ModeWord::Digital;
+  const std::string_view upper(buffer.data(), length);
+  if (upper.find(kRttyWord) != std::string_view::npos) return ModeWord::Digital;
   bool cw = false, phone = false;
   std::size_t at = 0;
   while (at < upper.size()) {
@@ -63,7 +79,7 @@ ModeWord ModeWordOf(std::string_view comment) {
     const std::size_t begin = at;
     while (at < upper.size() && IsWordChar(upper[at])) ++at;
     if (at == begin) break;
-    const std::string_view word = std::string_view(upper).substr(begin, at - begin);
+    const std::string_view word = upper.substr(begin, at - begin);
     if (IsDigitalWord(word)) return ModeWord::Digital;
     cw = cw || OneOf(word, kCwWords);
     phone = phone || OneOf(word, kPhoneWords);
