@@ -90,10 +90,9 @@ std::string_view Trimmed(std::string_view text) {
 }  // namespace
 
 bool ColonInFrequencyColumns(std::string_view line) {
-  for (std::size_t column = kFrequencyFirstColumn; column <= kFrequencyLastColumn && column <= line.size(); ++column) {
-    if (line[column - 1] == ':') return true;
-  }
-  return false;
+  if (line.size() < kFrequencyFirstColumn) return false;
+  return line.substr(kFrequencyFirstColumn - 1, kFrequencyLastColumn - kFrequencyFirstColumn + 1).find(':') !=
+         std::string_view::npos;
 }
 
 std::optional<SpotFields> ReadSpotByShape(std::string_view line) {

@@ -7,50 +7,78 @@ namespace korval {
 namespace {
 
 constexpr std::string_view kRttyWord = "RTTY";
+constexpr std::size_t kPackedMax = 8;  // words up to 8 characters are compared as one number
 constexpr std::size_t kCommentLookMax = 64;
-constexpr std::array<std::string_view, 28> kDigitalWords = {
-    "FT8",    "FT4",    "JS8",    "JS8CALL",    "JT65",   "JT9",    "JT4",   "JT6M",   "MSK144", "Q65",
-    "FST4",   "FST4W",  "OLIVIA", "CONTESTIA", "MFSK", "RTTY",  "PACKET", "PACTOR", "AMTOR",
-    "HELL",   "FELDHELL", "THOR", "THROB",  "DOMINO", "MT63",  "VARA",   "ARDOP",  "FSK441",
+
+constexpr std::array<std::string_view, 27> kDigitalWords = {
+    "FT8",  "FT4",   "JS8",    "JS8CALL", "JT65", "JT9",    "JT4",    "JT6M",  "MSK144", "Q65",
+    "FST4", "FST4W", "OLIVIA", "MFSK",    "RTTY", "PACKET", "PACTOR", "AMTOR", "HELL",   "FELDHELL",
+    "THOR", "THROB", "DOMINO", "MT63",    "VARA", "ARDOP",  "FSK441",
 };
-// Families written with a number: PSK31, BPSK63, QPSK125, MFSK16, OLIVIA8, Q65A.
+constexpr std::string_view kContestia = "CONTESTIA";  // the one word too long to be packed
+// Families written with a number: PSK31, BPSK63, QPSK125, MFSK16, OLIVIA8.
 constexpr std::array<std::string_view, 5> kDigitalStems = {"PSK", "BPSK", "QPSK", "MFSK", "OLIVIA"};
 constexpr std::array<std::string_view, 1> kCwWords = {"CW"};
 constexpr std::array<std::string_view, 3> kPhoneWords = {"SSB", "USB", "LSB"};
 
+constexpr uint64_t Packed(std::string_view word) {
+  uint64_t packed = 0;
+  for (char c : word) packed = packed << 8 | static_cast<uint8_t>(c);
+  return packed;
+}
+
+// Every mode word in one small open-addressed table: a word of the comment costs one hash and a
+// probe or two, whatever the number of words known.
+constexpr std::size_t kWordSlots = 128;
+constexpr std::size_t WordSlot(uint64_t packed) {
+  return static_cast<std::size_t>((packed * 0x9E3779B97F4A7C15ull) >> 57) % kWordSlots;
+}
+struct WordEntry {
+  uint64_t packed = 0;
+  ModeWord word = ModeWord::None;
+};
+constexpr void Insert(std::array<WordEntry, kWordSlots>& table, std::string_view text, ModeWord word) {
+  std::size_t slot = WordSlot(Packed(text));
+  while (table[slot].packed != 0) slot = (slot + 1) % kWordSlots;
+  table[slot] = {Packed(text), word};
+}
+constexpr std::array<WordEntry, kWordSlots> WordTable() {
+  std::array<WordEntry, kWordSlots> table{};
+  for (std::string_view w : kDigitalWords) Insert(table, w, ModeWord::Digital);
+  for (std::string_view w : kCwWords) Insert(table, w, ModeWord::Cw);
+  for (std::string_view w : kPhoneWords) Insert(table, w, ModeWord::Phone);
+  return table;
+}
+constexpr std::array<WordEntry, kWordSlots> kWordTable = WordTable();
+
+ModeWord LookUp(uint64_t packed) {
+  for (std::size_t slot = WordSlot(packed);; slot = (slot + 1) % kWordSlots) {
+    if (kWordTable[slot].packed == packed) return kWordTable[slot].word;
+    if (kWordTable[slot].packed == 0) return ModeWord::None;
+  }
+}
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsWordChar(char c) { return IsDigit(c) || (c >= 'A' && c <= 'Z'); }
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-template <std::size_t N>
-bool OneOf(std::string_view word, const std::array<std::string_view, N>& words) {
-  for (std::string_view w : words) {
-    if (word == w) return true;
+// The mode word a word of the comment is, if any.
+ModeWord WordOf(std::string_view word) {
+  if (word.size() > kPackedMax) return word == kContestia ? ModeWord::Digital : ModeWord::None;
+  if (const ModeWord known = LookUp(Packed(word)); known != ModeWord::None) return known;
+  if (!IsDigit(word.back())) {
+    // Q65 and JT65 with their sub-mode letter (Q65A ... Q65E, JT65A ... JT65C).
+    const bool subMode = (word.size() == 4 && word.substr(0, 3) == "Q65" && word.back() <= 'E') ||
+                         (word.size() == 5 && word.substr(0, 4) == "JT65" && word.back() <= 'C');
+    return subMode ? ModeWord::Digital : ModeWord::None;
   }
-  return false;
-}
-
-// The first letters of every digital word and stem: most words of a comment ("dB", "WPM", "up",
-// numbers) are turned away by this one test.
-constexpr uint32_t DigitalFirstLetters() {
-  uint32_t mask = 0;
-  for (std::string_view w : kDigitalWords) mask |= 1u << (w[0] - 'A');
-  for (std::string_view w : kDigitalStems) mask |= 1u << (w[0] - 'A');
-  return mask;
-}
-constexpr uint32_t kDigitalFirstLetters = DigitalFirstLetters();
-
-bool IsDigitalWord(std::string_view word) {
-  if (word[0] < 'A' || word[0] > 'Z' || (kDigitalFirstLetters & (1u << (word[0] - 'A'))) == 0) return false;
-  if (OneOf(word, kDigitalWords)) return true;
   for (std::string_view stem : kDigitalStems) {
     if (word.size() <= stem.size() || word.substr(0, stem.size()) != stem) continue;
     bool digits = true;
     for (char c : word.substr(stem.size())) digits = digits && IsDigit(c);
-    if (digits) return true;
+    if (digits) return ModeWord::Digital;
   }
-  // Q65 and JT65 with their sub-mode letter (Q65A ... Q65E, JT65A ... JT65C).
-  return word.size() >= 4 && (word.substr(0, 3) == "Q65" || word.substr(0, 4) == "JT65") &&
-         word.back() >= 'A' && word.back() <= 'E' && (word.size() == 4 || word.size() == 5);
+  return ModeWord::None;
 }
 
 }  // namespace
@@ -63,26 +91,30 @@ bool InDigitalWindow(double frequencyKhz) {
 }
 
 ModeWord ModeWordOf(std::string_view comment) {
-  // Comments are short (31 characters); a longer one is looked at up to this many.
-  std::array<char, kCommentLookMax> buffer{};
+  // One pass: each word is upper-cased into the buffer as it is read and judged at its end. "RTTY"
+  // is made of word characters, so it lies inside one word wherever it stands.
+  constexpr uint32_t kRttyPacked = static_cast<uint32_t>(Packed(kRttyWord));
+  std::array<char, kCommentLookMax> buffer;  // only what is written is read
   const std::size_t length = std::min(comment.size(), buffer.size());
-  for (std::size_t i = 0; i < length; ++i) {
-    const char c = comment[i];
-    buffer[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-  }
-  const std::string_view upper(buffer.data(), length);
-  if (upper.find(kRttyWord) != std::string_view::npos) return ModeWord::Digital;
   bool cw = false, phone = false;
-  std::size_t at = 0;
-  while (at < upper.size()) {
-    while (at < upper.size() && !IsWordChar(upper[at])) ++at;
-    const std::size_t begin = at;
-    while (at < upper.size() && IsWordChar(upper[at])) ++at;
-    if (at == begin) break;
-    const std::string_view word = upper.substr(begin, at - begin);
-    if (IsDigitalWord(word)) return ModeWord::Digital;
-    cw = cw || OneOf(word, kCwWords);
-    phone = phone || OneOf(word, kPhoneWords);
+  std::size_t begin = 0;
+  uint32_t lastFour = 0;
+  for (std::size_t at = 0; at <= length; ++at) {
+    const char c = at < length ? Upper(comment[at]) : ' ';
+    if (IsWordChar(c)) {
+      buffer[at] = c;
+      lastFour = lastFour << 8 | static_cast<uint8_t>(c);
+      if (lastFour == kRttyPacked) return ModeWord::Digital;
+      continue;
+    }
+    if (at > begin) {
+      const ModeWord word = WordOf(std::string_view(buffer.data() + begin, at - begin));
+      if (word == ModeWord::Digital) return ModeWord::Digital;
+      cw = cw || word == ModeWord::Cw;
+      phone = phone || word == ModeWord::Phone;
+    }
+    begin = at + 1;
+    lastFour = 0;
   }
   if (cw && phone) return ModeWord::Mixed;
   if (cw) return ModeWord::Cw;
