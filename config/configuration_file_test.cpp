@@ -121,7 +121,7 @@ TEST_F(ConfigurationTest, EveryErrorFormNamesTheKeyAndTheValue) {
       {"SOUND=2", e + "SOUND = 2 is invalid (expected: 0 or 1)"},
       {"ALARMLEVEL=4", e + "ALARMLEVEL = 4 is invalid (expected: 0 to 3)"},
       {"DXREJECT=AZ", e + "Z is invalid for DXREJECT (expected: A to M)"},
-      {"DXNOBEEP=NSO", e + "O is invalid for DXNOBEEP (expected: A to M)"},
+      {"DXNOBEEP=NSOP", e + "P is invalid for DXNOBEEP (expected: A to M)"},
       {"MODEREJECT=XC", e + "X is invalid for MODEREJECT (expected: C, R or S)"},
       {"MODENOBEEP=CSX", e + "X is invalid for MODENOBEEP (expected: C, R or S)"},
       {"CWTONE=99", e + "CWTONE = 99 is invalid (expected: 0 or 100 to 10000)"},

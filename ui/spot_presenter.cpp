@@ -38,6 +38,19 @@ void SpotPresenter::ColourDxLine(const DxLineEntry& entry) {
   }
 }
 
+void SpotPresenter::SoundAlarm(const DxSpot& spot, LineKind kind) {
+  if (queue_ == nullptr) {
+    alarm_.SoundAlarm(spot, kind, alarms_);
+    return;
+  }
+  AlarmRecorder recorder;
+  SpotAlarm(display_.settings(), recorder).SoundAlarm(spot, kind, alarms_);
+  if (recorder.steps.empty()) return;
+  // Whatever the alarm announces is on the screen before it sounds.
+  display_.Flush();
+  queue_->Enqueue({std::move(recorder.steps), display_.platform().clock.MonotonicMs()});
+}
+
 void SpotPresenter::RecolourMonitorSpot(const DxLineEntry& entry, uint8_t attr) {
   // A Full spot is dispatched before its line end, and a node frame at its "~": the monitor is
   // still on their row. The others were completed by their line end, which already opened the
