@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "app/command_shell.h"
 #include "app/main_loop.h"
 #include "app/startup_steps.h"
 #include "config/configuration_file.h"
@@ -100,6 +101,7 @@ bool StartProgram(Program& program) {
     program.display = std::make_unique<Display>(platform, program.settings, program.colours, program.messages);
     program.display->DetectVideoSegment();
     program.display->RememberCursorShape();
+    InstallScreenSaver(program);
     platform.signals.IgnoreInteractive();
     // The flags, the clock's remembered minute and the input line start as constructed.
     StartRunState(program);
@@ -169,6 +171,8 @@ LoopResult ConfirmExit(Program& program) {
 void ShutDown(Program& program) {
   Display& display = *program.display;
   Screen& screen = display.screen();
+  RemoveScreenSaver(program);
+  if (display.screenSaverActive) display.EndScreenSaver();
   CloseRunningFiles(program);
   ReleaseWindowBuffers(program);
   program.platform.memory.NoteReleased(program.reservedBytes);

@@ -13,7 +13,9 @@ struct AddedMessage {
   const char* english;
 };
 
-inline constexpr std::array<AddedMessage, 0> kAddedMessages = {{
+inline constexpr std::array<AddedMessage, 2> kAddedMessages = {{
+    {140, 40, "Writing the buffer..."},  // buffer save, while the lines are written
+    {141, 20, " done."},                 // follows 140 once the file is complete
 }};
 
 }  // namespace korval
