@@ -101,7 +101,6 @@ bool StartProgram(Program& program) {
     program.display = std::make_unique<Display>(platform, program.settings, program.colours, program.messages);
     program.display->DetectVideoSegment();
     program.display->RememberCursorShape();
-    InstallScreenSaver(program);
     platform.signals.IgnoreInteractive();
     // The flags, the clock's remembered minute and the input line start as constructed.
     StartRunState(program);
@@ -113,6 +112,9 @@ bool StartProgram(Program& program) {
   }
   try {
     ShowFirstScreen(program);
+    // The idle time counts from the first full screen: a saver started under the title would
+    // later put the title back in place of the main screen.
+    InstallScreenSaver(program);
   } catch (const std::runtime_error& error) {
     // No usable terminal (not a terminal, unknown TERM): say so plainly and give everything back.
     ReleaseAfterLateStop(program);
