@@ -10,6 +10,7 @@
 #include "config/configuration_file.h"
 #include "config/language_file.h"
 #include "config/startup_stop.h"
+#include "dxcc/station_lock.h"
 #include "spots/log_files.h"
 #include "ui/status_line.h"
 
@@ -23,6 +24,7 @@ constexpr int kPointerStartX = 320, kPointerStartY = 100;
 constexpr int kNoMemoryMessage = 68;
 constexpr int kExitQuestionMessage = 25;
 constexpr uint8_t kWhite = 15, kBlack = 0;
+constexpr int kAlreadyRunningExit = 1;
 
 // Stop lines go to standard output as plain lines: the full screen does not exist yet.
 void WriteStopLines(const StartupStop& stop) {
@@ -126,6 +128,14 @@ bool StartProgram(Program& program) {
 }
 
 int StartUp(Platform& platform, const std::filesystem::path& currentDir, Devices devices) {
+  // First of all, so that a second KORVAL in the directory changes nothing at all. A directory
+  // that cannot be locked (a file system without locks) does not keep KORVAL from starting.
+  const StationLock stationLock(currentDir);
+  if (stationLock.outcome() == StationLock::Outcome::Held) {
+    std::printf("%s\n", StationLockedLine(currentDir).c_str());
+    std::fflush(stdout);
+    return kAlreadyRunningExit;
+  }
   Program program(platform, currentDir, std::move(devices));
   if (!StartProgram(program)) return 0;
   try {

@@ -8,7 +8,7 @@ namespace korval {
 
 // Runs the whole program: start-up in its fixed order, the main loop, the shutdown. Start-up
 // stops write their lines on standard output before the full screen exists. Returns the exit
-// code, which is 0 on every stop.
+// code: 0 on every stop, 1 when another KORVAL holds the station directory.
 int StartUp(Platform& platform, const std::filesystem::path& currentDir, Devices devices);
 
 // Start-up steps up to the first full screen; false after a stop (its lines are written).

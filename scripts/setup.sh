@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   tmux socat hamradio-files python3
+  libexpat1-dev
 )
 
 missing=()

@@ -20,10 +20,14 @@ and a file `steps`, one step a line ('#' starts a comment):
   exit CODE                 wait (up to 15 s) until korval ended with this exit code
   file NAME TEXT            the station file NAME contains TEXT (after waiting up to 10 s)
   file-lines NAME N         the station file NAME has at least N lines
+  file-size NAME N          the station file NAME is N bytes long (after waiting up to 10 s)
   sound-has TEXT            the KORVAL_SOUND log contains a line TEXT
   sound-seq A,B;C,D ...     the KORVAL_SOUND log contains these tones ("FREQ MS") one after another
   colour FG BG TEXT         the first character of TEXT on screen has these PC colours (0-15, 0-7)
   signal NAME               send the signal (TERM, HUP, INT, ...) to korval
+  run CODE PROGRAM ARGS...  run build/PROGRAM (kvadif, a second korval, ...) in the station, outside
+                            tmux, with the same environment; it must end with exit code CODE
+  output TEXT               the output of the last `run` contains TEXT
 """
 import os
 import shlex
@@ -106,6 +110,7 @@ class Scenario:
         self.peers = []
         self.exit_file = os.path.join(self.work, "exit-code")
         self.started = False
+        self.last_output = ""
 
     # --- set-up -------------------------------------------------------------------------------
     def prepare_station(self):
@@ -215,6 +220,10 @@ class Scenario:
             path = os.path.join(self.station, words[1])
             self.wait_until(lambda: os.path.exists(path) and
                             open(path, "rb").read().count(b"\n") >= int(words[2]), "lines in " + words[1])
+        elif op == "file-size":
+            path = os.path.join(self.station, words[1])
+            self.wait_until(lambda: os.path.exists(path) and os.path.getsize(path) == int(words[2]),
+                            "%s to be %s bytes" % (words[1], words[2]), 10)
         elif op == "colour":
             fg, bg, text = rest.split(None, 2)
             want = (pc_to_terminal(int(fg)), PC_TO_ANSI[int(bg) & 7])
@@ -241,6 +250,20 @@ class Scenario:
             if not pids:
                 raise ScenarioError("korval is not running")
             subprocess.run(["kill", "-" + words[1], pids[0]], check=True)
+        elif op == "run":
+            env = dict(os.environ, TERM="xterm-256color", **self.env)
+            try:
+                done = subprocess.run([os.path.join(self.build, words[2])] + words[3:], cwd=self.station, env=env,
+                                      stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=20)
+            except subprocess.TimeoutExpired:
+                raise ScenarioError("%s did not end within 20 s" % words[2])
+            self.last_output = done.stdout + done.stderr
+            if done.returncode != int(words[1]):
+                raise ScenarioError("%s ended with %d, expected %s\n--- output ---\n%s" % (
+                    words[2], done.returncode, words[1], self.last_output))
+        elif op == "output":
+            if rest not in self.last_output:
+                raise ScenarioError("output lacks %r\n--- output ---\n%s" % (rest, self.last_output))
         elif op == "sound-seq":
             path = self.env["KORVAL_SOUND"][4:]
             want = [t.replace(",", " ") for t in words[1:]]
