@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "spots/test_temp_dir.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/support/fake_tnc_device.h"
 #include "tnc/tnc_link.h"
 #include "tnc/tnc_sender.h"
@@ -68,10 +68,10 @@ struct TransferWorld {
   void WatchDialogs() {
     w.d().tickService = [this] { seen += ScreenText(w.cells()) + "\n"; };
   }
-  std::filesystem::path Path(const std::string& name) const { return dir.Path() / name; }
+  std::filesystem::path Path(const std::string& name) const { return dir.path() / name; }
 
   UiWorld w;
-  TestTempDir dir;
+  ScratchDirectory dir;
   ScrollBar bar{w.d()};
   MonitorWindow monitor{w.d(), bar};
   FakeTncDevice* device = nullptr;
@@ -82,8 +82,8 @@ struct TransferWorld {
   }};
   TncSender sender{link, w.fake.clock, SendPacing{0, true}};
   bool captureRunning = false, sendRunning = false;
-  Capture capture{w.d(), monitor, dir.Path(), captureRunning};
-  FileSend fileSend{w.d(), monitor, sender, dir.Path(), sendRunning};
+  Capture capture{w.d(), monitor, dir.path(), captureRunning};
+  FileSend fileSend{w.d(), monitor, sender, dir.path(), sendRunning};
   std::string seen;
 };
 
@@ -203,7 +203,7 @@ TEST(BufferSave, WritesEveryLineUpToItsEndAndCtrlZBecomesASpaceInTheBufferToo) {
   t.Receive("one\x1atwo\r\n" + std::string(79, 'w') + "\r\nlast");
   t.WatchDialogs();
   t.Keys("buf.txt\r");
-  SaveMonitorBuffer(t.w.d(), t.monitor, t.dir.Path(), false);
+  SaveMonitorBuffer(t.w.d(), t.monitor, t.dir.path(), false);
   EXPECT_EQ(ReadFile(t.Path("buf.txt")), "one two\n" + std::string(79, 'w') + "\nlast\n");
   EXPECT_EQ(t.monitor.Lines()[1].chars[3], ' ');
   EXPECT_EQ(t.w.Row(1, 0, 6), "one two");
@@ -215,7 +215,7 @@ TEST(BufferSave, AFailedWriteShowsTheErrorInsteadOfDone) {
   for (int i = 0; i < 90; ++i) t.Receive(std::string(70, 'z') + "\r\n");
   t.WatchDialogs();
   t.Keys("/dev/full\ro");
-  SaveMonitorBuffer(t.w.d(), t.monitor, t.dir.Path(), false);
+  SaveMonitorBuffer(t.w.d(), t.monitor, t.dir.path(), false);
   EXPECT_TRUE(Contains(t.Seen(), "Cannot open the file"));
   EXPECT_FALSE(Contains(t.Seen(), "done."));
 }
@@ -223,7 +223,7 @@ TEST(BufferSave, AFailedWriteShowsTheErrorInsteadOfDone) {
 TEST(BufferSave, RefusedWhileACaptureOrSendRuns) {
   TransferWorld t;
   t.WatchDialogs();
-  SaveMonitorBuffer(t.w.d(), t.monitor, t.dir.Path(), true);
+  SaveMonitorBuffer(t.w.d(), t.monitor, t.dir.path(), true);
   EXPECT_TRUE(Contains(t.Seen(), t.w.messages[109]));
   EXPECT_FALSE(Contains(t.Seen(), "Save the buffer"));
 }
