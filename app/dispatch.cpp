@@ -171,7 +171,7 @@ void ScrollBarMouse(Program& program, const MouseEvent& mouse) {
   }
 }
 
-void FileSendStep(Program&) {}
+void FileSendStep(Program& program) { program.fileSend->SendStep(); }
 
 bool ReceiveBytes(Program& program) {
   TncLink& link = *program.link;
@@ -191,6 +191,8 @@ bool ReceiveBytes(Program& program) {
     if (program.Connected()) monitor.ResumeMonitorBurst();
   }
   if (program.Connected() && monitor.BurstOpen()) monitor.CloseMonitorBurst();
+  // The burst is in the capture file before the next key is read.
+  program.capture->Flush();
   return true;
 }
 

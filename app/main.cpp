@@ -3,6 +3,7 @@
 #include "posix/link/tnc_devices.h"
 #include "posix/posix_platform.h"
 #include "posix/printer/posix_printer.h"
+#include "posix/posix_shell.h"
 #include "posix/threaded_alarm_queue.h"
 
 int main() {
@@ -11,6 +12,7 @@ int main() {
   korval::EventWait& events = platform.events;
   korval::PosixPrinter printer(korval::PosixPrinter::TargetFromEnvironment());
   korval::ThreadedAlarmQueue alarms(platform.speaker, platform.clock);
-  korval::Devices devices{[&events](int port) { return korval::MakeTncDevice(port, events); }, printer, &alarms};
+  korval::PosixShell shell;
+  korval::Devices devices{[&events](int port) { return korval::MakeTncDevice(port, events); }, printer, &alarms, &shell};
   return korval::StartUp(platform, ".", std::move(devices));
 }

@@ -1,12 +1,15 @@
 #include "app/main_loop.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 
+#include "app/command_shell.h"
 #include "app/dispatch.h"
 #include "app/startup.h"
 #include "config/added_messages.h"
 #include "ui/status_line.h"
+#include "ui/transfer/buffer_save.h"
 
 namespace korval {
 
@@ -50,12 +53,33 @@ LoopResult LeaveConnectedKey(Program& program) {
   return LoopResult::Continue;
 }
 
+LoopResult CaptureKey(Program& program) {
+  if (program.captureRunning) {
+    program.capture->EndCapture();
+  } else {
+    program.capture->StartCapture(program.fileSendRunning);
+  }
+  return LoopResult::Continue;
+}
+
+LoopResult SendFileKey(Program& program) {
+  program.fileSend->SendTextFile(program.captureRunning);
+  return LoopResult::Continue;
+}
+
+LoopResult SaveBufferKey(Program& program) {
+  SaveMonitorBuffer(*program.display, *program.monitor, program.startDir,
+                    program.captureRunning || program.fileSendRunning);
+  return LoopResult::Continue;
+}
+
 // Receive mode, the DX window live.
 constexpr std::array kReceiveKeys = {
     KeyBinding{kKeyAltG, SoundKey},
     KeyBinding{kKeyAltX, ConfirmExit},
     KeyBinding{kKeyAltB, AlarmKey},
     KeyBinding{kKeyAltM, EnterConnectedKey},
+    KeyBinding{kKeyAltD, RunCommandShell},
     KeyBinding{kKeyF1, HelpKey},
 };
 
@@ -65,6 +89,10 @@ constexpr std::array kConnectedKeys = {
     KeyBinding{kKeyAltX, ConfirmExit},
     KeyBinding{kKeyAltB, AlarmKey},
     KeyBinding{kKeyAltM, LeaveConnectedKey},
+    KeyBinding{kKeyAltD, RunCommandShell},
+    KeyBinding{kKeyAltR, CaptureKey},
+    KeyBinding{kKeyAltS, SendFileKey},
+    KeyBinding{kKeyAltW, SaveBufferKey},
     KeyBinding{kKeyF1, HelpKey},
 };
 
@@ -195,6 +223,8 @@ LoopResult DispatchMouse(Program& program, const MouseEvent& mouse) {
 
 LoopResult MainLoopPass(Program& program, int waitMs) {
   Display& display = *program.display;
+  // Ticks first: a key read below resets an idle count that is up to date.
+  display.ServeScreenSaver();
   if (!display.screenSaverActive) UpdateClock(program);
   bool active = false;
   InputEvent event;
@@ -225,6 +255,10 @@ LoopResult MainLoopPass(Program& program, int waitMs) {
       const LocalDateTime now = program.platform.clock.Now();
       waitMs = kMsPerMinute - (now.second * 1000 + now.hundredths * 10) + 1;
     }
+    // The saver's next start or draw; the activity of this pass has reset its count already.
+    const int saverDueMs = display.ServeScreenSaver();
+    if (saverDueMs >= 0) waitMs = std::min(waitMs, saverDueMs);
+    if (display.screenSaverActive) display.Flush();
     program.platform.events.WaitForActivity(waitMs);
   }
   return LoopResult::Continue;

@@ -65,6 +65,9 @@ std::string Outcome(StationRun& run, const std::function<void()>& action) {
     if (Contains(dialog, m[73])) return "clear dx question";
     if (Contains(dialog, m[74])) return "clear monitor question";
     if (Contains(dialog, m[109])) return "busy notice";
+    if (Contains(dialog, m[98])) return "capture dialog";
+    if (Contains(dialog, m[99])) return "send dialog";
+    if (Contains(dialog, m[100])) return "save dialog";
     if (Contains(dialog, m[110]) || Contains(dialog, m[111])) return "password notice";
     if (Contains(dialog, m[71])) return "country window";
     if (Contains(dialog, " I O T A ")) return "iota screen";
@@ -150,9 +153,9 @@ TEST(ConnectedKeys, EachKeyRunsItsAction) {
   const int lines = 60;
   const int page = kH - 2;
   const std::vector<KeyCase> cases = {
-      {kKeyAltW, "nothing"},       {kKeyAltR, "nothing"},
+      {kKeyAltW, "save dialog"},   {kKeyAltR, "capture dialog"},
       {kKeyAltP, "password notice"},
-      {kKeyAltS, "nothing"},       {kKeyAltD, "nothing"},
+      {kKeyAltS, "send dialog"},   {kKeyAltD, "nothing"},  // no shell in this station
       {kKeyAltG, "sound"},         {kKeyAltX, "exit question"},
       {kKeyAltB, "alarm"},         {kKeyAltN, "clear monitor question"},
       {kKeyAltM, "receive"},       {kKeyF1, "connected help"},
@@ -213,9 +216,12 @@ TEST(MouseZones, LegendAndStatusCellsRunTheirActions) {
       {false, legend, 69, "country window"},
       {false, legend, 79, "country window"}, {false, legend, 80, "nothing"},
       {true, legend, 2, "connected help"},   {true, legend, 8, "connected help"},
-      {true, legend, 11, "nothing"},         {true, legend, 14, "nothing"},
+      {true, legend, 11, "nothing"},         {true, legend, 14, "capture dialog"},
       {true, legend, 58, "nothing"},         {true, legend, 59, "iota screen"},
       {true, legend, 65, "iota screen"},     {true, legend, 66, "nothing"},
+      {true, legend, 21, "capture dialog"},  {true, legend, 22, "nothing"},
+      {true, legend, 25, "send dialog"},     {true, legend, 32, "send dialog"},
+      {true, legend, 36, "save dialog"},     {true, legend, 45, "save dialog"},
       {true, legend, 68, "nothing"},         {true, legend, 69, "country window"},
       {true, legend, 79, "country window"},
       {false, kStatusRow, 14, "nothing"},    {false, kStatusRow, 15, "connected"},

@@ -20,12 +20,4 @@ class MonitorEchoAdapter : public MonitorEcho {
   MonitorWindow& monitor_;
 };
 
-// No capture runs until the capture feature exists: nothing is written.
-class NoCapture : public CaptureHook {
- public:
-  bool CaptureRunning() const override { return false; }
-  void CaptureText(std::string_view) override {}
-  void CaptureLineEnd() override {}
-};
-
 }  // namespace korval

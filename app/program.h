@@ -26,6 +26,10 @@
 #include "ui/monitor_window.h"
 #include "ui/printer/printer_output.h"
 #include "ui/scroll_bar.h"
+#include "ui/screen_saver.h"
+#include "ui/transfer/capture.h"
+#include "ui/transfer/file_send.h"
+#include "platform/command_shell.h"
 
 namespace korval {
 
@@ -38,6 +42,7 @@ struct Devices {
   TncDeviceFactory tncDevices;
   Printer& printer;
   AlarmQueue* alarms = nullptr;
+  CommandShell* shell = nullptr;  // Alt-D does nothing without one
 };
 
 // What a key or mouse action asks of the main loop.
@@ -45,7 +50,7 @@ enum class LoopResult { Continue, Quit };
 
 struct Program {
   Program(Platform& machine, std::filesystem::path workingDir, Devices devices)
-      : platform(machine), currentDir(std::move(workingDir)), printer(devices.printer),
+      : platform(machine), currentDir(std::move(workingDir)), shell(devices.shell), printer(devices.printer),
         alarmQueue(devices.alarms), tncDevices(std::move(devices.tncDevices)) {}
 
   Platform& platform;
@@ -65,8 +70,13 @@ struct Program {
   std::unique_ptr<MonitorWindow> monitor;
   // The input line of connected mode, with what it echoes into and captures to.
   std::unique_ptr<MonitorEchoAdapter> monitorEcho;
-  NoCapture noCapture;
   std::unique_ptr<InputLine> inputLine;
+  // The file actions of connected mode; they set captureRunning and fileSendRunning below.
+  std::unique_ptr<Capture> capture;
+  std::unique_ptr<FileSend> fileSend;
+  // Installed at start when SCRSAVER is not 0; the display's waits serve it.
+  std::unique_ptr<ScreenSaver> screenSaver;
+  CommandShell* shell;
 
   // The station data: prefixes and positions, the DXCC and IOTA records.
   CountryFile countryFile;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "app/command_shell.h"
 #include "app/main_loop.h"
 #include "app/startup_steps.h"
 #include "config/configuration_file.h"
@@ -134,6 +135,9 @@ bool StartProgram(Program& program) {
   }
   try {
     ShowFirstScreen(program);
+    // The idle time counts from the first full screen: a saver started under the title would
+    // later put the title back in place of the main screen.
+    InstallScreenSaver(program);
   } catch (const std::runtime_error& error) {
     // No usable terminal (not a terminal, unknown TERM): say so plainly and give everything back.
     ReleaseAfterLateStop(program);
@@ -201,6 +205,8 @@ LoopResult ConfirmExit(Program& program) {
 void ShutDown(Program& program) {
   Display& display = *program.display;
   Screen& screen = display.screen();
+  RemoveScreenSaver(program);
+  if (display.screenSaverActive) display.EndScreenSaver();
   CloseRunningFiles(program);
   ReleaseWindowBuffers(program);
   program.platform.memory.NoteReleased(program.reservedBytes);

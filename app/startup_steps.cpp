@@ -42,7 +42,10 @@ void StartRunState(Program& program) {
   MonitorWindow& monitor = *program.monitor;
   program.sender->SetEcho([&monitor](uint8_t byte) { monitor.EchoSentChar(byte); });
   program.monitorEcho = std::make_unique<MonitorEchoAdapter>(display, *program.monitor);
-  program.inputLine = std::make_unique<InputLine>(display, *program.link, *program.monitorEcho, program.noCapture);
+  program.capture = std::make_unique<Capture>(display, monitor, program.startDir, program.captureRunning);
+  program.fileSend =
+      std::make_unique<FileSend>(display, monitor, *program.sender, program.startDir, program.fileSendRunning);
+  program.inputLine = std::make_unique<InputLine>(display, *program.link, *program.monitorEcho, *program.capture);
   program.printerOutput = std::make_unique<PrinterOutput>(display, program.printer);
 }
 void LoadDataFiles(Program& program) {
@@ -70,7 +73,10 @@ void ConnectReceivePath(Program& program, LinkList linkList, SeekList seekList) 
   program.recogniser->SetCurrentDate(program.platform.clock.Now());
 }
 void ShowFirstWindow(Program& program) { program.scrollBar->DrawScrollBar(0); }
-void CloseRunningFiles(Program&) {}
+void CloseRunningFiles(Program& program) {
+  if (program.capture) program.capture->CloseAtExit();
+  if (program.fileSend) program.fileSend->CloseAtExit();
+}
 void ReleaseWindowBuffers(Program& program) {
   const auto lines = static_cast<uint64_t>(program.settings.dxBufLines + program.settings.monBufLines);
   program.platform.memory.NoteReleased(lines * kWindowLineBytes);

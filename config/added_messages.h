@@ -16,7 +16,7 @@ struct AddedMessage {
 // The monitor window's note that late spot alarms were skipped.
 inline constexpr int kAlarmsSkippedMessage = 150;
 
-inline constexpr std::array<AddedMessage, 7> kAddedMessages = {{
+inline constexpr std::array<AddedMessage, 9> kAddedMessages = {{
     // 120-122: the DXCC list. The table is full (the limit follows the text); a report that could
     // not be written (the reason follows); a save of the table that failed.
     {120, 50, "The DXCC table is full. Countries at most:"},
@@ -25,6 +25,8 @@ inline constexpr std::array<AddedMessage, 7> kAddedMessages = {{
     {125, 40, "IOTA.DAT could not be written."},
     {130, 30, "Log file unchanged:"},
     {131, 40, "A broken last record was dropped."},
+    {140, 40, "Writing the buffer..."},  // buffer save, while the lines are written
+    {141, 20, " done."},                 // follows 140 once the file is complete
     {kAlarmsSkippedMessage, 79, "Alarms more than 30 s late were skipped."},
 }};
 

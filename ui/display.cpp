@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ui/screen_saver.h"
+
 namespace korval {
 
 namespace {
@@ -186,11 +188,18 @@ bool Display::ReadEvent(InputEvent& event) {
   return false;
 }
 
+int Display::ServeScreenSaver() {
+  if (screenSaver == nullptr) return -1;
+  screenSaver->ServeTicks();
+  return screenSaver->MsUntilDue();
+}
+
 bool Display::WaitEvent(InputEvent& event, int timeoutMs) {
   Clock& clock = platform_.clock;
   const uint64_t start = clock.MonotonicMs();
   for (;;) {
     if (tickService) tickService();
+    const int saverDueMs = ServeScreenSaver();
     if (ReadEvent(event)) return true;
     if (ShutdownPending()) {
       // SIGTERM or a closed terminal: every open dialog is cancelled as by Esc, so the main loop
@@ -205,6 +214,7 @@ bool Display::WaitEvent(InputEvent& event, int timeoutMs) {
       waitMs = timeoutMs - static_cast<int>(elapsed);
     }
     if (tickService) waitMs = waitMs < 0 ? kTickServiceMs : std::min(waitMs, kTickServiceMs);
+    if (saverDueMs >= 0) waitMs = waitMs < 0 ? saverDueMs : std::min(waitMs, saverDueMs);
     Flush();
     platform_.events.WaitForActivity(waitMs);
   }

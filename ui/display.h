@@ -18,6 +18,8 @@
 
 namespace korval {
 
+class ScreenSaver;
+
 // Which screen the status line describes.
 enum class ScreenState : uint8_t {
   Receive = 0,
@@ -163,12 +165,18 @@ class Display {
   InputLineState inputLine;
   StatusValues status;
   int popupLeft = 20, popupRight = 60, popupShift = 0, highlightRow = 0;
-  // Screen saver state; the saver itself counts the ticks and draws.
-  uint16_t idleTicks = 0;
+  // Screen saver state; the saver itself counts the ticks and draws. The count is wider than the
+  // PC's 16 bits: at SCRSAVER=3600 a 16-bit count wraps before the saver's start boundary.
+  uint32_t idleTicks = 0;
   bool screenSaverActive = false;
   CellBuffer saverBuffer;
-  // Called on every turn of a wait, so a saver can run whatever loop is active.
+  // Called on every turn of a wait (tests look at the screen of a dialog through it).
   std::function<void()> tickService;
+  // The installed screen saver, served by every wait; null while none is installed.
+  ScreenSaver* screenSaver = nullptr;
+  // Serves the saver's due ticks; returns how long a wait may sleep before the next one matters
+  // (-1: as long as it likes).
+  int ServeScreenSaver();
 
  private:
   Platform& platform_;

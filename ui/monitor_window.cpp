@@ -38,70 +38,63 @@ void MonitorWindow::EndScrollBack() {
   display_.ShowTextCursor();
 }
 
-void MonitorWindow::Capture(uint8_t byte) {
-  if (captureByte) captureByte(byte);
-}
-
-void MonitorWindow::PutOnScreen(uint8_t byte) {
-  Screen& screen = display_.screen();
-  display_.HideMousePointer();
+void MonitorWindow::CaptureShown(uint8_t byte) {
+  if (!captureByte) return;
   switch (byte) {
-    case kBel:
-      screen.PutChar(count_ - top_ + 1, column_ - 1, kBellGlyph);
-      // The cursor steps over the note; at the right edge it goes on as a written glyph would.
-      if (screen.WhereX() < kLastColumn) {
-        screen.GotoXY(screen.WhereX() + 1, screen.WhereY());
-      } else {
-        screen.Write("\r\n");
-      }
-      break;
-    case kBs:
-      if (screen.WhereX() >= 2) {
-        screen.GotoXY(screen.WhereX() - 1, screen.WhereY());
-        screen.WriteChar(' ');
-        screen.GotoXY(screen.WhereX() - 1, screen.WhereY());
-      }
-      break;
     case kTab:
-      for (int i = 0; i < kTabSpaces; ++i) {
-        screen.WriteChar(' ');
-        Capture(' ');
-      }
+      for (int i = 0; i < kTabSpaces; ++i) captureByte(' ');
       break;
     case kCr:
-      if (!(wrapPending_ && column_ == 1)) {
-        screen.Write("\r\n");
-        Capture(kCr);
-        Capture(kLf);
-      }
+      // A line the window wrapped by itself has had its line end already.
+      if (!(wrapPending_ && column_ == 1)) captureByte(kLf);
       break;
     case kLf:
+    case kBel:
+    case kBs:
       break;
     default:
-      screen.WriteChar(byte);
-      Capture(byte);
+      captureByte(byte);
       break;
   }
-  display_.ShowMousePointer();
 }
 
-void MonitorWindow::StoreInBuffer(uint8_t byte) {
-  WindowLine& line = lines_[count_];
+void MonitorWindow::MarkChanged(int column) {
+  if (changeCount_ > 0) {
+    LineChange& last = changes_[static_cast<std::size_t>(changeCount_ - 1)];
+    if (last.line == count_) {
+      last.first = std::min(last.first, column);
+      last.last = std::max(last.last, column);
+      return;
+    }
+  }
+  if (changeCount_ < static_cast<int>(changes_.size())) {
+    changes_[static_cast<std::size_t>(changeCount_++)] = LineChange{count_, column, column};
+  }
+}
+
+void MonitorWindow::StoreCharacter(uint8_t ch) {
+  // An echoed line may have filled the line to its end without starting the next one.
+  if (column_ > kLastColumn) MonitorNewLine();
+  lines_[count_].chars[static_cast<std::size_t>(column_ - 1)] = ch;
+  MarkChanged(column_);
+  ++column_;
+}
+
+void MonitorWindow::StoreByte(uint8_t byte) {
   switch (byte) {
     case kBel:
-      line.chars[static_cast<std::size_t>(column_ - 1)] = kBellGlyph;
-      ++column_;
+      StoreCharacter(kBellGlyph);
       break;
     case kBs:
-      if (column_ >= 2) {
-        line.chars[static_cast<std::size_t>(column_ - 2)] = ' ';
+      if (column_ >= 2 && column_ <= kLastColumn + 1) {
         --column_;
+        lines_[count_].chars[static_cast<std::size_t>(column_ - 1)] = ' ';
+        MarkChanged(column_);
       }
       break;
     case kTab:
       for (int i = 0; i < kTabSpaces; ++i) {
-        lines_[count_].chars[static_cast<std::size_t>(column_ - 1)] = ' ';
-        ++column_;
+        StoreCharacter(' ');
         if (column_ > kLastColumn) MonitorNewLine();
       }
       break;
@@ -111,10 +104,51 @@ void MonitorWindow::StoreInBuffer(uint8_t byte) {
     case kLf:
       break;
     default:
-      line.chars[static_cast<std::size_t>(column_ - 1)] = byte;
-      ++column_;
+      StoreCharacter(byte);
       break;
   }
+}
+
+void MonitorWindow::PaintCells(int number, int first, int last) {
+  const int shown = count_ > Height() - 1 ? Height() - 2 : count_ - 1;
+  if (number < top_ || number > top_ + shown) return;
+  const WindowLine& line = lines_[number];
+  const uint8_t mon = MonAttribute();
+  const int row = number - top_ + 1;
+  Screen& screen = display_.screen();
+  // A coloured line is coloured only as far as its text.
+  bool coloured = line.attr != mon;
+  for (int c = 0; c < last && coloured; ++c) {
+    if (line.chars[static_cast<std::size_t>(c)] == 0) coloured = false;
+  }
+  for (int c = first - 1; c < last; ++c) {
+    const uint8_t ch = line.chars[static_cast<std::size_t>(c)];
+    if (coloured && ch == 0) coloured = false;
+    screen.PutCell(row, c, ch, coloured ? line.attr : mon);
+  }
+}
+
+void MonitorWindow::ScrollShownRows(int rows) {
+  Screen& screen = display_.screen();
+  const int shownRows = Height() - 1;
+  const int kept = std::max(shownRows - rows, 0);
+  for (int r = 1; r <= kept; ++r) {
+    for (int c = 0; c < kLastColumn; ++c) screen.Cells().At(r, c) = screen.Cells().At(r + rows, c);
+  }
+  for (int r = kept + 1; r <= shownRows; ++r) PaintCells(top_ + r - 1, 1, kLastColumn);
+}
+
+void MonitorWindow::PaintChanges(uint64_t firstShownBefore) {
+  display_.HideMousePointer();
+  const uint64_t firstShown = FirstShownSerial();
+  if (firstShown > firstShownBefore) ScrollShownRows(static_cast<int>(firstShown - firstShownBefore));
+  for (int i = 0; i < changeCount_; ++i) {
+    const LineChange& change = changes_[static_cast<std::size_t>(i)];
+    PaintCells(change.line, change.first, change.last);
+  }
+  SelectMonitorWindow();
+  display_.screen().GotoXY(column_, count_ - top_ + 1);
+  display_.ShowMousePointer();
 }
 
 void MonitorWindow::FollowLive() {
@@ -128,23 +162,33 @@ void MonitorWindow::FollowLive() {
 void MonitorWindow::MonitorPutChar(uint8_t byte) {
   if (display_.screenSaverActive) display_.EndScreenSaver();
   if (byte == kCr) display_.idleTicks = 0;
-  if (!scrollBack_) PutOnScreen(byte);
-  if (burstOpen_) {
-    burstX_ = display_.screen().WhereX();
-    burstY_ = display_.screen().WhereY();
-  }
-  StoreInBuffer(byte);
+  // The byte goes into the buffer once; the window then paints the cells it changed from there.
+  const bool shown = !scrollBack_;
+  if (shown) CaptureShown(byte);
+  const uint64_t firstShownBefore = FirstShownSerial();
+  changeCount_ = 0;
+  StoreByte(byte);
   wrapPending_ = false;
   if (column_ > kLastColumn) {
     MonitorNewLine();
     wrapPending_ = true;
   }
   FollowLive();
+  if (shown) {
+    PaintChanges(firstShownBefore);
+    if (burstOpen_) {
+      burstX_ = display_.screen().WhereX();
+      burstY_ = display_.screen().WhereY();
+    }
+  }
 }
 
 void MonitorWindow::MonitorNewLine() {
   if (count_ == lines_.Capacity()) {
     lines_.DropOldest();
+    ++dropped_;
+    // The lines a byte changed before the drop moved one number down with the rest.
+    for (int i = 0; i < changeCount_; ++i) --changes_[static_cast<std::size_t>(i)].line;
     lines_[count_].Fill(0, MonAttribute());
     // A held view stays on the same text.
     if (top_ > 1) --top_;

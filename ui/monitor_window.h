@@ -1,6 +1,7 @@
 #pragma once
 // The monitor window of connected mode: a terminal view of everything the TNC sends and the user
 // sends, backed by the last MONBUF lines, live or held on older lines (scroll-back).
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -71,14 +72,30 @@ class MonitorWindow : public ScrolledWindow {
   const WindowLines& Lines() const { return lines_; }
   uint8_t MonAttribute() const;
 
-  // Receives every byte the window shows while a capture runs; empty when none runs.
+  // Paints a line from the buffer when it is on show (a buffer save that changed characters).
+  void RefreshLine(int number) { PaintCells(number, 1, kWindowLineChars); }
+
+  // Receives what the window shows while a capture runs: the bytes shown, a TAB as eight spaces
+  // and LF for every line end the window makes itself; empty when no capture runs.
   std::function<void(uint8_t)> captureByte;
 
  private:
   int Height() const { return display_.MainBottom(); }
-  void PutOnScreen(uint8_t byte);
-  void StoreInBuffer(uint8_t byte);
-  void Capture(uint8_t byte);
+  // The cells of one line a received byte changed, columns counted from 1.
+  struct LineChange {
+    int line, first, last;
+  };
+  void CaptureShown(uint8_t byte);
+  void StoreByte(uint8_t byte);
+  void StoreCharacter(uint8_t ch);
+  void MarkChanged(int column);
+  // Paints columns first ... last of a line from the buffer when the line is on show.
+  void PaintCells(int number, int first, int last);
+  void ScrollShownRows(int rows);
+  void PaintChanges(uint64_t firstShownBefore);
+  // The first line on show, counted over the whole run (dropped lines included), so that a view
+  // that moves on while the buffer drops its oldest lines is still seen to move.
+  uint64_t FirstShownSerial() const { return dropped_ + static_cast<uint64_t>(top_); }
   void FollowLive();
   void EndScrollBack();
   void AfterScroll(int kind);
@@ -95,6 +112,9 @@ class MonitorWindow : public ScrolledWindow {
   int cursorX_ = 1, cursorY_ = 1;
   bool burstOpen_ = false;
   int burstX_ = 1, burstY_ = 1;  // the screen cursor of an open burst after its last byte
+  uint64_t dropped_ = 0;         // lines the full buffer has dropped since the start
+  std::array<LineChange, 2> changes_{};  // a TAB may touch two lines
+  int changeCount_ = 0;
 };
 
 }  // namespace korval

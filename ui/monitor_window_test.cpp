@@ -194,10 +194,10 @@ TEST(MonitorPutChar, CaptureGetsWhatIsShownButNotInScrollBack) {
   m.monitor->captureByte = [&](uint8_t b) { captured.push_back(static_cast<char>(b)); };
   m.Receive("a\tb\x07\x08\r\n");
   m.Receive(std::string(79, 'w') + "\r\n");
-  EXPECT_EQ(captured, "a        b\r\n" + std::string(79, 'w'));
+  EXPECT_EQ(captured, "a        b\n" + std::string(79, 'w'));
   m.monitor->BeginScrollBack();
   m.Receive("held\r\n");
-  EXPECT_EQ(captured, "a        b\r\n" + std::string(79, 'w'));
+  EXPECT_EQ(captured, "a        b\n" + std::string(79, 'w'));
 }
 
 TEST(MonitorPutChar, AReceivedByteEndsTheSaverAndCrResetsIdleTicks) {
@@ -210,6 +210,28 @@ TEST(MonitorPutChar, AReceivedByteEndsTheSaverAndCrResetsIdleTicks) {
   EXPECT_EQ(m.w.d().idleTicks, 300);
   m.Receive("\r");
   EXPECT_EQ(m.w.d().idleTicks, 0);
+}
+
+// The rows painted byte by byte are the rows a repaint draws from the buffer, also while a full
+// buffer drops its oldest lines and a coloured line is on show.
+TEST(MonitorPutChar, PaintedRowsMatchARepaintFromTheBuffer) {
+  MonitorWorld m(25, 50);
+  for (int i = 1; i <= 80; ++i) {
+    m.Receive("node line " + std::to_string(i) + "\tx\x07" + std::string(static_cast<std::size_t>(i % 90), 'q') + "\r\n");
+    if (i == 70) m.monitor->RecolourLines(m.monitor->Count() - 1, m.monitor->Count() - 1, TestAttribute(kTalk));
+  }
+  m.Receive("prompt>");
+  const CellBuffer painted = m.w.cells();
+  m.monitor->SelectMonitorWindow();
+  m.monitor->ScrollMonitor(kScrollRepaint);
+  for (int row = 1; row < m.H(); ++row) {
+    for (int c = 0; c < kWindowLineChars; ++c) {
+      const Cell& a = painted.At(row, c);
+      const Cell& b = m.w.cells().At(row, c);
+      ASSERT_EQ(a.ch == 0 ? ' ' : a.ch, b.ch == 0 ? ' ' : b.ch) << row << "," << c;
+      ASSERT_EQ(a.attr, b.attr) << row << "," << c;
+    }
+  }
 }
 
 // ---- full buffer and scroll-back ----
