@@ -482,6 +482,15 @@ NetworkTncOptions VirtualOptions(SteppedClock& clock) {
   return o;
 }
 
+bool WaitUntilTrue(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
 // Moves virtual time in steps the network thread can follow.
 void Pass(SteppedClock& clock, uint64_t ms) {
   constexpr uint64_t kStep = 1000;
@@ -569,6 +578,23 @@ TEST(NetworkTncKeepAlive, ANodeThatAnswersTheLineEndKeepsTheLink) {
   EXPECT_EQ(user.Count("DISCONNECTED"), 0) << user.stream;
   EXPECT_FALSE(user.tnc.LinkDown());
   stop = true;
+  user.tnc.Close();
+}
+
+TEST(NetworkTncKeepAlive, ANodeThatClosesWhileTheProgramIsBusyIsNoticedAndNothingItSentIsLost) {
+  std::string burst;
+  // Past the read-ahead, within what TCP's buffers hold: the node's close can still reach us.
+  for (int i = 0; burst.size() < 1'100'000; ++i) burst += "line " + std::to_string(i) + "\r\n";
+  RawPeer peer([&](int fd) { SendAll(fd, burst); });
+  TncUser user(peer.Node());
+  ASSERT_TRUE(user.Open());
+  peer.Join();  // everything sent and the node has closed; the program has read nothing yet
+  ASSERT_TRUE(WaitUntilTrue([&] { return user.tnc.LinkDown(); })) << "noticed without the main loop";
+  ASSERT_TRUE(user.WaitFor("*** DISCONNECTED\r"));
+  const std::string expected = ToTncLineEnds(burst) + "*** DISCONNECTED\r";
+  const auto at = user.stream.find("line 0\r");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_TRUE(user.stream.compare(at, expected.size(), expected) == 0) << "the burst arrived changed";
   user.tnc.Close();
 }
 
