@@ -1,6 +1,12 @@
 #include "app/dispatch.h"
 
+#include "dxcc/data_file_store.h"
+#include "dxcc/report_file.h"
 #include "ui/country_window.h"
+#include "ui/dxcc/dxcc_editor.h"
+#include "ui/iota/iota_screen.h"
+#include "ui/logs/log_browser.h"
+#include "ui/logs/show_query_list.h"
 #include "tnc/line_settings.h"
 #include "tnc/receive_ring.h"
 #include "ui/status_line.h"
@@ -14,6 +20,15 @@ void CountryWindow(Program& program) {
                     program.platform.clock.Now());
 }
 
+// F8 and its legend: the DXCC screens on the real files of the station directory.
+void DxccEditorKey(Program& program) {
+  DiskFileStore dataFiles;
+  DiskReportFileStore reportFiles;
+  DxccScreens screens{*program.display, program.dxcc, program.startDir, *program.printerOutput, dataFiles,
+                      reportFiles};
+  OpenDxccEditor(screens, program.recogniser->Spot().prefix);
+}
+
 }  // namespace
 
 LoopResult ReceiveKey(Program& program, KeyCode key) {
@@ -24,8 +39,27 @@ LoopResult ReceiveKey(Program& program, KeyCode key) {
     case kKeyAltP:
       program.printerOutput->TogglePrinting();
       break;
+    case kKeyF8:
+      DxccEditorKey(program);
+      break;
+    case kKeyF9:
+      OpenIotaScreen(*program.display, program.iota, program.startDir);
+      break;
     case kKeyF10:
       CountryWindow(program);
+      break;
+    case kKeyF2:
+      LogBrowser(*program.display, program.startDir, LogName::Dx);
+      break;
+    case kKeyF3:
+      LogBrowser(*program.display, program.startDir, LogName::Wwv);
+      break;
+    case kKeyF4:
+    case kKeyF5:
+    case kKeyF6:
+    case kKeyF7:
+      // F4 ... F7 are the queries 1 ... 4.
+      ShowQuery(*program.display, program.startDir, KeyScanCode(key) - KeyScanCode(kKeyF4) + 1);
       break;
     default:
       program.dxWindow->LiveKey(key);
@@ -105,6 +139,12 @@ LoopResult ConnectedKey(Program& program, KeyCode key) {
       break;
     case kKeyAltF10:
       input.ChooseMacro();
+      break;
+    case kKeyF8:
+      DxccEditorKey(program);
+      break;
+    case kKeyF9:
+      OpenIotaScreen(*program.display, program.iota, program.startDir);
       break;
     case kKeyF10:
       CountryWindow(program);

@@ -67,7 +67,10 @@ std::string Outcome(StationRun& run, const std::function<void()>& action) {
     if (Contains(dialog, m[109])) return "busy notice";
     if (Contains(dialog, m[110]) || Contains(dialog, m[111])) return "password notice";
     if (Contains(dialog, m[71])) return "country window";
+    if (Contains(dialog, " I O T A ")) return "iota screen";
+    if (Contains(dialog, m[52])) return "log notice";
     if (Contains(dialog, "SH/DX")) return "macro list";
+    if (Contains(dialog, " Pfx   " + m.countryHeading)) return "dxcc list";
     return "other dialog:\n" + dialog;
   }
   if (program.Connected() != connected) return program.Connected() ? "connected" : "receive";
@@ -100,8 +103,10 @@ TEST(ReceiveKeys, EachKeyRunsItsAction) {
       {kKeyAltG, "sound"},             {kKeyAltX, "exit question"},
       {kKeyAltB, "alarm"},             {kKeyAltN, "clear dx question"},
       {kKeyAltM, "connected"},         {kKeyF1, "receive help"},
-      {kKeyF2, "nothing"},             {kKeyF5, "nothing"},
-      {kKeyF8, "nothing"},             {kKeyF9, "nothing"},
+      {kKeyF2, "log notice"},          {kKeyF3, "log notice"},
+      {kKeyF4, "log notice"},          {kKeyF5, "log notice"},
+      {kKeyF6, "log notice"},          {kKeyF7, "log notice"},
+      {kKeyF8, "dxcc list"},           {kKeyF9, "iota screen"},
       {kKeyF10, "country window"},     {kKeyHome, "dx held at 1"},
       {kKeyCtrlHome, "dx held at 1"},  {kKeyUp, "dx held at " + std::to_string(spots - kH)},
       {kKeyPgUp, "dx held at " + std::to_string(spots - 2 * kH + 1)},
@@ -127,7 +132,7 @@ TEST(ReceiveKeys, WhileTheDxWindowIsHeldOnlyTheScrollKeysWork) {
       {kKeyCtrlHome, "dx held at 1"},                      {kKeyUp, "dx held at 19"},
       {kKeyPgUp, "dx held at 1"},                          {kKeyDown, "dx held at 21"},
       {kKeyPgDn, "dx live at " + std::to_string(live)},  // a page down, no further than live
-      {kKeyF1, "nothing"},  {kKeyF8, "nothing"},  {kKeyF10, "nothing"}, {kKeyAltX, "nothing"},
+      {kKeyF1, "nothing"},  {kKeyF8, "nothing"},  {kKeyF9, "nothing"},  {kKeyF10, "nothing"}, {kKeyAltX, "nothing"},
       {kKeyAltM, "nothing"}, {kKeyAltG, "nothing"}, {kKeyAltN, "nothing"}, {kKeyAltP, "nothing"},
   };
   for (const KeyCase& c : cases) {
@@ -152,7 +157,7 @@ TEST(ConnectedKeys, EachKeyRunsItsAction) {
       {kKeyAltB, "alarm"},         {kKeyAltN, "clear monitor question"},
       {kKeyAltM, "receive"},       {kKeyF1, "connected help"},
       {kKeyF2, "nothing"},         {kKeyF7, "nothing"},
-      {kKeyF8, "nothing"},         {kKeyF9, "nothing"},
+      {kKeyF8, "dxcc list"},       {kKeyF9, "iota screen"},
       {kKeyF10, "country window"},
       {kKeyPgUp, ""},  // two pages above the newest line: set once the count is known
       {kKeyHome, "monitor held at 1"}, {kKeyCtrlHome, "monitor held at 1"},
@@ -194,11 +199,23 @@ TEST(MouseZones, LegendAndStatusCellsRunTheirActions) {
   const std::vector<ClickCase> cases = {
       {false, legend, 1, "nothing"},         {false, legend, 2, "receive help"},
       {false, legend, 8, "receive help"},    {false, legend, 9, "nothing"},
-      {false, legend, 11, "nothing"},        {false, legend, 53, "nothing"},
-      {false, legend, 68, "nothing"},        {false, legend, 69, "country window"},
+      {false, legend, 10, "nothing"},        {false, legend, 11, "log notice"},
+      {false, legend, 15, "log notice"},     {false, legend, 16, "nothing"},
+      {false, legend, 18, "log notice"},     {false, legend, 23, "log notice"},
+      {false, legend, 26, "log notice"},     {false, legend, 31, "nothing"},
+      {false, legend, 32, "log notice"},     {false, legend, 39, "log notice"},
+      {false, legend, 51, "log notice"},     {false, legend, 52, "nothing"},
+      {false, legend, 53, "dxcc list"},      {false, legend, 59, "dxcc list"},
+      {false, legend, 60, "nothing"},        {false, legend, 61, "iota screen"},
+      {false, legend, 67, "iota screen"},    {false, legend, 68, "nothing"},
+      {true, legend, 48, "nothing"},         {true, legend, 49, "dxcc list"},
+      {true, legend, 55, "dxcc list"},
+      {false, legend, 69, "country window"},
       {false, legend, 79, "country window"}, {false, legend, 80, "nothing"},
       {true, legend, 2, "connected help"},   {true, legend, 8, "connected help"},
       {true, legend, 11, "nothing"},         {true, legend, 14, "nothing"},
+      {true, legend, 58, "nothing"},         {true, legend, 59, "iota screen"},
+      {true, legend, 65, "iota screen"},     {true, legend, 66, "nothing"},
       {true, legend, 68, "nothing"},         {true, legend, 69, "country window"},
       {true, legend, 79, "country window"},
       {false, kStatusRow, 14, "nothing"},    {false, kStatusRow, 15, "connected"},
@@ -262,6 +279,35 @@ TEST(Receiving, ANoticeRaisedByAReceivedLineDoesNotSendTheRestOfTheBurstElsewher
   EXPECT_EQ(program.monitor->CursorX(), 1);
   EXPECT_EQ(program.monitor->CursorY(), 4);
   EXPECT_EQ(program.display->screen().Cursor(), (CursorState{kStatusRow - 1, 0, CursorShape::Normal}));
+}
+
+TEST(IotaScreenInTheLoop, ReceivedLinesWaitForItAndAShutdownEndsItInOrder) {
+  for (bool connected : {false, true}) {
+    StationRun run;
+    ASSERT_TRUE(run.Started());
+    if (connected) GoConnected(run);
+    Display& display = *run.program->display;
+    // A spot arrives while the screen is open; a status letter is changed, then the program is told to end.
+    int turns = 0;
+    display.tickService = [&] {
+      if (++turns == 1) {
+        run.tnc->Receive(SpotLine(1));
+        run.fake.console.PushKey(kKeyEnter);
+        run.fake.console.PushText("w");
+      } else if (run.fake.console.ScriptedEvents() == 0) {
+        EXPECT_EQ(run.program->dxWindow->Count(), 0);  // the screen holds the loop
+        run.fake.signals.RequestShutdown();
+      }
+    };
+    run.fake.console.PushKey(kKeyF9);
+    EXPECT_EQ(MainLoopPass(*run.program, 0), LoopResult::Quit) << connected;
+    display.tickService = nullptr;
+    // Nothing received was lost: the spot went through after the screen had closed.
+    EXPECT_EQ(run.program->dxWindow->Count(), 1) << connected;
+    EXPECT_EQ(run.program->iota.IotaStatus(1), 'W') << connected;
+    EXPECT_FALSE(fs::exists(run.station.dir() / "IOTA.BAK")) << connected;
+    EXPECT_EQ(std::string(run.program->dxWindow->Lines()[1].Text()).substr(0, 12), "DX de SQ5AM:") << connected;
+  }
 }
 
 TEST(ModeSwitch, EachModeRebuildsItsScreenAndLeavingSendsOneCtrlX) {

@@ -13,7 +13,15 @@ struct AddedMessage {
   const char* english;
 };
 
-inline constexpr std::array<AddedMessage, 0> kAddedMessages = {{
+inline constexpr std::array<AddedMessage, 6> kAddedMessages = {{
+    // 120-122: the DXCC list. The table is full (the limit follows the text); a report that could
+    // not be written (the reason follows); a save of the table that failed.
+    {120, 50, "The DXCC table is full. Countries at most:"},
+    {121, 40, "The report could not be written"},
+    {122, 50, "DXCC.DAT not saved; the changes are kept."},
+    {125, 40, "IOTA.DAT could not be written."},
+    {130, 30, "Log file unchanged:"},
+    {131, 40, "A broken last record was dropped."},
 }};
 
 }  // namespace korval

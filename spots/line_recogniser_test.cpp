@@ -12,7 +12,7 @@
 #include "spots/accept_all_analysis.h"
 #include "spots/log_files.h"
 #include "spots/recording_targets.h"
-#include "spots/test_temp_dir.h"
+#include "tests/support/scratch_directory.h"
 
 namespace korval {
 namespace {
@@ -87,7 +87,7 @@ class RecogniserTest : public ::testing::Test {
     return lines;
   }
 
-  TestTempDir dir;
+  ScratchDirectory dir;
   Settings settings;
   FakeAnalysis analysis;
   CapturingTargets targets;
@@ -96,7 +96,7 @@ class RecogniserTest : public ::testing::Test {
   LineRecogniser& R() { return *recogniser; }
   // A fresh recogniser: nothing recognised, no recent lines.
   void Restart() {
-    recogniser = std::make_unique<LineRecogniser>(settings, dir.Path(), analysis, targets);
+    recogniser = std::make_unique<LineRecogniser>(settings, dir.path(), analysis, targets);
     targets.recogniser = recogniser.get();
     recogniser->SetCurrentDate(Date(2026, 3, 1));
   }
@@ -412,7 +412,7 @@ TEST_F(RecogniserTest, IotaSearchOnlyForSpotsBelowSixMetresNotAlreadyAlarmed) {
 }
 
 TEST_F(RecogniserTest, LogIsWrittenBeforeTheAlarm) {
-  OpenLogFiles(dir.Path(), MessageTable{}, true);
+  OpenLogFiles(dir.path(), MessageTable{}, true);
   settings.diskOn = true;
   settings.soundOn = true;
   struct Checking : CapturingTargets {
@@ -423,16 +423,16 @@ TEST_F(RecogniserTest, LogIsWrittenBeforeTheAlarm) {
       sizeAtAlarm = std::filesystem::file_size(log);
     }
   } checking;
-  checking.log = dir.Path() / kDxLogName;
-  LineRecogniser withDisk(settings, dir.Path(), analysis, checking);
+  checking.log = dir.path() / kDxLogName;
+  LineRecogniser withDisk(settings, dir.path(), analysis, checking);
   checking.recogniser = &withDisk;
   for (char c : kFullSpot) withDisk.FeedCharacter(static_cast<uint8_t>(c));
   EXPECT_EQ(checking.sizeAtAlarm, kLogRecordSize);
   for (char c : std::string("WWV de K1ABC <12>:   SFI=93, A=12, K=2, Quiet\a\rTo ALL de G1TLH: net\a\r")) {
     withDisk.FeedCharacter(static_cast<uint8_t>(c));
   }
-  EXPECT_EQ(std::filesystem::file_size(dir.Path() / kWwvLogName), kLogRecordSize);
-  EXPECT_EQ(std::filesystem::file_size(dir.Path() / kDxLogName), kLogRecordSize);
+  EXPECT_EQ(std::filesystem::file_size(dir.path() / kWwvLogName), kLogRecordSize);
+  EXPECT_EQ(std::filesystem::file_size(dir.path() / kDxLogName), kLogRecordSize);
 }
 
 TEST_F(RecogniserTest, LineWhoseLogCannotBeOpenedIsNotLoggedButStillSoundsAndPrints) {
@@ -448,12 +448,12 @@ TEST_F(RecogniserTest, LineWhoseLogCannotBeOpenedIsNotLoggedButStillSoundsAndPri
   EXPECT_EQ(R().Recent()[1], "") << "an unlogged line is not remembered";
   Feed(kFullSpot);  // so it is shown again
   EXPECT_THAT(targets.dxLines, SizeIs(2));
-  OpenLogFiles(dir.Path(), MessageTable{}, true);
+  OpenLogFiles(dir.path(), MessageTable{}, true);
   std::string next = kFullSpot;
   next[72] = '9';  // another minute
   Feed(next);
   EXPECT_FALSE(R().LogNotWritten()) << "the first record written clears the mark";
-  EXPECT_EQ(std::filesystem::file_size(dir.Path() / kDxLogName), kLogRecordSize);
+  EXPECT_EQ(std::filesystem::file_size(dir.path() / kDxLogName), kLogRecordSize);
 }
 
 TEST(AcceptAllAnalysisTest, AcceptsEveryBandAndModeAndKeepsTheStatusKnown) {
@@ -488,8 +488,8 @@ class FixtureTest : public ::testing::TestWithParam<const char*> {
     settings.wwvOn = settings.annOn = settings.talkOn = true;
     AcceptAllAnalysis analysis;
     CapturingTargets targets;
-    TestTempDir dir;
-    LineRecogniser recogniser(settings, dir.Path(), analysis, targets);
+    ScratchDirectory dir;
+    LineRecogniser recogniser(settings, dir.path(), analysis, targets);
     targets.recogniser = &recogniser;
     recogniser.SetCurrentDate(Date(2026, 3, 1));
     std::size_t at = 0, read = 0;

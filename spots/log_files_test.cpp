@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "config/startup_stop.h"
-#include "spots/test_temp_dir.h"
+#include "tests/support/scratch_directory.h"
 
 namespace korval {
 namespace {
@@ -38,29 +38,29 @@ TEST(LogFilesTest, RecordIsLengthByteTextAndBlanks) {
 }
 
 TEST(LogFilesTest, OpenLogFilesCreatesMissingLogsAndKeepsExistingOnes) {
-  TestTempDir dir;
+  ScratchDirectory dir;
   const std::string earlier = std::string(1, '\x03') + "old" + std::string(76, ' ');
-  std::ofstream(dir.Path() / kDxLogName, std::ios::binary) << earlier;
-  OpenLogFiles(dir.Path(), Messages(), false);
-  EXPECT_EQ(Contents(dir.Path() / kDxLogName), earlier);
-  EXPECT_FALSE(std::filesystem::exists(dir.Path() / kWwvLogName));
-  OpenLogFiles(dir.Path(), Messages(), true);
-  EXPECT_EQ(std::filesystem::file_size(dir.Path() / kWwvLogName), 0u);
+  std::ofstream(dir.path() / kDxLogName, std::ios::binary) << earlier;
+  OpenLogFiles(dir.path(), Messages(), false);
+  EXPECT_EQ(Contents(dir.path() / kDxLogName), earlier);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / kWwvLogName));
+  OpenLogFiles(dir.path(), Messages(), true);
+  EXPECT_EQ(std::filesystem::file_size(dir.path() / kWwvLogName), 0u);
 }
 
 TEST(LogFilesTest, LogThatCannotBeCreatedStopsTheStartWithItsMessage) {
-  TestTempDir dir;
-  std::filesystem::create_directory(dir.Path() / kDxLogName);  // a directory where the log belongs
+  ScratchDirectory dir;
+  std::filesystem::create_directory(dir.path() / kDxLogName);  // a directory where the log belongs
   try {
-    OpenLogFiles(dir.Path(), Messages(), true);
+    OpenLogFiles(dir.path(), Messages(), true);
     ADD_FAILURE() << "no stop";
   } catch (const StartupStop& stop) {
     EXPECT_EQ(stop.lines, std::vector<std::string>{"DXINFO.DAT cannot be created"});
   }
-  std::filesystem::remove(dir.Path() / kDxLogName);
-  std::filesystem::create_directory(dir.Path() / kWwvLogName);
+  std::filesystem::remove(dir.path() / kDxLogName);
+  std::filesystem::create_directory(dir.path() / kWwvLogName);
   try {
-    OpenLogFiles(dir.Path(), Messages(), true);
+    OpenLogFiles(dir.path(), Messages(), true);
     ADD_FAILURE() << "no stop";
   } catch (const StartupStop& stop) {
     EXPECT_EQ(stop.lines, std::vector<std::string>{"WWVINFO.DAT cannot be created"});
@@ -68,51 +68,51 @@ TEST(LogFilesTest, LogThatCannotBeCreatedStopsTheStartWithItsMessage) {
 }
 
 TEST(LogFilesTest, AppendWritesWholeRecordsToTheLogOfTheKindAndTheFileIsCompleteAfterEach) {
-  TestTempDir dir;
-  OpenLogFiles(dir.Path(), Messages(), true);
-  LogFiles logs(dir.Path());
+  ScratchDirectory dir;
+  OpenLogFiles(dir.path(), Messages(), true);
+  LogFiles logs(dir.path());
   EXPECT_EQ(logs.Append(LineKind::SpotUser, "first"), LogAppendResult::Written);
-  EXPECT_EQ(Contents(dir.Path() / kDxLogName).size(), kLogRecordSize) << "on disk before the next spot";
+  EXPECT_EQ(Contents(dir.path() / kDxLogName).size(), kLogRecordSize) << "on disk before the next spot";
   EXPECT_EQ(logs.Append(LineKind::SpotNode, "second"), LogAppendResult::Written);
   EXPECT_EQ(logs.Append(LineKind::WwvBell, "wwv"), LogAppendResult::Written);
   EXPECT_EQ(logs.Append(LineKind::AnnounceAll, "ann"), LogAppendResult::NotLogged);
   EXPECT_EQ(logs.Append(LineKind::TalkToMe, "talk"), LogAppendResult::NotLogged);
-  const std::string dx = Contents(dir.Path() / kDxLogName);
+  const std::string dx = Contents(dir.path() / kDxLogName);
   ASSERT_EQ(dx.size(), 2 * kLogRecordSize);
   EXPECT_EQ(dx.substr(0, 6), "\x05" "first");
   EXPECT_EQ(dx.substr(kLogRecordSize, 7), "\x06" "second");
-  EXPECT_EQ(Contents(dir.Path() / kWwvLogName).substr(0, 4), "\x03" "wwv");
+  EXPECT_EQ(Contents(dir.path() / kWwvLogName).substr(0, 4), "\x03" "wwv");
   EXPECT_FALSE(logs.NotWriting());
 }
 
 TEST(LogFilesTest, AppendGoesAfterTheLastWholeRecord) {
-  TestTempDir dir;
+  ScratchDirectory dir;
   const LogRecord kept = MakeLogRecord("kept");
   const std::string whole(kept.begin(), kept.end());
-  std::ofstream(dir.Path() / kDxLogName, std::ios::binary) << whole << "torn";
-  LogFiles logs(dir.Path());
+  std::ofstream(dir.path() / kDxLogName, std::ios::binary) << whole << "torn";
+  LogFiles logs(dir.path());
   EXPECT_EQ(logs.Append(LineKind::SpotUser, "new"), LogAppendResult::Written);
-  const std::string dx = Contents(dir.Path() / kDxLogName);
+  const std::string dx = Contents(dir.path() / kDxLogName);
   ASSERT_EQ(dx.size(), 2 * kLogRecordSize);
   EXPECT_EQ(dx.substr(0, kLogRecordSize), whole);
   EXPECT_EQ(dx.substr(kLogRecordSize, 4), "\x03" "new");
 }
 
 TEST(LogFilesTest, MissingLogIsNotRecreatedByAnAppend) {
-  TestTempDir dir;
-  LogFiles logs(dir.Path());
+  ScratchDirectory dir;
+  LogFiles logs(dir.path());
   EXPECT_EQ(logs.Append(LineKind::SpotUser, "x"), LogAppendResult::OpenFailed);
   EXPECT_TRUE(logs.NotWriting());
-  EXPECT_FALSE(std::filesystem::exists(dir.Path() / kDxLogName));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / kDxLogName));
 }
 
 // What happens to the log between two spots while the program keeps it open.
 TEST(LogFilesTest, ALogDeletedMovedOrReplacedBetweenTwoSpotsIsSeenBeforeTheNextWrite) {
-  TestTempDir dir;
-  const std::filesystem::path log = dir.Path() / kDxLogName;
-  const std::filesystem::path moved = dir.Path() / "elsewhere.dat";
-  OpenLogFiles(dir.Path(), Messages(), false);
-  LogFiles logs(dir.Path());
+  ScratchDirectory dir;
+  const std::filesystem::path log = dir.path() / kDxLogName;
+  const std::filesystem::path moved = dir.path() / "elsewhere.dat";
+  OpenLogFiles(dir.path(), Messages(), false);
+  LogFiles logs(dir.path());
   ASSERT_EQ(logs.Append(LineKind::SpotUser, "one"), LogAppendResult::Written);
 
   std::filesystem::remove(log);
@@ -125,14 +125,14 @@ TEST(LogFilesTest, ALogDeletedMovedOrReplacedBetweenTwoSpotsIsSeenBeforeTheNextW
   EXPECT_FALSE(logs.NotWriting());
 
   // The browser's rewrite: the old file becomes the backup, a new file takes its name.
-  std::filesystem::rename(log, dir.Path() / "DXINFO.BAK");
+  std::filesystem::rename(log, dir.path() / "DXINFO.BAK");
   const LogRecord copied = MakeLogRecord("copied");
   std::ofstream(log, std::ios::binary) << std::string(copied.begin(), copied.end());
   EXPECT_EQ(logs.Append(LineKind::SpotUser, "four"), LogAppendResult::Written);
   const std::string now = Contents(log);
   ASSERT_EQ(now.size(), 2 * kLogRecordSize);
   EXPECT_EQ(now.substr(kLogRecordSize, 5), "\x04" "four") << "the append went to the new file";
-  EXPECT_EQ(Contents(dir.Path() / "DXINFO.BAK").size(), kLogRecordSize);
+  EXPECT_EQ(Contents(dir.path() / "DXINFO.BAK").size(), kLogRecordSize);
 
   std::filesystem::rename(log, moved);
   EXPECT_EQ(logs.Append(LineKind::SpotUser, "five"), LogAppendResult::OpenFailed);
@@ -141,10 +141,10 @@ TEST(LogFilesTest, ALogDeletedMovedOrReplacedBetweenTwoSpotsIsSeenBeforeTheNextW
 
 TEST(LogFilesTest, ALogMadeReadOnlyIsOpenedAnewAndSoNotWritten) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
-  TestTempDir dir;
-  const std::filesystem::path log = dir.Path() / kDxLogName;
-  OpenLogFiles(dir.Path(), Messages(), false);
-  LogFiles logs(dir.Path());
+  ScratchDirectory dir;
+  const std::filesystem::path log = dir.path() / kDxLogName;
+  OpenLogFiles(dir.path(), Messages(), false);
+  LogFiles logs(dir.path());
   ASSERT_EQ(logs.Append(LineKind::SpotUser, "one"), LogAppendResult::Written);
   std::filesystem::permissions(log, std::filesystem::perms::owner_read);
   EXPECT_EQ(logs.Append(LineKind::SpotUser, "two"), LogAppendResult::OpenFailed);
@@ -155,9 +155,9 @@ TEST(LogFilesTest, ALogMadeReadOnlyIsOpenedAnewAndSoNotWritten) {
 
 TEST(LogFilesTest, FailingWriteIsReportedNotPassedOffAsWritten) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  TestTempDir dir;
-  std::filesystem::create_symlink("/dev/full", dir.Path() / kDxLogName);
-  LogFiles logs(dir.Path());
+  ScratchDirectory dir;
+  std::filesystem::create_symlink("/dev/full", dir.path() / kDxLogName);
+  LogFiles logs(dir.path());
   EXPECT_THROW(logs.Append(LineKind::SpotUser, "x"), LogWriteError);
 }
 

@@ -1,7 +1,9 @@
 #include "tools/ctyconv/cty_source.h"
 
 #include <charconv>
+#include <map>
 #include <optional>
+#include <set>
 
 namespace korval {
 namespace {
@@ -105,7 +107,63 @@ void AddAlias(CtyEntity& entity, std::string_view entry, int line) {
   (exact ? entity.exactCalls : entity.prefixes).push_back(base);
 }
 
+// Main prefix, name, entity number, continent, CQ, ITU, latitude, longitude, time offset, aliases.
+constexpr std::size_t kCsvFieldCount = 10;
+constexpr std::size_t kCsvPrefixField = 0;
+constexpr std::size_t kCsvNumberField = 2;
+constexpr int kHighestEntityNumber = 999;
+
 }  // namespace
+
+void AttachEntityNumbers(std::vector<CtyEntity>& entities, std::string_view csvText) {
+  std::map<std::string, int> numbers;  // DXCC main prefix -> entity number
+  std::map<std::string, int> lineOf;
+  int line = 0;
+  std::size_t start = 0;
+  while (start < csvText.size()) {
+    auto newline = csvText.find('\n', start);
+    if (newline == std::string_view::npos) newline = csvText.size();
+    std::string_view current = csvText.substr(start, newline - start);
+    start = newline + 1;
+    ++line;
+    if (!current.empty() && current.back() == '\r') current.remove_suffix(1);
+    if (Trim(current).empty()) continue;
+    std::vector<std::string_view> fields;
+    std::size_t from = 0;
+    for (;;) {
+      const auto comma = current.find(',', from);
+      fields.push_back(current.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from));
+      if (comma == std::string_view::npos) break;
+      from = comma + 1;
+    }
+    if (fields.size() != kCsvFieldCount) throw Fault(line, "CSV line needs 10 fields separated by \",\"");
+    const std::string_view prefix = Trim(fields[kCsvPrefixField]);
+    const int number = NumberField<int>(Trim(fields[kCsvNumberField]), line, "entity number", 1, kHighestEntityNumber);
+    if (prefix.empty()) throw Fault(line, "CSV line without a main prefix");
+    if (prefix.front() == '*') continue;  // not an entity of its own: its calls count for another
+    if (!numbers.emplace(std::string(prefix), number).second) {
+      throw Fault(line, "main prefix \"" + std::string(prefix) + "\" listed twice");
+    }
+    lineOf[std::string(prefix)] = line;
+  }
+  std::set<int> used;
+  for (auto& entity : entities) {
+    if (!entity.dxcc) continue;
+    const auto found = numbers.find(entity.mainPrefix);
+    if (found == numbers.end()) {
+      throw Fault(line, "no entity number for \"" + entity.mainPrefix + "\" (" + entity.name + ")");
+    }
+    if (!used.insert(found->second).second) {
+      throw Fault(lineOf[found->first], "entity number " + std::to_string(found->second) + " used twice");
+    }
+    entity.dxccNumber = found->second;
+    numbers.erase(found);
+  }
+  if (!numbers.empty()) {
+    throw Fault(lineOf[numbers.begin()->first],
+                "\"" + numbers.begin()->first + "\" is not an entity of the CTY file");
+  }
+}
 
 CtyFormatError::CtyFormatError(int line, const std::string& what)
     : std::runtime_error("line " + std::to_string(line) + ": " + what), line_(line) {}

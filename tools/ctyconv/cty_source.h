@@ -33,9 +33,16 @@ struct CtyEntity {
   std::vector<std::string> prefixes;    // prefix entries, overrides removed, in file order
   std::vector<std::string> exactCalls;  // "=" entries, overrides removed
   int line = 0;                         // line of the entity line
+  int dxccNumber = 0;                   // the entity number of the award (0 until attached)
 };
 
 // Reads a whole CTY file (LF or CR LF). Throws CtyFormatError on the first fault.
 std::vector<CtyEntity> ParseCtyFile(std::string_view text);
+
+// The same author's CSV edition of the file carries the entity numbers that logs write (one
+// entity a line: main prefix, name, number, ...). Sets dxccNumber of every DXCC entity by its
+// main prefix; throws CtyFormatError (with the CSV line) when a line is malformed, when the two
+// files do not list the same DXCC entities, or when a number is used twice.
+void AttachEntityNumbers(std::vector<CtyEntity>& entities, std::string_view csvText);
 
 }  // namespace korval

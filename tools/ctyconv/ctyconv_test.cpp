@@ -21,6 +21,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 const char* const kCtyPackageFile = "/usr/share/hamradio-files/cty.dat";
 // The callsign analysis reads COUNTRY.DAT lines as texts of at most 255 characters.
@@ -433,6 +434,26 @@ TEST_F(ShippedData, RegeneratingFromThePackageGivesTheSameBytes) {
   EXPECT_TRUE(DxccRawBytes(data) == DxccBytes()) << "run tools/ctyconv/generate.sh";
 }
 
+TEST_F(ShippedData, EntityNumbersAreThePackagesAndNameEveryRow) {
+  const std::filesystem::path csv = std::filesystem::path(kCtyPackageFile).parent_path() / "cty.csv";
+  if (!std::filesystem::exists(csv)) GTEST_SKIP() << csv << " not installed";
+  std::vector<CtyEntity> entities = ParseCtyFile(ReadFile(kCtyPackageFile));
+  AttachEntityNumbers(entities, ReadFile(csv));
+  const std::string shipped = ReadFile(DataDir() / "DXCCNUM.TXT");
+  EXPECT_TRUE(EntityNumberText(BuildStationData(entities)) == shipped) << "run tools/ctyconv/generate.sh";
+  // Every row of DXCC.RAW has exactly one number, and a few well-known ones are right.
+  std::set<std::string> numbered;
+  for (const auto& line : reference::Lines(shipped, kAnalysisLineMax)) {
+    if (line.empty() || line[0] == '#') continue;
+    numbered.insert(line.substr(line.find(' ') + 1));
+  }
+  EXPECT_EQ(numbered.size(), Rows().size());
+  for (const auto& row : Rows()) EXPECT_TRUE(numbered.contains(TrimRight(row.prefix))) << row.prefix;
+  for (const char* known : {"\n230 DL\n", "\n291 K\n", "\n105 KG4\n", "\n180 SY\n", "\n124 FR/J\n", "\n1 VE\n"}) {
+    EXPECT_THAT(shipped, HasSubstr(known));
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The generator on small files of the CTY format.
 
@@ -519,6 +540,50 @@ TEST(CtySource, RejectsMalformedFilesWithTheLine) {
       EXPECT_THAT(fault.what(), HasSubstr(c.message));
     }
   }
+}
+
+TEST(CtySource, AttachesEntityNumbersOrSaysWhyNot) {
+  const std::string cty =
+      "Fiji: 32: 56: OC: -17.78: -177.92: -12.0: 3D2:\n    3D2;\n"
+      "Sicily: 15: 28: EU: 37.50: -14.00: -1.0: *IT9:\n    IT9;\n"
+      "Italy: 15: 28: EU: 42.82: -12.58: -1.0: I:\n    I;\n";
+  const std::string fiji = "3D2,Fiji,176,OC,32,56,-17.78,-177.92,-12.0,3D2;\n";
+  const std::string italy = "I,Italy,248,EU,15,28,42.82,-12.58,-1.0,I;\n";
+  const std::string sicily = "*IT9,Sicily,248,EU,15,28,37.50,-14.00,-1.0,IT9;\r\n";
+  std::vector<CtyEntity> entities = ParseCtyFile(cty);
+  AttachEntityNumbers(entities, fiji + sicily + italy);
+  EXPECT_EQ(entities[0].dxccNumber, 176);
+  EXPECT_EQ(entities[1].dxccNumber, 0);  // folded into Italy: no number of its own
+  EXPECT_EQ(entities[2].dxccNumber, 248);
+
+  const struct {
+    std::string csv;
+    std::string message;
+  } cases[] = {
+      {fiji, "no entity number for \"I\" (Italy)"},
+      {fiji + italy + "FO,French Polynesia,175,OC,32,63,-17.65,149.40,10.0,FO;\n", "line 3: \"FO\" is not an entity"},
+      {fiji + "I,Italy,176,EU,15,28,42.82,-12.58,-1.0,I;\n", "line 2: entity number 176 used twice"},
+      {fiji + "I,Italy,x,EU,15,28,42.82,-12.58,-1.0,I;\n", "line 2: entity number \"x\""},
+      {fiji + "I,Italy,248\n", "line 2: CSV line needs 10 fields"},
+      {fiji + fiji + italy, "line 2: main prefix \"3D2\" listed twice"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.csv);
+    std::vector<CtyEntity> again = ParseCtyFile(cty);
+    try {
+      AttachEntityNumbers(again, c.csv);
+      ADD_FAILURE() << "accepted";
+    } catch (const CtyFormatError& fault) {
+      EXPECT_THAT(fault.what(), HasSubstr(c.message));
+    }
+  }
+  const std::string text = EntityNumberText(BuildStationData([&] {
+    std::vector<CtyEntity> all = ParseCtyFile(kRuleEntities + cty);
+    for (auto& entity : all) entity.dxccNumber = entity.mainPrefix == "I" ? 248 : entity.mainPrefix == "3D2" ? 176 : 0;
+    return all;
+  }()));
+  EXPECT_THAT(text, HasSubstr("\n176 3D2\n248 I\n"));
+  EXPECT_THAT(text, Not(HasSubstr(" K\n")));  // no number, no line
 }
 
 TEST(StationDataBuild, MapsMainPrefixesFoldsEntriesAndKeepsSearchablePrefixes) {

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Rebuilds data/COUNTRY.DAT and data/DXCC.RAW from the CTY country file of Debian's hamradio-files.
+# Rebuilds data/COUNTRY.DAT, data/DXCC.RAW and data/DXCCNUM.TXT from the CTY country file of
+# Debian's hamradio-files (the entity numbers from the cty.csv beside it).
 # Usage: tools/ctyconv/generate.sh [CTY_FILE]   (build directory: $KORVAL_CTY_BUILD or build-cty)
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)

@@ -1,4 +1,5 @@
-// ctyconv CTY_FILE OUTPUT_DIR: writes COUNTRY.DAT and DXCC.RAW for the given CTY country file.
+// ctyconv CTY_FILE OUTPUT_DIR [CTY_CSV]: writes COUNTRY.DAT, DXCC.RAW and DXCCNUM.TXT for the
+// given CTY country file; the entity numbers come from its CSV edition (cty.csv beside it).
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -57,30 +58,54 @@ bool WriteFiles(const std::vector<std::pair<std::filesystem::path, std::string>>
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: ctyconv CTY_FILE OUTPUT_DIR\n";
+  if (argc != 3 && argc != 4) {
+    std::cerr << "usage: ctyconv CTY_FILE OUTPUT_DIR [CTY_CSV]\n";
     return kExitUsage;
   }
   const std::filesystem::path sourcePath = argv[1];
   const std::filesystem::path outputDir = argv[2];
+  const std::filesystem::path csvPath = argc == 4 ? std::filesystem::path(argv[3]) : sourcePath.parent_path() / "cty.csv";
   std::string sourceText;
   if (!ReadWholeFile(sourcePath, sourceText)) {
     std::cerr << "ctyconv: cannot read " << sourcePath.string() << "\n";
     return kExitFailed;
   }
+  std::string csvText;
+  if (!ReadWholeFile(csvPath, csvText)) {
+    std::cerr << "ctyconv: cannot read " << csvPath.string() << " (the entity numbers)\n";
+    return kExitFailed;
+  }
   korval::StationData data;
   std::string countryText;
   std::string dxccBytes;
+  std::string numberText;
+  std::vector<korval::CtyEntity> entities;
   try {
-    data = korval::BuildStationData(korval::ParseCtyFile(sourceText));
+    entities = korval::ParseCtyFile(sourceText);
+  } catch (const std::exception& fault) {
+    std::cerr << "ctyconv: " << sourcePath.string() << ": " << fault.what() << "\n";
+    return kExitFailed;
+  }
+  try {
+    korval::AttachEntityNumbers(entities, csvText);
+  } catch (const std::exception& fault) {
+    std::cerr << "ctyconv: " << csvPath.string() << ": " << fault.what() << "\n";
+    return kExitFailed;
+  }
+  try {
+    data = korval::BuildStationData(entities);
     countryText = korval::CountryDatText(data);
     dxccBytes = korval::DxccRawBytes(data);
+    numberText = korval::EntityNumberText(data);
   } catch (const std::exception& fault) {
     std::cerr << "ctyconv: " << sourcePath.string() << ": " << fault.what() << "\n";
     return kExitFailed;
   }
   std::string error;
-  if (!WriteFiles({{outputDir / "COUNTRY.DAT", countryText}, {outputDir / "DXCC.RAW", dxccBytes}}, error)) {
+  if (!WriteFiles({{outputDir / "COUNTRY.DAT", countryText},
+                   {outputDir / "DXCC.RAW", dxccBytes},
+                   {outputDir / "DXCCNUM.TXT", numberText}},
+                  error)) {
     std::cerr << "ctyconv: " << error << "\n";
     return kExitFailed;
   }

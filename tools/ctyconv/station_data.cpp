@@ -125,6 +125,7 @@ StationData BuildStationData(const std::vector<CtyEntity>& source) {
     station.timeOffset = entity.timeOffset;
     station.latitude = entity.latitude;
     station.longitudeEast = -entity.longitudeWest;
+    station.dxccNumber = entity.dxccNumber;
     data.entities.push_back(station);
     // The main prefix leads, so the country window finds the entity by the very text it is shown.
     std::vector<std::string> list{station.prefix};
@@ -230,6 +231,21 @@ std::string CountryDatText(const StationData& data) {
     text += dataLine;
     text += kLineEnd;
   }
+  return text;
+}
+
+std::string EntityNumberText(const StationData& data) {
+  std::vector<std::pair<int, std::string>> numbered;
+  for (const auto& entity : data.entities) {
+    if (entity.dxccNumber > 0) numbered.emplace_back(entity.dxccNumber, entity.prefix);
+  }
+  std::sort(numbered.begin(), numbered.end());
+  std::string text =
+      "# DXCCNUM.TXT - the DXCC entity number that logs write (ADIF field DXCC) for each row of\n"
+      "# the DXCC table, made together with COUNTRY.DAT and DXCC.RAW. kvadif reads it.\n"
+      "# One entity per line: the number, one space, the prefix of its row in DXCC.DAT.\n"
+      "# If you change the prefix of a row in the DXCC editor, change it here too.\n";
+  for (const auto& [number, prefix] : numbered) text += std::to_string(number) + " " + prefix + "\n";
   return text;
 }
 

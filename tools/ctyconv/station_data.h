@@ -42,6 +42,7 @@ struct StationEntity {
   double latitude = 0;
   double longitudeEast = 0;
   std::vector<std::string> searchPrefixes;  // listed on the prefix lines, main prefix first
+  int dxccNumber = 0;                       // the entity number logs write; 0 when not known
 };
 
 // Entities in table order (ascending prefix bytes), plus what the conversion left behind.
@@ -60,6 +61,10 @@ std::string CountryDatText(const StationData& data);
 
 // DXCC.RAW: one record per entity in table order, every slot not worked.
 std::string DxccRawBytes(const StationData& data);
+
+// DXCCNUM.TXT: a comment header, then one line "NUMBER PREFIX" per entity with a number, in
+// ascending order of the numbers (LF line ends).
+std::string EntityNumberText(const StationData& data);
 
 // The main prefix filled with spaces to the record's 4 bytes.
 std::string PaddedDxccPrefix(const std::string& prefix);

@@ -1,0 +1,285 @@
+#include "tools/kvadif/kvadif.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <unistd.h>
+#include <variant>
+
+#include "country/country_file.h"
+#include "country/country_index.h"
+#include "dxcc/dxcc_file.h"
+#include "dxcc/station_lock.h"
+#include "iota/iota_file.h"
+#include "spots/analysis/watch_lists.h"
+#include "tools/kvadif/adi_reader.h"
+#include "tools/kvadif/adx_reader.h"
+#include "tools/kvadif/import_report.h"
+#include "tools/kvadif/log_import.h"
+
+namespace korval {
+namespace {
+
+constexpr std::size_t kReadChunk = 1 << 20;
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+void Line(std::ostream& out, const std::string& text = {}) { out << text << '\n'; }
+
+void Usage(std::ostream& out) {
+  Line(out, "Usage: kvadif [--dry-run] [--eqsl] FILE...");
+  Line(out, "  Raises the letters of DXCC.DAT and IOTA.DAT in the current directory from the");
+  Line(out, "  contacts of ADIF (.adi) and ADX (.adx) logs.");
+  Line(out, "  --dry-run  show what would change, write nothing");
+  Line(out, "  --eqsl     count eQSL confirmations too (the DXCC award does not accept them)");
+}
+
+struct Arguments {
+  bool dryRun = false;
+  ImportOptions options;
+  std::vector<std::filesystem::path> files;
+};
+
+std::optional<Arguments> ParseArguments(const std::vector<std::string>& args, std::ostream& out) {
+  Arguments parsed;
+  bool optionsEnd = false;
+  for (const std::string& arg : args) {
+    if (!optionsEnd && arg == "--") {
+      optionsEnd = true;
+    } else if (!optionsEnd && arg == "--dry-run") {
+      parsed.dryRun = true;
+    } else if (!optionsEnd && arg == "--eqsl") {
+      parsed.options.eqsl = true;
+    } else if (!optionsEnd && arg.size() > 1 && arg[0] == '-') {
+      Line(out, "Unknown option " + arg + " !");
+      Usage(out);
+      return std::nullopt;
+    } else {
+      parsed.files.emplace_back(arg);
+    }
+  }
+  if (parsed.files.empty()) {
+    Line(out, "No log file given !");
+    Usage(out);
+    return std::nullopt;
+  }
+  return parsed;
+}
+
+bool CanRead(const std::filesystem::path& file, std::string& why) {
+  std::error_code error;
+  if (std::filesystem::is_directory(file, error)) {
+    why = "it is a directory";
+    return false;
+  }
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  ::close(fd);
+  return true;
+}
+
+bool ValidLetters(std::string_view letters) {
+  for (char c : letters) {
+    if (!IsDxccStatusLetter(c)) return false;
+  }
+  return true;
+}
+
+std::optional<std::string> LoadDxcc(const std::filesystem::path& station, DxccTable& table) {
+  const DxccLoadResult result = LoadDxccTable(station, table);
+  switch (result.outcome) {
+    case DxccLoadResult::Outcome::Loaded:
+      break;
+    case DxccLoadResult::Outcome::CannotOpen: {
+      std::error_code error;
+      const bool fresh = std::filesystem::exists(station / kDxccFreshFileName, error);
+      return std::string("DXCC.DAT not found !") +
+             (fresh ? " Start KORVAL once in this directory: it makes DXCC.DAT from DXCC.RAW." : "");
+    }
+    case DxccLoadResult::Outcome::ReadError:
+      return "DXCC.DAT cannot be read !";
+    case DxccLoadResult::Outcome::TooManyRecords:
+      return "DXCC.DAT holds " + std::to_string(result.records) + " countries, more than the table's " +
+             std::to_string(DxccTable::kCapacity) + " !";
+  }
+  for (int row = 1; row <= table.Count(); ++row) {
+    const DxccEntry& entry = table.Row(row);
+    if (!ValidLetters(std::string_view(entry.status.data(), entry.status.size()))) {
+      return "DXCC.DAT is not a valid table: country " + std::to_string(row) + " (" + entry.prefix +
+             ") holds a status other than -, W, C, A !";
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> LoadIota(const std::filesystem::path& station, IotaTable& table) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(station / kIotaFileName, error)) {
+    return "IOTA.DAT not found ! Start KORVAL once in this directory: it makes a new IOTA.DAT.";
+  }
+  if (!ReloadIotaTable(station, table)) {
+    return "IOTA.DAT is not a valid table (it must be " + std::to_string(kIotaEntryCount) + " bytes) !";
+  }
+  if (!ValidLetters(table.Bytes())) return "IOTA.DAT is not a valid table: it holds a status other than -, W, C, A !";
+  return std::nullopt;
+}
+
+bool LooksLikeAdx(const std::filesystem::path& file, std::string_view start) {
+  std::string extension = file.extension().string();
+  for (char& c : extension) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  if (extension == ".adx") return true;
+  if (start.starts_with(kUtf8Mark)) start.remove_prefix(kUtf8Mark.size());
+  const auto first = start.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return false;
+  start.remove_prefix(first);
+  std::string head(start.substr(0, 5));
+  for (char& c : head) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return head.starts_with("<?XML") || head.starts_with("<ADX");
+}
+
+// Reads one log into the import; false (with the line said) when the file cannot be read to
+// its end.
+bool ReadLog(const std::filesystem::path& file, LogImport& import, std::ostream& out) {
+  const std::string name = file.string();
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    Line(out, "Cannot read " + name + ": " + std::strerror(errno) + " !");
+    return false;
+  }
+  std::string buffer(kReadChunk, '\0');
+  const auto readChunk = [&]() -> ssize_t {
+    for (;;) {
+      const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+      if (got >= 0 || errno != EINTR) return got;
+    }
+  };
+  const std::uint64_t before = import.Counts().read;
+  const auto sink = [&](const AdifRecord& record) { import.Take(record, name); };
+  ssize_t got = readChunk();
+  const bool adx = got > 0 && LooksLikeAdx(file, std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+  std::variant<AdiReader, AdxReader> reader =
+      adx ? std::variant<AdiReader, AdxReader>(std::in_place_type<AdxReader>, sink)
+          : std::variant<AdiReader, AdxReader>(std::in_place_type<AdiReader>, sink);
+  const auto ended = [&] { return std::visit([](const auto& r) { return r.Ended(); }, reader); };
+  while (got > 0 && !ended()) {
+    std::visit([&](auto& r) { r.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(got))); }, reader);
+    if (!ended()) got = readChunk();
+  }
+  const int readError = got < 0 ? errno : 0;
+  ::close(fd);
+  if (readError != 0) {
+    Line(out, "Cannot read " + name + ": " + std::strerror(readError) + " !");
+    return false;
+  }
+  std::visit([](auto& r) { r.Finish(); }, reader);
+  const std::uint64_t records = import.Counts().read - before;
+  Line(out, name + ": " + std::to_string(records) + (records == 1 ? " record" : " records") +
+                (adx ? " (ADX)" : ""));
+  if (const auto* adi = std::get_if<AdiReader>(&reader); adi != nullptr && adi->HeaderUnclosed()) {
+    Line(out, "  the header text is not closed by <EOH>: the fields were read from the start of the file");
+  }
+  if (const auto* xml = std::get_if<AdxReader>(&reader); xml != nullptr && !xml->Fault().empty()) {
+    Line(out, "  " + xml->Fault() + " - the rest of the file is not read");
+  }
+  return true;
+}
+
+KvadifExit SaveFailure(std::ostream& out, int error) {
+  const bool full = error == ENOSPC || error == EDQUOT;
+  Line(out, std::string(full ? "The disk is full" : "Cannot write the tables") + " (" + std::strerror(error) +
+                "): DXCC.DAT and IOTA.DAT are as they were !");
+  return full ? KvadifExit::DiskFull : KvadifExit::WriteFailed;
+}
+
+}  // namespace
+
+KvadifExit RunKvadif(const std::vector<std::string>& args, const KvadifPaths& paths, std::ostream& out,
+                     ImportFileStore& store) {
+  Line(out);
+  Line(out, "*** KVADIF, ADIF log import utility for KORVAL");
+  Line(out);
+  const std::optional<Arguments> arguments = ParseArguments(args, out);
+  if (!arguments) return KvadifExit::BadArguments;
+  for (const auto& file : arguments->files) {
+    std::string why;
+    if (!CanRead(file, why)) {
+      Line(out, "Cannot read " + file.string() + ": " + why + " !");
+      return KvadifExit::BadArguments;
+    }
+  }
+
+  // Held for the whole run, so that no KORVAL starts on the tables while they are rewritten.
+  const StationLock lock(paths.station);
+  if (lock.outcome() == StationLock::Outcome::Held) {
+    Line(out, "KORVAL is running in this directory: leave it (Alt-X) and run kvadif again !");
+    Line(out, "(KORVAL keeps DXCC.DAT and IOTA.DAT in memory and would write its own copy back.)");
+    return KvadifExit::KorvalRunning;
+  }
+
+  auto dxcc = std::make_unique<DxccTable>();
+  auto iota = std::make_unique<IotaTable>();
+  std::optional<std::string> fault = LoadDxcc(paths.station, *dxcc);
+  if (!fault) fault = LoadIota(paths.station, *iota);
+  const std::optional<CountryFile> countryFile = ReadCountryFile(paths.station);
+  if (!fault && !countryFile) fault = "COUNTRY.DAT not found !";
+  if (fault) {
+    Line(out, *fault);
+    return KvadifExit::BadTables;
+  }
+  const CountryIndex countries(*countryFile);
+  const LinkList links = LoadLinkList(paths.station);
+  std::vector<std::filesystem::path> numberPlaces{paths.station};
+  numberPlaces.insert(numberPlaces.end(), paths.numberFallbacks.begin(), paths.numberFallbacks.end());
+  std::filesystem::path numbersFile;
+  const std::optional<EntityNumbers> numbers = LoadEntityNumbers(numberPlaces, numbersFile);
+  if (!numbers) {
+    Line(out, std::string(kEntityNumberFileName) + " not found: every country is taken from the callsign.");
+  } else if (!numbers->BadLines().empty()) {
+    Line(out, numbersFile.string() + ": line " + std::to_string(numbers->BadLines().front()) +
+                  " is not \"NUMBER PREFIX\" and is left out.");
+  }
+
+  const auto dxccBefore = std::make_unique<DxccTable>(*dxcc);
+  const auto iotaBefore = std::make_unique<IotaTable>(*iota);
+  CountryResolver resolver(*dxcc, numbers ? &*numbers : nullptr, countries, links);
+  LogImport import(*dxcc, *iota, resolver, arguments->options);
+  for (const auto& file : arguments->files) {
+    if (!ReadLog(file, import, out)) return KvadifExit::BadArguments;
+  }
+  Line(out);
+  PrintCounts(out, import.Counts());
+  Line(out);
+  const int dxccChanges = PrintDxccChanges(out, *dxccBefore, *dxcc);
+  const int iotaChanges = PrintIotaChanges(out, *iotaBefore, *iota);
+  Line(out);
+  if (arguments->dryRun) {
+    Line(out, "Dry run: nothing was written.");
+    return KvadifExit::Done;
+  }
+  if (dxccChanges == 0 && iotaChanges == 0) {
+    Line(out, "Nothing to change: DXCC.DAT and IOTA.DAT stay as they were.");
+    return KvadifExit::Done;
+  }
+  std::vector<TableFile> tables;
+  if (dxccChanges > 0) {
+    tables.push_back({paths.station / kDxccFileName, paths.station / kDxccBackupFileName, EncodeDxccTable(*dxcc)});
+  }
+  if (iotaChanges > 0) {
+    tables.push_back({paths.station / kIotaFileName, paths.station / kIotaBackupFileName, iota->Bytes()});
+  }
+  if (!SaveTables(store, tables)) return SaveFailure(out, store.LastError());
+  if (dxccChanges > 0) Line(out, "DXCC.DAT written; the previous one is DXCC.BAK.");
+  if (iotaChanges > 0) Line(out, "IOTA.DAT written; the previous one is IOTA.BAK.");
+  return KvadifExit::Done;
+}
+
+}  // namespace korval

@@ -1,0 +1,301 @@
+#include "tools/kvadif/kvadif.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "dxcc/station_lock.h"
+#include "tools/kvadif/kvadif_test_station.h"
+
+namespace korval {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// Slot positions in the 14 letters: CW SSB RY 160 80 40 30 20 17 15 12 10 6 SAT.
+constexpr std::size_t kCw = 0, kSsb = 1, kRy = 2, k40 = 5, k20 = 7, kSat = 13;
+
+const std::string kLog =
+    "Exported by a logging program\n<ADIF_VER:5>3.1.4 <EOH>\n"
+    "<CALL:5>DL1AB<BAND:3>20m<MODE:2>CW<DXCC:3>230<QSL_RCVD:1>Y<EOR>\n"
+    "<CALL:5>DL2CD<BAND:3>40m<MODE:3>FT8<DXCC:3>230<EOR>\n"
+    "<CALL:5>DL1AB<BAND:3>20m<MODE:2>CW<DXCC:3>230<EOR>\n"  // a duplicate, and only worked: nothing lowered
+    "<CALL:6>EA8ABC<BAND:3>15m<MODE:3>SSB<IOTA:6>AF-004<LOTW_QSL_RCVD:1>Y<EOR>\n"
+    "<CALL:5>G4ABC<BAND:2>2m<MODE:2>FM<PROP_MODE:3>SAT<CREDIT_GRANTED:4>DXCC<EOR>\n"  // the link list: KG4
+    "<CALL:5>XX1XX<BAND:3>20m<MODE:2>CW<DXCC:3>999<EOR>\n"
+    "<BAND:3>20m<MODE:2>CW<EOR>\n"
+    "<CALL:4>F5XY<MODE:2>CW<EOR>\n"
+    "<CALL:4>F5XY<BAND:3>20m<MODE:5>XYZZY<EOR>\n"
+    "<CALL:4>F5XY<BAND:3>20m<MODE:2>CW<IOTA:6>EU-999<EOR>\n"
+    "<CALL:4>F5XY<BAND:3>20m<MODE:9>CW<EOR>\n";  // its length runs past the file's end
+
+class Kvadif : public ::testing::Test {
+ protected:
+  KvadifExit Run(std::vector<std::string> args, ImportFileStore* store = nullptr) {
+    out_.str("");
+    KvadifPaths paths;
+    paths.station = station_.path();
+    DiskImportStore disk;
+    return RunKvadif(args, paths, out_, store != nullptr ? *store : disk);
+  }
+  std::string LogPath(const std::string& name = "log.adi") const { return (station_ / name).string(); }
+  std::string Out() const { return out_.str(); }
+
+  TestStation station_;
+  std::ostringstream out_;
+};
+
+TEST_F(Kvadif, RaisesTheLettersAndSaysWhatItDid) {
+  station_.Write("log.adi", kLog);
+  const std::string dxccBefore = station_.Read("DXCC.DAT");
+  ASSERT_EQ(Run({LogPath()}), KvadifExit::Done) << Out();
+
+  const std::string dl = station_.Letters("DL");
+  EXPECT_EQ(dl[kCw], 'C');
+  EXPECT_EQ(dl[k20], 'C');
+  EXPECT_EQ(dl[kRy], 'W');
+  EXPECT_EQ(dl[k40], 'W');
+  EXPECT_EQ(station_.Letters("EA8")[kSsb], 'C');
+  EXPECT_EQ(station_.Letters("KG4")[kSat], 'A');
+  EXPECT_EQ(station_.Letters("KG4")[kSsb], 'A');
+  EXPECT_EQ(station_.Iota(181 + 3), 'C');  // AF-004
+  EXPECT_EQ(station_.Read("DXCC.BAK"), dxccBefore);
+  EXPECT_EQ(station_.Read("IOTA.BAK"), std::string(kIotaEntryCount, '-'));
+  EXPECT_FALSE(station_.Has("DXCC.NEW"));
+
+  const std::string out = Out();
+  EXPECT_THAT(out, HasSubstr("log.adi: 11 records\n"));
+  EXPECT_THAT(out, HasSubstr("Records read: 11, used: 6, skipped: 5\n"));
+  EXPECT_THAT(out, HasSubstr("  no call                   1\n"));
+  EXPECT_THAT(out, HasSubstr("  no band and no frequency  1\n"));
+  EXPECT_THAT(out, HasSubstr("  unknown mode              1\n"));
+  EXPECT_THAT(out, HasSubstr("  unknown country           1\n"));
+  EXPECT_THAT(out, HasSubstr("  malformed                 1\n"));
+  EXPECT_THAT(out, HasSubstr("log.adi line 8: unknown country: DXCC 999 is no entity of DXCCNUM.TXT\n"));
+  EXPECT_THAT(out, HasSubstr("log.adi line 13: malformed: the file ends inside field MODE (line 13)\n"));
+  EXPECT_THAT(out, HasSubstr("IOTA references not taken: 1\n"));
+  EXPECT_THAT(out, HasSubstr("IOTA EU-999 is beyond the table (EU holds 180 references)"));
+  EXPECT_THAT(out, HasSubstr("DXCC changes: 10 slots of 4 countries"));
+  EXPECT_THAT(out, HasSubstr("Pfx  Country             CW SSB  RY 160  80  40  30  20  17  15  12  10   6 SAT\n"));
+  EXPECT_THAT(out, HasSubstr("DL   Fed. Rep. of Germa  -C      -W          -W      -C\n"));
+  EXPECT_THAT(out, HasSubstr("IOTA changes: 1 reference (old and new letter)\n  AF-004 -C\n"));
+  EXPECT_THAT(out, HasSubstr("DXCC.DAT written; the previous one is DXCC.BAK.\n"));
+
+  // A second run finds nothing to raise and writes nothing.
+  const std::string backup = station_.Read("DXCC.BAK");
+  ASSERT_EQ(Run({LogPath()}), KvadifExit::Done);
+  EXPECT_THAT(Out(), HasSubstr("Nothing to change: DXCC.DAT and IOTA.DAT stay as they were.\n"));
+  EXPECT_EQ(station_.Read("DXCC.BAK"), backup);
+}
+
+TEST_F(Kvadif, NeverLowersALetterAndTakesEqslOnlyWhenAsked) {
+  DxccTable table = station_.Dxcc();
+  const int dl = *FindDxccRow(table, "DL  ");
+  table.SetStatus(dl, DxccSlot::Cw, 'A');
+  ASSERT_TRUE(SaveDxccTable(station_.path(), table, false));
+  station_.Write("log.adi", "<CALL:5>DL1AB<BAND:3>20m<MODE:2>CW<QSL_RCVD:1>N<EQSL_QSL_RCVD:1>Y<EOR>");
+  ASSERT_EQ(Run({LogPath()}), KvadifExit::Done) << Out();
+  EXPECT_EQ(station_.Letters("DL").substr(0, 1), "A");
+  EXPECT_EQ(station_.Letters("DL")[k20], 'W');
+  ASSERT_EQ(Run({"--eqsl", LogPath()}), KvadifExit::Done) << Out();
+  EXPECT_EQ(station_.Letters("DL")[kCw], 'A');
+  EXPECT_EQ(station_.Letters("DL")[k20], 'C');
+}
+
+TEST_F(Kvadif, DryRunShowsTheChangesAndWritesNothing) {
+  station_.Write("log.adi", kLog);
+  const std::string dxcc = station_.Read("DXCC.DAT");
+  ASSERT_EQ(Run({"--dry-run", LogPath()}), KvadifExit::Done);
+  EXPECT_THAT(Out(), HasSubstr("DXCC changes: 10 slots of 4 countries"));
+  EXPECT_THAT(Out(), HasSubstr("Dry run: nothing was written.\n"));
+  EXPECT_EQ(station_.Read("DXCC.DAT"), dxcc);
+  EXPECT_FALSE(station_.Has("DXCC.BAK"));
+  EXPECT_FALSE(station_.Has("IOTA.BAK"));
+}
+
+TEST_F(Kvadif, ReadsAdxAndSeveralFilesInOneRun) {
+  station_.Write("a.adx",
+                 "<?xml version=\"1.0\"?>\n<ADX><RECORDS><RECORD><CALL>DL1AB</CALL><BAND>6m</BAND>"
+                 "<MODE>SSB</MODE><DXCC>230</DXCC></RECORD></RECORDS></ADX>\n");
+  station_.Write("b.xml",
+                 "<ADX><RECORDS><RECORD><CALL>DL1AB</CALL><BAND>10m</BAND><MODE>CW</MODE></RECORD>\n"
+                 "<RECORD><CALL>DL9");
+  station_.Write("c.adi", "<CALL:5>DL1AB<BAND:3>40m<MODE:4>RTTY<EOR>");
+  ASSERT_EQ(Run({LogPath("a.adx"), LogPath("b.xml"), LogPath("c.adi")}), KvadifExit::Done) << Out();
+  EXPECT_EQ(station_.Letters("DL"), "WWW--W-----WW-");
+  EXPECT_THAT(Out(), HasSubstr("a.adx: 1 record (ADX)\n"));
+  EXPECT_THAT(Out(), HasSubstr("b.xml: 2 records (ADX)\n  not well-formed XML at line 2"));
+  EXPECT_THAT(Out(), HasSubstr("b.xml line 2: malformed: not well-formed XML"));
+}
+
+TEST_F(Kvadif, ExitCodes) {
+  station_.Write("log.adi", kLog);
+  EXPECT_EQ(Run({}), KvadifExit::BadArguments);
+  EXPECT_THAT(Out(), HasSubstr("Usage: kvadif [--dry-run] [--eqsl] FILE..."));
+  EXPECT_EQ(Run({"--quiet", LogPath()}), KvadifExit::BadArguments);
+  EXPECT_EQ(Run({LogPath(), LogPath("missing.adi")}), KvadifExit::BadArguments);
+  EXPECT_THAT(Out(), HasSubstr("Cannot read " + LogPath("missing.adi") + ": No such file or directory !"));
+  EXPECT_EQ(Run({station_.path().string()}), KvadifExit::BadArguments);
+  EXPECT_FALSE(station_.Has("DXCC.BAK"));
+
+  {
+    const StationLock korval(station_.path());
+    EXPECT_EQ(Run({LogPath()}), KvadifExit::KorvalRunning);
+    EXPECT_THAT(Out(), HasSubstr("KORVAL is running in this directory"));
+  }
+
+  const std::string iota = station_.Read("IOTA.DAT");
+  station_.Write("IOTA.DAT", iota + "-");
+  EXPECT_EQ(Run({LogPath()}), KvadifExit::BadTables);
+  EXPECT_THAT(Out(), HasSubstr("IOTA.DAT is not a valid table (it must be 1200 bytes) !"));
+  station_.Write("IOTA.DAT", "x" + iota.substr(1));
+  EXPECT_EQ(Run({LogPath()}), KvadifExit::BadTables);
+  std::filesystem::remove(station_ / "IOTA.DAT");
+  EXPECT_EQ(Run({LogPath()}), KvadifExit::BadTables);
+  EXPECT_THAT(Out(), HasSubstr("IOTA.DAT not found !"));
+  station_.Write("IOTA.DAT", iota);
+
+  const std::string dxcc = station_.Read("DXCC.DAT");
+  station_.Write("DXCC.DAT", dxcc.substr(0, 24) + "?" + dxcc.substr(25));
+  EXPECT_EQ(Run({LogPath()}), KvadifExit::BadTables);
+  EXPECT_THAT(Out(), HasSubstr("DXCC.DAT is not a valid table: country 1 (1A  )"));
+  std::string tooMany;
+  for (int i = 0; i < 401; ++i) tooMany += dxcc.substr(0, kDxccRecordSize);
+  station_.Write("DXCC.DAT", tooMany);
+  EXPECT_EQ(Run({LogPath()}), KvadifExit::BadTables);
+  EXPECT_THAT(Out(), HasSubstr("DXCC.DAT holds 401 countries"));
+  std::filesystem::remove(station_ / "DXCC.DAT");
+  station_.Write("DXCC.RAW", dxcc);
+  EXPECT_EQ(Run({LogPath()}), KvadifExit::BadTables);
+  EXPECT_THAT(Out(), HasSubstr("DXCC.DAT not found ! Start KORVAL once"));
+  station_.Write("DXCC.DAT", dxcc);
+  std::filesystem::remove(station_ / "COUNTRY.DAT");
+  EXPECT_EQ(Run({LogPath()}), KvadifExit::BadTables);
+  EXPECT_FALSE(station_.Has("DXCC.BAK"));
+}
+
+// The disk, failing one chosen operation with a chosen error.
+class FailingStore final : public ImportFileStore {
+ public:
+  FailingStore(int failAt, int error) : failAt_(failAt), error_(error) {}
+  bool Exists(const std::filesystem::path& path) override { return disk_.Exists(path); }
+  bool Write(const std::filesystem::path& path, std::string_view bytes) override {
+    return Step() && disk_.Write(path, bytes);
+  }
+  bool Copy(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    return Step() && disk_.Copy(from, to);
+  }
+  bool Remove(const std::filesystem::path& path) override { return disk_.Remove(path); }
+  bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    return Step() && disk_.Rename(from, to);
+  }
+  int LastError() const override { return failed_ ? error_ : disk_.LastError(); }
+
+ private:
+  bool Step() {
+    if (steps_++ != failAt_) return true;
+    failed_ = true;
+    return false;
+  }
+  DiskImportStore disk_;
+  int failAt_;
+  int error_;
+  int steps_ = 0;
+  bool failed_ = false;
+};
+
+TEST_F(Kvadif, AFailedWriteLeavesTheTablesAsTheyWere) {
+  station_.Write("log.adi", kLog);
+  station_.Write("DXCC.BAK", "old backup");
+  const std::string dxcc = station_.Read("DXCC.DAT");
+  const std::string iota = station_.Read("IOTA.DAT");
+  // Steps: write DXCC.NEW, write IOTA.NEW, copy DXCC.BAK, copy IOTA.BAK, rename DXCC, rename IOTA.
+  for (int step = 0; step < 6; ++step) {
+    SCOPED_TRACE(step);
+    FailingStore full(step, ENOSPC);
+    EXPECT_EQ(Run({LogPath()}, &full), KvadifExit::DiskFull);
+    EXPECT_THAT(Out(), HasSubstr("The disk is full (No space left on device): DXCC.DAT and IOTA.DAT are as they were !"));
+    EXPECT_EQ(station_.Read("DXCC.DAT"), dxcc);
+    EXPECT_EQ(station_.Read("IOTA.DAT"), iota);
+    EXPECT_FALSE(station_.Has("DXCC.NEW"));
+    EXPECT_FALSE(station_.Has("IOTA.NEW"));
+  }
+  FailingStore broken(0, EIO);
+  EXPECT_EQ(Run({LogPath()}, &broken), KvadifExit::WriteFailed);
+  EXPECT_THAT(Out(), HasSubstr("Cannot write the tables (Input/output error)"));
+  EXPECT_EQ(station_.Read("DXCC.DAT"), dxcc);
+}
+
+// The real disk, killed (SIGKILL, in a child process) in the middle of its n-th write or copy:
+// half the bytes are on the disk, then the process is gone.
+class KilledStore final : public ImportFileStore {
+ public:
+  explicit KilledStore(int killAt) : killAt_(killAt) {}
+  bool Exists(const std::filesystem::path& path) override { return disk_.Exists(path); }
+  bool Write(const std::filesystem::path& path, std::string_view bytes) override {
+    if (steps_++ == killAt_) {
+      disk_.Write(path, bytes.substr(0, bytes.size() / 2));
+      ::kill(::getpid(), SIGKILL);
+    }
+    return disk_.Write(path, bytes);
+  }
+  bool Copy(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    if (steps_++ == killAt_) {
+      disk_.Write(to, "half a co");
+      ::kill(::getpid(), SIGKILL);
+    }
+    return disk_.Copy(from, to);
+  }
+  bool Remove(const std::filesystem::path& path) override { return disk_.Remove(path); }
+  bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+    if (steps_++ == killAt_) ::kill(::getpid(), SIGKILL);
+    return disk_.Rename(from, to);
+  }
+  int LastError() const override { return disk_.LastError(); }
+
+ private:
+  DiskImportStore disk_;
+  int killAt_;
+  int steps_ = 0;
+};
+
+TEST_F(Kvadif, AKillDuringTheWriteLeavesTheOldTablesWhole) {
+  station_.Write("log.adi", kLog);
+  const std::string dxcc = station_.Read("DXCC.DAT");
+  const std::string iota = station_.Read("IOTA.DAT");
+  constexpr int kRenameDxcc = 4;  // steps before it write and back up; after it one table is new
+  for (int step = 0; step <= kRenameDxcc; ++step) {
+    SCOPED_TRACE(step);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      KilledStore store(step);
+      std::ostringstream out;
+      KvadifPaths paths;
+      paths.station = station_.path();
+      RunKvadif({LogPath()}, paths, out, store);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(station_.Read("DXCC.DAT"), dxcc);
+    EXPECT_EQ(station_.Read("IOTA.DAT"), iota);
+    // The next run is not disturbed by what the killed one left behind.
+    if (step == kRenameDxcc) {
+      ASSERT_EQ(Run({LogPath()}), KvadifExit::Done) << Out();
+      EXPECT_EQ(station_.Letters("DL")[kCw], 'C');
+      EXPECT_EQ(station_.Read("DXCC.BAK"), dxcc);
+      EXPECT_THAT(Out(), Not(HasSubstr("Cannot")));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korval
