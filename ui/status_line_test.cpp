@@ -119,7 +119,7 @@ TEST(StatusLine, LogAndLinkMarksTakeTheirBlankCellsAndMoveNothingElse) {
     DrawStatusLine(w.d());
     std::string marked = w.Row(24);
     SCOPED_TRACE("[" + marked + "]");
-    EXPECT_TRUE(TextAt(marked, 50, "12:00 DL"));
+    EXPECT_TRUE(TextAt(marked, 49, "12:00 DL"));
     marked[kStatusLogColumn - 1] = marked[kStatusLinkColumn - 1] = ' ';
     EXPECT_EQ(marked, plain) << "every other cell as before";
     w.d().status.logNotWritten = false;
