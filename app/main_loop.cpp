@@ -153,6 +153,20 @@ LoopResult StatusClick(Program& program, int column) {
   return ClickZone(program, zones, column);
 }
 
+// The status line's log and link marks follow what the recogniser and the link report.
+void ShowLogAndLinkState(Program& program) {
+  StatusValues& status = program.display->status;
+  const bool logNotWritten = program.recogniser && program.recogniser->LogNotWritten();
+  const bool linkDown = program.link && program.link->LinkDown();
+  if (logNotWritten == status.logNotWritten && linkDown == status.linkDown) return;
+  status.logNotWritten = logNotWritten;
+  status.linkDown = linkDown;
+  const ScreenState state = program.display->screenState;
+  if (state == ScreenState::Receive || state == ScreenState::Connected || state == ScreenState::ConnectedCapture) {
+    DrawStatusLine(*program.display);
+  }
+}
+
 }  // namespace
 
 void UpdateClock(Program& program) {
@@ -244,6 +258,7 @@ LoopResult MainLoopPass(Program& program, int waitMs) {
   }
   if (ReceiveBytes(program)) active = true;
   TellSkippedAlarms(program);
+  ShowLogAndLinkState(program);
   if (program.platform.signals.ShutdownRequested()) {
     ShutDown(program);
     return LoopResult::Quit;

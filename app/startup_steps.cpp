@@ -82,7 +82,7 @@ void ReleaseWindowBuffers(Program& program) {
   program.platform.memory.NoteReleased(lines * kWindowLineBytes);
 }
 void SendExitScript(Program& program) {
-  if (program.sender) program.sender->RunTncScript(program.startDir, kExitScript);
+  if (program.sender) program.sender->RunTncScript(program.startDir, kExitScript, kExitScriptRefusedLimitMs);
 }
 
 void CloseLinkAtStop(Program& program) {

@@ -56,7 +56,7 @@ bool IsFull(const ClusterLine& line) {
 
 LineRecogniser::LineRecogniser(const Settings& settings, std::filesystem::path stationDir, SpotAnalysis& analysis,
                                DispatchTargets& targets)
-    : settings_(settings), stationDir_(std::move(stationDir)), analysis_(analysis), targets_(targets) {
+    : settings_(settings), logs_(std::move(stationDir)), analysis_(analysis), targets_(targets) {
   rawLine_.reserve(kRawLineMax);
   clusterLine_.reserve(kClusterLineMax);
 }
@@ -307,15 +307,13 @@ void LineRecogniser::DispatchLine() {
 }
 
 void LineRecogniser::FinishLine() {
-  if (settings_.diskOn && AppendLogRecord(stationDir_, kind_, logLine_) == LogAppendResult::OpenFailed) {
-    // Not logged: no alarm, no print, and the line is not remembered, but the next line starts
-    // from the Known status again.
-    spot_.status = kStatusKnown;
-    return;
-  }
+  // A line whose log cannot be opened is not logged and not remembered (so that a repeat may
+  // still be logged once the log is back), but it still sounds its alarm and is printed: the
+  // operator must not miss a sought station because of a disk problem.
+  const bool unlogged = settings_.diskOn && logs_.Append(kind_, logLine_) == LogAppendResult::OpenFailed;
   if (settings_.soundOn) targets_.SoundAlarm(spot_, kind_);
   spot_.status = kStatusKnown;
-  recent_.Push(HasLogLine(kind_) ? logLine_ : clusterLine_);
+  if (!unlogged) recent_.Push(HasLogLine(kind_) ? logLine_ : clusterLine_);
   targets_.PrintSpotLine(clusterLine_);
 }
 

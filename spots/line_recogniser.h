@@ -11,6 +11,7 @@
 #include "spots/dispatch_targets.h"
 #include "spots/dx_spot.h"
 #include "spots/line_kind.h"
+#include "spots/log_files.h"
 #include "spots/log_line.h"
 #include "spots/recent_lines.h"
 #include "spots/spot_analysis.h"
@@ -45,6 +46,8 @@ class LineRecogniser {
   LineKind Kind() const { return kind_; }
   SpotLayout Layout() const { return layout_; }
   const std::string& RawLine() const { return rawLine_; }
+  // With DISK on: a log could not be opened for its last line and has taken none since.
+  bool LogNotWritten() const { return logs_.NotWriting(); }
 
  private:
   void Recognise(char ch);
@@ -59,7 +62,7 @@ class LineRecogniser {
   bool Switched(LineKind kind) const;
 
   const Settings& settings_;
-  std::filesystem::path stationDir_;
+  LogFiles logs_;
   SpotAnalysis& analysis_;
   DispatchTargets& targets_;
   LocalDateTime today_;

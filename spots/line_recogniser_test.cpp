@@ -576,18 +576,25 @@ TEST_F(RecogniserTest, LogIsWrittenBeforeTheAlarm) {
   EXPECT_EQ(std::filesystem::file_size(dir.path() / kDxLogName), kLogRecordSize);
 }
 
-TEST_F(RecogniserTest, LogThatCannotBeOpenedSkipsTheRestOfTheLine) {
+TEST_F(RecogniserTest, LineWhoseLogCannotBeOpenedIsNotLoggedButStillSoundsAndPrints) {
   settings.diskOn = true;  // and no DXINFO.DAT in the directory
   settings.soundOn = true;
   analysis.status = kStatusNotWorked;
   Feed(kFullSpot);
   ASSERT_THAT(targets.dxLines, SizeIs(1));
-  EXPECT_THAT(targets.events, ::testing::Not(::testing::Contains("SoundAlarm 3")));
-  EXPECT_THAT(targets.printed, IsEmpty());
+  EXPECT_THAT(targets.events, ::testing::Contains("SoundAlarm 3"));
+  EXPECT_THAT(targets.printed, SizeIs(1));
+  EXPECT_TRUE(R().LogNotWritten());
   EXPECT_EQ(R().Spot().status, kStatusKnown);
-  EXPECT_EQ(R().Recent()[1], "");
-  Feed(kFullSpot);  // not remembered, so shown again
+  EXPECT_EQ(R().Recent()[1], "") << "an unlogged line is not remembered";
+  Feed(kFullSpot);  // so it is shown again
   EXPECT_THAT(targets.dxLines, SizeIs(2));
+  OpenLogFiles(dir.path(), MessageTable{}, true);
+  std::string next = kFullSpot;
+  next[72] = '9';  // another minute
+  Feed(next);
+  EXPECT_FALSE(R().LogNotWritten()) << "the first record written clears the mark";
+  EXPECT_EQ(std::filesystem::file_size(dir.path() / kDxLogName), kLogRecordSize);
 }
 
 TEST(AcceptAllAnalysisTest, AcceptsEveryBandAndModeAndKeepsTheStatusKnown) {

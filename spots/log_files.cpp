@@ -7,6 +7,10 @@
 #include <memory>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "config/startup_stop.h"
 
 namespace korval {
@@ -64,32 +68,71 @@ void OpenLogFiles(const std::filesystem::path& dir, const MessageTable& messages
   if (wwvOn) EnsureLog(dir / kWwvLogName, messages, kWwvLogCreateMessage);
 }
 
-LogAppendResult AppendLogRecord(const std::filesystem::path& dir, LineKind kind, std::string_view logLine) {
-  const std::filesystem::path path = LogFileFor(dir, kind);
-  if (path.empty()) return LogAppendResult::NotLogged;
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return LogAppendResult::OpenFailed;
-  // "r+b": the log must exist; one deleted while the program runs is not silently recreated.
-  std::FILE* raw = std::fopen(path.c_str(), "r+b");
-  if (raw == nullptr) return LogAppendResult::OpenFailed;
-  FileHandle file(raw);
+LogFiles::LogFiles(std::filesystem::path dir) {
+  dx_.path = dir / kDxLogName;
+  wwv_.path = dir / kWwvLogName;
+}
 
-  if (std::fseek(file.get(), 0, SEEK_END) != 0) throw LogWriteError(Failure(path, "seek in", errno));
-  const long size = std::ftell(file.get());
-  if (size < 0) throw LogWriteError(Failure(path, "seek in", errno));
-  // After the last whole record: a torn record left by an earlier crash is overwritten.
-  const long end = size / static_cast<long>(kLogRecordSize) * static_cast<long>(kLogRecordSize);
-  if (std::fseek(file.get(), end, SEEK_SET) != 0) throw LogWriteError(Failure(path, "seek in", errno));
+LogFiles::~LogFiles() {
+  Drop(dx_);
+  Drop(wwv_);
+}
+
+void LogFiles::Drop(OpenLog& log) {
+  if (log.fd >= 0) ::close(log.fd);
+  log.fd = -1;
+}
+
+LogAppendResult LogFiles::Append(LineKind kind, std::string_view logLine) {
+  if (IsSpotKind(kind)) return AppendTo(dx_, logLine);
+  if (IsWwvKind(kind)) return AppendTo(wwv_, logLine);
+  return LogAppendResult::NotLogged;
+}
+
+LogAppendResult LogFiles::AppendTo(OpenLog& log, std::string_view logLine) {
+  struct stat atPath {};
+  if (::stat(log.path.c_str(), &atPath) != 0) {
+    // Deleted or moved away: not silently recreated, as an open of a missing log would fail.
+    Drop(log);
+    log.failing = true;
+    return LogAppendResult::OpenFailed;
+  }
+  if (log.fd >= 0 && (atPath.st_dev != log.device || atPath.st_ino != log.inode || atPath.st_mode != log.mode ||
+                      atPath.st_uid != log.owner || atPath.st_gid != log.group)) {
+    Drop(log);  // another file stands there now, or this one may no longer be ours to write
+  }
+  if (log.fd < 0) {
+    // No O_CREAT: the log must exist.
+    log.fd = ::open(log.path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (log.fd < 0 || ::fstat(log.fd, &atPath) != 0) {
+      Drop(log);
+      log.failing = true;
+      return LogAppendResult::OpenFailed;
+    }
+    log.device = atPath.st_dev;
+    log.inode = atPath.st_ino;
+    log.mode = atPath.st_mode;
+    log.owner = atPath.st_uid;
+    log.group = atPath.st_gid;
+  }
+  // After the last whole record: a torn record left by an earlier crash is cut off first.
+  const auto size = static_cast<off_t>(atPath.st_size);
+  const off_t whole = size / static_cast<off_t>(kLogRecordSize) * static_cast<off_t>(kLogRecordSize);
+  if (whole != size && ::ftruncate(log.fd, whole) != 0) throw LogWriteError(Failure(log.path, "write to", errno));
 
   const LogRecord record = MakeLogRecord(logLine);
-  const bool written = std::fwrite(record.data(), 1, record.size(), file.get()) == record.size() &&
-                       std::fflush(file.get()) == 0;
-  const int writeError = errno;
-  const bool closed = std::fclose(file.release()) == 0;
-  if (written && closed) return LogAppendResult::Written;
+  ssize_t put = -1;
+  do {
+    put = ::write(log.fd, record.data(), record.size());
+  } while (put < 0 && errno == EINTR);
+  if (put == static_cast<ssize_t>(record.size())) {
+    log.failing = false;
+    return LogAppendResult::Written;
+  }
+  const int writeError = put < 0 ? errno : ENOSPC;
   // Cut a partial record off again so the log stays a whole number of records.
-  std::filesystem::resize_file(path, static_cast<std::uintmax_t>(std::max(size, end)), ec);
-  throw LogWriteError(Failure(path, "write to", written ? errno : writeError));
+  [[maybe_unused]] const int cut = ::ftruncate(log.fd, whole);
+  throw LogWriteError(Failure(log.path, "write to", writeError));
 }
 
 }  // namespace korval

@@ -45,8 +45,38 @@ enum class LogAppendResult {
   OpenFailed,  // the log could not be opened: the line is not logged
 };
 
-// Opens the log of the kind, writes the record after the last whole record, and closes it again.
-// Throws LogWriteError when the write or the close fails.
-LogAppendResult AppendLogRecord(const std::filesystem::path& dir, LineKind kind, std::string_view logLine);
+// The two logs, each kept open for appending between records. Every record is one write of its
+// 80 bytes, so the file is whole after every spot and the log browser may read or rewrite it
+// between two spots. Before each write the log's path is compared with the open descriptor: a
+// log deleted or moved away counts as one that cannot be opened, a replaced one (the browser's
+// rewrite) is opened anew, and so is one whose permissions changed.
+class LogFiles {
+ public:
+  explicit LogFiles(std::filesystem::path dir);
+  ~LogFiles();
+  LogFiles(const LogFiles&) = delete;
+  LogFiles& operator=(const LogFiles&) = delete;
+
+  // Writes the record after the last whole record of the kind's log. Throws LogWriteError when
+  // the write fails; the log then keeps the records it had.
+  LogAppendResult Append(LineKind kind, std::string_view logLine);
+
+  // A log could not be opened for its last record and has taken none since.
+  bool NotWriting() const { return dx_.failing || wwv_.failing; }
+
+ private:
+  struct OpenLog {
+    std::filesystem::path path;
+    int fd = -1;
+    uint64_t device = 0, inode = 0;
+    uint32_t mode = 0, owner = 0, group = 0;
+    bool failing = false;
+  };
+  static LogAppendResult AppendTo(OpenLog& log, std::string_view logLine);
+  static void Drop(OpenLog& log);
+
+  OpenLog dx_;
+  OpenLog wwv_;
+};
 
 }  // namespace korval

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -65,19 +67,22 @@ TEST(LogFilesTest, LogThatCannotBeCreatedStopsTheStartWithItsMessage) {
   }
 }
 
-TEST(LogFilesTest, AppendWritesWholeRecordsToTheLogOfTheKind) {
+TEST(LogFilesTest, AppendWritesWholeRecordsToTheLogOfTheKindAndTheFileIsCompleteAfterEach) {
   ScratchDirectory dir;
   OpenLogFiles(dir.path(), Messages(), true);
-  EXPECT_EQ(AppendLogRecord(dir.path(), LineKind::SpotUser, "first"), LogAppendResult::Written);
-  EXPECT_EQ(AppendLogRecord(dir.path(), LineKind::SpotNode, "second"), LogAppendResult::Written);
-  EXPECT_EQ(AppendLogRecord(dir.path(), LineKind::WwvBell, "wwv"), LogAppendResult::Written);
-  EXPECT_EQ(AppendLogRecord(dir.path(), LineKind::AnnounceAll, "ann"), LogAppendResult::NotLogged);
-  EXPECT_EQ(AppendLogRecord(dir.path(), LineKind::TalkToMe, "talk"), LogAppendResult::NotLogged);
+  LogFiles logs(dir.path());
+  EXPECT_EQ(logs.Append(LineKind::SpotUser, "first"), LogAppendResult::Written);
+  EXPECT_EQ(Contents(dir.path() / kDxLogName).size(), kLogRecordSize) << "on disk before the next spot";
+  EXPECT_EQ(logs.Append(LineKind::SpotNode, "second"), LogAppendResult::Written);
+  EXPECT_EQ(logs.Append(LineKind::WwvBell, "wwv"), LogAppendResult::Written);
+  EXPECT_EQ(logs.Append(LineKind::AnnounceAll, "ann"), LogAppendResult::NotLogged);
+  EXPECT_EQ(logs.Append(LineKind::TalkToMe, "talk"), LogAppendResult::NotLogged);
   const std::string dx = Contents(dir.path() / kDxLogName);
   ASSERT_EQ(dx.size(), 2 * kLogRecordSize);
   EXPECT_EQ(dx.substr(0, 6), "\x05" "first");
   EXPECT_EQ(dx.substr(kLogRecordSize, 7), "\x06" "second");
   EXPECT_EQ(Contents(dir.path() / kWwvLogName).substr(0, 4), "\x03" "wwv");
+  EXPECT_FALSE(logs.NotWriting());
 }
 
 TEST(LogFilesTest, AppendGoesAfterTheLastWholeRecord) {
@@ -85,7 +90,8 @@ TEST(LogFilesTest, AppendGoesAfterTheLastWholeRecord) {
   const LogRecord kept = MakeLogRecord("kept");
   const std::string whole(kept.begin(), kept.end());
   std::ofstream(dir.path() / kDxLogName, std::ios::binary) << whole << "torn";
-  EXPECT_EQ(AppendLogRecord(dir.path(), LineKind::SpotUser, "new"), LogAppendResult::Written);
+  LogFiles logs(dir.path());
+  EXPECT_EQ(logs.Append(LineKind::SpotUser, "new"), LogAppendResult::Written);
   const std::string dx = Contents(dir.path() / kDxLogName);
   ASSERT_EQ(dx.size(), 2 * kLogRecordSize);
   EXPECT_EQ(dx.substr(0, kLogRecordSize), whole);
@@ -94,15 +100,65 @@ TEST(LogFilesTest, AppendGoesAfterTheLastWholeRecord) {
 
 TEST(LogFilesTest, MissingLogIsNotRecreatedByAnAppend) {
   ScratchDirectory dir;
-  EXPECT_EQ(AppendLogRecord(dir.path(), LineKind::SpotUser, "x"), LogAppendResult::OpenFailed);
+  LogFiles logs(dir.path());
+  EXPECT_EQ(logs.Append(LineKind::SpotUser, "x"), LogAppendResult::OpenFailed);
+  EXPECT_TRUE(logs.NotWriting());
   EXPECT_FALSE(std::filesystem::exists(dir.path() / kDxLogName));
+}
+
+// What happens to the log between two spots while the program keeps it open.
+TEST(LogFilesTest, ALogDeletedMovedOrReplacedBetweenTwoSpotsIsSeenBeforeTheNextWrite) {
+  ScratchDirectory dir;
+  const std::filesystem::path log = dir.path() / kDxLogName;
+  const std::filesystem::path moved = dir.path() / "elsewhere.dat";
+  OpenLogFiles(dir.path(), Messages(), false);
+  LogFiles logs(dir.path());
+  ASSERT_EQ(logs.Append(LineKind::SpotUser, "one"), LogAppendResult::Written);
+
+  std::filesystem::remove(log);
+  EXPECT_EQ(logs.Append(LineKind::SpotUser, "two"), LogAppendResult::OpenFailed);
+  EXPECT_TRUE(logs.NotWriting());
+  EXPECT_FALSE(std::filesystem::exists(log));
+
+  std::ofstream(log, std::ios::binary).flush();  // a new, empty log (as the browser leaves it)
+  EXPECT_EQ(logs.Append(LineKind::SpotUser, "three"), LogAppendResult::Written);
+  EXPECT_FALSE(logs.NotWriting());
+
+  // The browser's rewrite: the old file becomes the backup, a new file takes its name.
+  std::filesystem::rename(log, dir.path() / "DXINFO.BAK");
+  const LogRecord copied = MakeLogRecord("copied");
+  std::ofstream(log, std::ios::binary) << std::string(copied.begin(), copied.end());
+  EXPECT_EQ(logs.Append(LineKind::SpotUser, "four"), LogAppendResult::Written);
+  const std::string now = Contents(log);
+  ASSERT_EQ(now.size(), 2 * kLogRecordSize);
+  EXPECT_EQ(now.substr(kLogRecordSize, 5), "\x04" "four") << "the append went to the new file";
+  EXPECT_EQ(Contents(dir.path() / "DXINFO.BAK").size(), kLogRecordSize);
+
+  std::filesystem::rename(log, moved);
+  EXPECT_EQ(logs.Append(LineKind::SpotUser, "five"), LogAppendResult::OpenFailed);
+  EXPECT_EQ(Contents(moved).size(), 2 * kLogRecordSize) << "a moved log is not written behind the user's back";
+}
+
+TEST(LogFilesTest, ALogMadeReadOnlyIsOpenedAnewAndSoNotWritten) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
+  ScratchDirectory dir;
+  const std::filesystem::path log = dir.path() / kDxLogName;
+  OpenLogFiles(dir.path(), Messages(), false);
+  LogFiles logs(dir.path());
+  ASSERT_EQ(logs.Append(LineKind::SpotUser, "one"), LogAppendResult::Written);
+  std::filesystem::permissions(log, std::filesystem::perms::owner_read);
+  EXPECT_EQ(logs.Append(LineKind::SpotUser, "two"), LogAppendResult::OpenFailed);
+  std::filesystem::permissions(log, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(logs.Append(LineKind::SpotUser, "three"), LogAppendResult::Written);
+  EXPECT_EQ(Contents(log).size(), 2 * kLogRecordSize);
 }
 
 TEST(LogFilesTest, FailingWriteIsReportedNotPassedOffAsWritten) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   ScratchDirectory dir;
   std::filesystem::create_symlink("/dev/full", dir.path() / kDxLogName);
-  EXPECT_THROW(AppendLogRecord(dir.path(), LineKind::SpotUser, "x"), LogWriteError);
+  LogFiles logs(dir.path());
+  EXPECT_THROW(logs.Append(LineKind::SpotUser, "x"), LogWriteError);
 }
 
 }  // namespace

@@ -7,7 +7,14 @@ namespace korval {
 
 namespace {
 constexpr int kReadChunk = 512;
+// A flood at the store's limit loses bytes all the time: one notice per this many bytes read.
+constexpr std::size_t kLossNoticeSpacing = kReceiveRingSize;
+
+std::string LossNotice(uint64_t lost, bool afterCr) {
+  std::string text = afterCr ? "" : "\r";
+  return text + "*** " + std::to_string(lost) + " received bytes lost: receive store full\r";
 }
+}  // namespace
 
 SerialTnc::SerialTnc(std::unique_ptr<SerialLine> line, EventWait& events, SerialTncOptions options)
     : line_(std::move(line)), events_(events), options_(options) {}
@@ -27,8 +34,14 @@ bool SerialTnc::Open(const LineSettings& settings) {
   {
     std::lock_guard ringLock(ringMutex_);
     ring_.Clear();
+    store_.Clear();
+    lostBytes_ = 0;
+    lossNotice_.clear();
+    lossNoticeAt_ = 0;
+    takenSinceNotice_ = kLossNoticeSpacing;
     flowReleased_ = true;
     lastStoredCr_ = true;
+    lastTakenCr_ = true;
   }
   canSend_ = true;
   lineLost_ = false;
@@ -53,12 +66,33 @@ void SerialTnc::Close() {
 
 uint16_t SerialTnc::BytesWaiting() {
   std::lock_guard ringLock(ringMutex_);
-  return static_cast<uint16_t>(ring_.Count());
+  return static_cast<uint16_t>(ring_.Count() + (lossNotice_.size() - lossNoticeAt_));
+}
+
+uint8_t SerialTnc::TakeLocked() {
+  if (lossNoticeAt_ == lossNotice_.size() && lostBytes_ > 0 && takenSinceNotice_ >= kLossNoticeSpacing) {
+    // The lost bytes were the oldest ones: the notice stands where they would have been.
+    lossNotice_ = LossNotice(lostBytes_, lastTakenCr_);
+    lossNoticeAt_ = 0;
+    lostBytes_ = 0;
+    takenSinceNotice_ = 0;
+  }
+  uint8_t byte = 0;
+  if (lossNoticeAt_ < lossNotice_.size()) {
+    byte = static_cast<uint8_t>(lossNotice_[lossNoticeAt_++]);
+  } else {
+    if (ring_.Count() == 0) return 0;
+    byte = ring_.Take();
+    if (!store_.Empty()) ring_.Store(store_.Pop());
+    ++takenSinceNotice_;
+  }
+  lastTakenCr_ = byte == kCr;
+  return byte;
 }
 
 uint8_t SerialTnc::ReadByte() {
   std::lock_guard ringLock(ringMutex_);
-  const uint8_t byte = ring_.Take();
+  const uint8_t byte = TakeLocked();
   if (!flowReleased_ && ring_.Count() == 0) {
     // Only an empty ring lets the TNC go on; sent while the ring is locked, so that the
     // reader cannot slip an XOFF in behind this XON.
@@ -94,8 +128,17 @@ bool SerialTnc::WriteLine(uint8_t byte) {
 }
 
 void SerialTnc::StoreLocked(uint8_t byte) {
-  ring_.Store(byte);
   lastStoredCr_ = byte == kCr;
+  if (store_.Empty() && !ring_.Full()) {
+    ring_.Store(byte);
+    return;
+  }
+  store_.Push(byte);
+  if (store_.Size() <= options_.storeMax) return;
+  // Ring and store are full: the oldest unread byte goes, as in a ring without a store.
+  ring_.Take();
+  ring_.Store(store_.Pop());
+  ++lostBytes_;
 }
 
 void SerialTnc::HandleReceived(uint8_t byte) {

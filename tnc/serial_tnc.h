@@ -10,15 +10,21 @@
 #include <thread>
 
 #include "platform/platform.h"
+#include "tnc/byte_store.h"
 #include "tnc/receive_ring.h"
 #include "tnc/serial_line.h"
 #include "tnc/tnc_device.h"
 
 namespace korval {
 
+// What the reader keeps behind a full ring while the main loop is held elsewhere; past it the
+// oldest unread bytes are lost, as from a ring without a store.
+constexpr std::size_t kReceiveStoreMax = 64u * 1024 * 1024;
+
 struct SerialTncOptions {
   int retryMs = 2000;     // pause between attempts to open a lost device again
   int readPollMs = 50;    // longest wait of one read, so that Close is prompt
+  std::size_t storeMax = kReceiveStoreMax;
 };
 
 class SerialTnc : public TncDevice {
@@ -34,6 +40,7 @@ class SerialTnc : public TncDevice {
   uint16_t BytesWaiting() override;
   uint8_t ReadByte() override;
   bool SendByte(uint8_t byte) override;
+  bool LinkDown() override { return lineLost_; }
 
  private:
   void ReaderLoop();
@@ -42,6 +49,9 @@ class SerialTnc : public TncDevice {
   // A status line of our own in the received stream, on a line of its own.
   void StoreStatusLine(const std::string& text);
   void StoreLocked(uint8_t byte);
+  // The next byte for the main loop: a pending loss notice first, then the ring, refilled from
+  // the store. Called with ringMutex_ held.
+  uint8_t TakeLocked();
   // Writes under lineMutex_; false when the device failed.
   bool WriteLine(uint8_t byte);
   bool WaitBeforeRetry();
@@ -52,6 +62,12 @@ class SerialTnc : public TncDevice {
 
   std::mutex ringMutex_;  // taken before lineMutex_ when both are needed
   ReceiveRing ring_;
+  ByteStore store_;            // what came while the ring was full, in order
+  uint64_t lostBytes_ = 0;     // dropped because the store was full, not yet reported
+  std::string lossNotice_;     // "*** ... bytes lost" line being handed out
+  std::size_t lossNoticeAt_ = 0;
+  std::size_t takenSinceNotice_ = 0;
+  bool lastTakenCr_ = true;
   bool flowReleased_ = true;
   bool lastStoredCr_ = true;
   std::atomic<bool> canSend_{true};  // software flow: follows received XOFF/XON

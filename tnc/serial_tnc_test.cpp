@@ -141,15 +141,50 @@ class SerialTncTest : public ::testing::Test {
   SerialTnc tnc_{std::make_unique<FakeSerialLine>(state_), events_, SerialTncOptions{20, 10}};
 };
 
-TEST_F(SerialTncTest, FiveThousandUnreadBytesKeepTheLast4096AndWakeTheMainLoop) {
+TEST_F(SerialTncTest, BytesTheRingCannotTakeWaitInOrderBehindIt) {
   OpenWith('K');
   std::vector<uint8_t> bytes;
-  for (int i = 0; i < 5000; ++i) bytes.push_back(static_cast<uint8_t>(i % 253));
+  for (int i = 0; i < 300000; ++i) bytes.push_back(static_cast<uint8_t>(i % 251));
   InjectBytes(bytes);
-  Settle(4096);
+  Settle(static_cast<uint16_t>(kReceiveRingSize));
   EXPECT_GT(events_.wakes.load(), 0);
-  for (int i = 5000 - 4096; i < 5000; ++i) ASSERT_EQ(tnc_.ReadByte(), static_cast<uint8_t>(i % 253));
+  ASSERT_TRUE(WaitUntil([&] {
+    std::lock_guard lock(state_->mutex);
+    return state_->incoming.empty();
+  }));
+  for (int i = 0; i < 300000; ++i) {
+    ASSERT_LE(tnc_.BytesWaiting(), kReceiveRingSize) << "the ring itself never grows";
+    ASSERT_EQ(tnc_.ReadByte(), static_cast<uint8_t>(i % 251)) << "byte " << i;
+  }
+  EXPECT_EQ(tnc_.BytesWaiting(), 0);
   EXPECT_EQ(tnc_.ReadByte(), 0);
+}
+
+TEST(SerialTncStore, PastTheStoreTheOldestBytesAreLostAndANoticeStandsInTheirPlace) {
+  auto state = std::make_shared<FakeSerialLine::State>();
+  CountingWait events;
+  SerialTncOptions options{20, 10};
+  options.storeMax = 1000;
+  SerialTnc tnc(std::make_unique<FakeSerialLine>(state), events, options);
+  ASSERT_TRUE(tnc.Open(LineSettings{}));
+  const std::size_t kept = kReceiveRingSize + 1000;
+  const std::size_t sent = kept + 500;
+  {
+    std::lock_guard lock(state->mutex);
+    for (std::size_t i = 0; i < sent; ++i) state->incoming.push_back(static_cast<uint8_t>('a' + i % 26));
+  }
+  state->arrived.notify_all();
+  ASSERT_TRUE(WaitUntil([&] {
+    std::lock_guard lock(state->mutex);
+    return state->incoming.empty();
+  }));
+  ASSERT_TRUE(WaitUntil([&] { return tnc.BytesWaiting() == kReceiveRingSize; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the reader stores its last chunk
+  std::string read;
+  while (tnc.BytesWaiting() > 0) read.push_back(static_cast<char>(tnc.ReadByte()));
+  std::string expected = "*** 500 received bytes lost: receive store full\r";
+  for (std::size_t i = sent - kept; i < sent; ++i) expected.push_back(static_cast<char>('a' + i % 26));
+  EXPECT_EQ(read, expected);
 }
 
 TEST_F(SerialTncTest, HardwareFlowDropsRtsAtTheMarkAndRaisesItOnlyWhenEmpty) {
@@ -160,8 +195,11 @@ TEST_F(SerialTncTest, HardwareFlowDropsRtsAtTheMarkAndRaisesItOnlyWhenEmpty) {
   Inject(1);
   Settle(kReceiveHighWater);
   EXPECT_FALSE(Rts()) << "RTS must drop with the 3840th unread byte";
-  Inject(100);
-  Settle(kReceiveHighWater + 100);
+  Inject(2000);  // a TNC that does not heed RTS at once: the store keeps the rest
+  Settle(kReceiveRingSize);
+  EXPECT_FALSE(Rts());
+  for (int i = 0; i < 1000; ++i) tnc_.ReadByte();
+  EXPECT_EQ(tnc_.BytesWaiting(), kReceiveRingSize) << "the store refills the ring";
   EXPECT_FALSE(Rts());
   while (tnc_.BytesWaiting() > 1) tnc_.ReadByte();
   EXPECT_FALSE(Rts()) << "one byte left: still held";

@@ -22,6 +22,8 @@ class TncDevice {
   virtual uint8_t ReadByte() = 0;
   // Sends the byte if the TNC accepts it now; a refused byte is neither sent nor queued.
   virtual bool SendByte(uint8_t byte) = 0;
+  // The device behind the port is gone or the node is not connected (thread-safe).
+  virtual bool LinkDown() { return false; }
 };
 
 }  // namespace korval

@@ -32,6 +32,8 @@ class TncLink {
   void SendByte(uint8_t byte);
   bool LastSendOk() const { return lastSendOk_; }
   bool IsOpen() const { return open_ != nullptr; }
+  // Open, but the device or the node behind it is not reachable now.
+  bool LinkDown() { return open_ != nullptr && open_->LinkDown(); }
   int Port() const { return port_; }
 
  private:

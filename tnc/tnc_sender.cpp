@@ -19,25 +19,37 @@ void TncSender::Pause() {
   if (pacing_.charDelayMs > 0) clock_.SleepMs(pacing_.charDelayMs);
 }
 
-void TncSender::SendText(std::string_view text) {
+bool TncSender::SendText(std::string_view text) {
   for (char c : text) {
     const auto byte = static_cast<uint8_t>(c);
-    do {
+    const uint64_t firstOffer = clock_.MonotonicMs();
+    for (;;) {
       link_.SendByte(byte);
       Pause();
-    } while (!link_.LastSendOk());
+      if (link_.LastSendOk()) break;
+      if (refusedLimitMs_ > 0) {
+        if (pacing_.charDelayMs == 0) clock_.SleepMs(1);  // a refusing TNC gets its moment
+        if (clock_.MonotonicMs() - firstOffer >= refusedLimitMs_) return false;
+      }
+    }
     if (pacing_.echoOn && echo_) echo_(byte);
   }
   Pause();
+  return true;
 }
 
 void TncSender::FlushReceive() {
-  while (link_.BytesWaiting() > 0) link_.ReadByte();
+  const uint64_t until = clock_.MonotonicMs() + kFlushMaxMs;
+  constexpr std::size_t kClockEvery = 4096;  // bytes between two looks at the clock
+  for (std::size_t taken = 0; taken < kFlushMaxBytes && link_.BytesWaiting() > 0; ++taken) {
+    link_.ReadByte();
+    if (taken % kClockEvery == kClockEvery - 1 && clock_.MonotonicMs() >= until) return;
+  }
 }
 
 void TncSender::SendCancel() { link_.SendByte(kCan); }
 
-void TncSender::RunTncScript(const std::filesystem::path& stationDir, std::string_view name) {
+void TncSender::RunTncScript(const std::filesystem::path& stationDir, std::string_view name, uint64_t refusedLimitMs) {
   std::ifstream file(stationDir / std::string(name), std::ios::binary);
   if (!file) {
     SendCancel();
@@ -58,7 +70,10 @@ void TncSender::RunTncScript(const std::filesystem::path& stationDir, std::strin
       if (head == kEscWord) line.replace(0, kEscWord.size(), 1, static_cast<char>(kEsc));
     }
     line.push_back(static_cast<char>(kCr));
-    SendText(line);
+    refusedLimitMs_ = refusedLimitMs;
+    const bool sent = SendText(line);
+    refusedLimitMs_ = 0;
+    if (!sent) return;
   }
 }
 

@@ -12,6 +12,8 @@
 namespace korval {
 
 constexpr std::size_t kScriptLineMax = 255;
+constexpr uint64_t kFlushMaxMs = 1000;
+constexpr std::size_t kFlushMaxBytes = 1024 * 1024;
 
 // Writes one sent character into the monitor window (the window decides whether it shows).
 using EchoSentChar = std::function<void(uint8_t)>;
@@ -29,12 +31,16 @@ class TncSender {
   void SetEcho(EchoSentChar echo) { echo_ = std::move(echo); }
 
   // Every character goes out in order; a refused one is offered again after the same pause
-  // until the TNC takes it.
-  void SendText(std::string_view text);
-  // Drops every byte waiting in the receive ring.
+  // until the TNC takes it. False when a character stayed refused past the limit that the
+  // running script set (the rest of the text is not sent).
+  bool SendText(std::string_view text);
+  // Drops the bytes waiting in the receive ring: all of them, unless a node keeps sending; then
+  // it stops after kFlushMaxMs or kFlushMaxBytes, so that start and exit never hang on a flood.
   void FlushReceive();
   // Sends TNC.INI or TNC.EXI from the station directory; a missing file sends only Ctrl-X.
-  void RunTncScript(const std::filesystem::path& stationDir, std::string_view name);
+  // refusedLimitMs (0: none) abandons the script once a character stays refused that long, so
+  // that a TNC or node that never takes our text cannot hold the exit.
+  void RunTncScript(const std::filesystem::path& stationDir, std::string_view name, uint64_t refusedLimitMs = 0);
   // One Ctrl-X, offered once: the TNC drops its pending line (and leaves converse mode).
   void SendCancel();
 
@@ -45,6 +51,10 @@ class TncSender {
   Clock& clock_;
   SendPacing pacing_;
   EchoSentChar echo_;
+  uint64_t refusedLimitMs_ = 0;
 };
+
+// How long the exit script may wait for a TNC that refuses a character.
+constexpr uint64_t kExitScriptRefusedLimitMs = 2000;
 
 }  // namespace korval

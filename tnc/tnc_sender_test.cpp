@@ -29,8 +29,13 @@ class RecordingTnc : public TncDevice {
   bool Present() override { return true; }
   bool Open(const LineSettings&) override { return true; }
   void Close() override {}
-  uint16_t BytesWaiting() override { return static_cast<uint16_t>(received.size()); }
+  uint16_t BytesWaiting() override { return flood ? 1 : static_cast<uint16_t>(received.size()); }
   uint8_t ReadByte() override {
+    if (flood) {
+      ++floodRead;
+      clock_.now += floodMsPerByte;
+      return 'x';
+    }
     if (received.empty()) return 0;
     const uint8_t b = received.front();
     received.pop_front();
@@ -38,6 +43,7 @@ class RecordingTnc : public TncDevice {
   }
   bool SendByte(uint8_t byte) override {
     ++offers;
+    if (flood) return true;
     if (refuseUntilMs > clock_.now || refuseAlways) return false;
     if (refuseNext > 0) {
       --refuseNext;
@@ -55,6 +61,9 @@ class RecordingTnc : public TncDevice {
   int refuseNext = 0;
   int offers = 0;
   bool flushedBeforeSend = true;
+  bool flood = false;  // a node that never stops sending
+  uint64_t floodMsPerByte = 0;
+  std::size_t floodRead = 0;
 };
 
 class TncSenderTest : public ::testing::Test {
@@ -128,6 +137,38 @@ TEST_F(TncSenderTest, MissingScriptSendsOnlyCtrlXAndKeepsTheRing) {
   sender.RunTncScript(dir_, "TNC.EXI");
   EXPECT_EQ(tnc_->sent, "\x18");
   EXPECT_EQ(tnc_->received.size(), 1u);
+}
+
+TEST_F(TncSenderTest, AFloodingNodeCannotHoldTheDrainBeforeAScript) {
+  WriteFile("TNC.EXI", "bye\r\n");
+  const struct {
+    uint64_t msPerByte;
+    std::size_t mostRead;
+  } cases[] = {{0, kFlushMaxBytes}, {1, 2 * 4096}};  // bytes bound the fast flood, time the slow one
+  for (const auto& c : cases) {
+    tnc_->flood = true;
+    tnc_->floodMsPerByte = c.msPerByte;
+    tnc_->floodRead = 0;
+    TncSender sender(link_, clock_, {0, false});
+    sender.RunTncScript(dir_, "TNC.EXI");
+    EXPECT_GT(tnc_->floodRead, 0u);
+    EXPECT_LE(tnc_->floodRead, 2 * c.mostRead) << "two drains, each bounded";
+  }
+}
+
+TEST_F(TncSenderTest, TheExitScriptGivesUpOnATncThatNeverTakesItsText) {
+  WriteFile("TNC.EXI", "bye\r\nmore\r\n");
+  tnc_->refuseAlways = true;
+  TncSender sender(link_, clock_, {0, false});
+  const uint64_t start = clock_.now;
+  sender.RunTncScript(dir_, "TNC.EXI", kExitScriptRefusedLimitMs);
+  EXPECT_GE(clock_.now - start, kExitScriptRefusedLimitMs);
+  EXPECT_LT(clock_.now - start, kExitScriptRefusedLimitMs + 100);
+  EXPECT_EQ(tnc_->sent, "");
+  tnc_->refuseAlways = false;
+  tnc_->refuseNext = 3;  // a short refusal is still waited out
+  sender.RunTncScript(dir_, "TNC.EXI", kExitScriptRefusedLimitMs);
+  EXPECT_EQ(tnc_->sent, "bye\rmore\r") << "the refused Ctrl-X is not offered again, the text is";
 }
 
 TEST_F(TncSenderTest, CancelIsOfferedOnceEvenWhenRefused) {

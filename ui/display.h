@@ -46,6 +46,9 @@ struct StatusValues {
   std::string captureName = std::string(kCaptureNameWidth, ' ');
   // Two-digit texts, refreshed once a minute by the main loop.
   std::string day = "01", month = "01", hour = "00", minute = "00";
+  // Shown in cells the layout leaves free, so that no other zone moves.
+  bool logNotWritten = false;  // a spot log could not be opened for its last record
+  bool linkDown = false;       // the TNC's device or node is not reachable
 };
 
 // Frame styles of DrawBox.

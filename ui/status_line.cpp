@@ -124,16 +124,22 @@ std::string StatusLineText(const Display& display, const LocalDateTime& now) {
   const char alarm = static_cast<char>('0' + settings.alarmLevel % 4);
   const std::string indicators = std::string{sound} + " " + alarm + " ";
 
+  // The log and link marks stand in blanks between the time and the indicators.
+  const auto marked = [&status](std::string text) {
+    if (status.logNotWritten) text[kStatusLogColumn - 1] = kLogNotWrittenMark;
+    if (status.linkDown) text[kStatusLinkColumn - 1] = kLinkDownMark;
+    return text;
+  };
   switch (display.screenState) {
     case ScreenState::Receive:
-      return nameField + Field(messages[28], kModeWordWidth) + " " + dateField + "     M " +
-             static_cast<char>(status.printerIndicator) + " " + indicators + exitFill + "Alt-X=" + exitLabel;
+      return marked(nameField + Field(messages[28], kModeWordWidth) + " " + dateField + "     M " +
+             static_cast<char>(status.printerIndicator) + " " + indicators + exitFill + "Alt-X=" + exitLabel);
     case ScreenState::Connected:
-      return nameField + Field(messages[29], kModeWordWidth) + " " + dateField + "     M F " + indicators +
-             exitFill + "Alt-X=" + exitLabel;
+      return marked(nameField + Field(messages[29], kModeWordWidth) + " " + dateField + "     M F " + indicators +
+                    exitFill + "Alt-X=" + exitLabel);
     case ScreenState::ConnectedCapture:
-      return nameField + "RX:" + Field(status.captureName, StatusValues::kCaptureNameWidth) + "    " + dateField +
-             "   R M F " + indicators + exitFill + "Alt-X=" + exitLabel;
+      return marked(nameField + "RX:" + Field(status.captureName, StatusValues::kCaptureNameWidth) + "    " +
+                    dateField + "   R M F " + indicators + exitFill + "Alt-X=" + exitLabel);
     case ScreenState::LogBrowser:
       return " " + Field(messages[17], kBrowserLabelWidth) + "    0 -     0  " + kEnterGlyph +
              ":EDIT  F3:MARK  F4:PURGE  F5:TRIM" + std::string(11, ' ') + exitFill + exitLabel + ":Esc";

@@ -19,6 +19,11 @@ constexpr int kStatusPrinterColumn = 61;
 constexpr int kStatusSoundColumn = 63;
 constexpr int kStatusAlarmColumn = 65;
 constexpr int kStatusRecordColumn = 57;  // "R" while a capture runs
+// Two cells blank in every running state: the log is not being written, the link is down.
+constexpr int kStatusLogColumn = 55;
+constexpr int kStatusLinkColumn = 56;
+constexpr char kLogNotWrittenMark = 'D';
+constexpr char kLinkDownMark = 'L';
 
 // Writes a legend text on row 1 in STA colours (cleared first when clear is true), then selects the
 // main-area window again.

@@ -106,6 +106,28 @@ TEST(StatusLine, ShowsPrinterSoundAndAlarmAsTheyAreNow) {
   EXPECT_EQ(row[64], '3');
 }
 
+TEST(StatusLine, LogAndLinkMarksTakeTheirBlankCellsAndMoveNothingElse) {
+  for (ScreenState state : {ScreenState::Receive, ScreenState::Connected, ScreenState::ConnectedCapture}) {
+    UiWorld w(25);
+    SetTime(w);
+    w.d().screenState = state;
+    DrawStatusLine(w.d());
+    const std::string plain = w.Row(24);
+    EXPECT_EQ(At(plain, kStatusLogColumn, 2), "  ");
+    w.d().status.logNotWritten = true;
+    w.d().status.linkDown = true;
+    DrawStatusLine(w.d());
+    std::string marked = w.Row(24);
+    SCOPED_TRACE("[" + marked + "]");
+    EXPECT_TRUE(TextAt(marked, 49, "12:00 DL"));
+    marked[kStatusLogColumn - 1] = marked[kStatusLinkColumn - 1] = ' ';
+    EXPECT_EQ(marked, plain) << "every other cell as before";
+    w.d().status.logNotWritten = false;
+    DrawStatusLine(w.d());
+    EXPECT_TRUE(TextAt(w.Row(24), 54, "  L"));
+  }
+}
+
 TEST(StatusLine, TakesYearAndWeekdayFromTheClockWhenDrawn) {
   UiWorld w(25);
   SetTime(w);

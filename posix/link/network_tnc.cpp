@@ -5,6 +5,8 @@
 #include <netdb.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,6 +15,9 @@
 #include <chrono>
 #include <cstring>
 #include <optional>
+#include <thread>
+
+#include "tnc/byte_store.h"
 
 namespace korval {
 
@@ -22,8 +27,9 @@ using Steady = std::chrono::steady_clock;
 
 constexpr std::size_t kIncomingCapacity = 64 * 1024;
 constexpr std::size_t kReadChunk = 16 * 1024;
-// Read the socket only when this much room is free in the incoming buffer.
-constexpr std::size_t kMinReadRoom = 1024;
+// What the network thread reads ahead of the main loop, so that it still answers the node's
+// negotiation while a question or a tone holds the program; past it the rest waits in TCP.
+constexpr std::size_t kReadAheadMax = 1024 * 1024;
 // Wake the network thread again once the main loop has emptied this much.
 constexpr std::size_t kResumeRoom = kIncomingCapacity / 4;
 // Bytes of telnet output (our text, our answers to negotiation) that may wait for the socket;
@@ -32,9 +38,11 @@ constexpr std::size_t kResumeRoom = kIncomingCapacity / 4;
 constexpr std::size_t kSocketOutMax = 64 * 1024;
 // A line the program sends without a CR goes out in pieces of this size.
 constexpr std::size_t kPendingLineMax = 4096;
-// A connection that lived this long lets the reconnect pause start again from the first one.
-constexpr auto kStableConnection = std::chrono::seconds(60);
 constexpr int kMsPerSecond = 1000;
+// After a failing poll, the pause before the next one (a failure that persists must not spin).
+constexpr auto kPollErrorPause = std::chrono::milliseconds(200);
+// TCP keep-alive: the kernel's own probes, a second watch beside the keep-alive line.
+constexpr int kTcpKeepIdleS = 600, kTcpKeepIntervalS = 60, kTcpKeepProbes = 3;
 // How long text sent before ESC D may take to leave.
 constexpr auto kDisconnectFlush = std::chrono::milliseconds(1000);
 
@@ -60,16 +68,26 @@ struct NetworkTnc::Io {
   addrinfo* addresses = nullptr;
   addrinfo* nextAddress = nullptr;
   std::string lastError;
-  Steady::time_point deadline{};       // connect time-out, or the end of a reconnect pause
-  Steady::time_point connectedAt{};
+  uint64_t deadlineMs = 0;             // connect time-out, or the end of a reconnect pause
   int nextPauseMs = 0;
   bool sentOnThisConnection = false;
+  bool loginSent = false;
+  bool loginConfirmed = false;         // the node answered after the login
+  uint64_t lastArrivalMs = 0;
+  uint64_t keepAliveSentMs = 0;        // 0: no keep-alive line waits for its answer
+  bool pollFailing = false;
   std::string socketOut;
-  std::string staging;                 // received and translated, not yet in `incoming`
+  ByteStore held;                      // received and translated, not yet in `incoming`
   bool previousCr = false;             // for CR LF -> CR
   bool deliveredCr = true;             // the last byte handed over ended a line
 
   explicit Io(NetworkTnc& owner) : tnc(owner), nextPauseMs(owner.options_.firstReconnectMs) {}
+
+  uint64_t NowMs() const {
+    if (tnc.options_.clock != nullptr) return tnc.options_.clock->MonotonicMs();
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now().time_since_epoch()).count());
+  }
   ~Io() {
     DropSocket();
     FreeAddresses();
@@ -77,7 +95,7 @@ struct NetworkTnc::Io {
 
   // --- the received stream --------------------------------------------------------------
   void Deliver(uint8_t byte) {
-    staging.push_back(static_cast<char>(byte));
+    held.Push(byte);
     deliveredCr = byte == kCr;
   }
 
@@ -105,11 +123,29 @@ struct NetworkTnc::Io {
     }
   }
 
-  void FlushStaging() {
-    if (staging.empty()) return;
-    const std::size_t put = tnc.incoming_.Push(reinterpret_cast<const uint8_t*>(staging.data()), staging.size());
-    staging.erase(0, put);
-    if (put > 0) tnc.events_.Wake();
+  void PushHeld() {
+    std::size_t moved = 0;
+    while (!held.Empty()) {
+      const std::span<const uint8_t> front = held.Front();
+      const std::size_t put = tnc.incoming_.Push(front.data(), front.size());
+      held.Consume(put);
+      moved += put;
+      if (put < front.size()) break;
+    }
+    if (moved > 0) tnc.events_.Wake();
+  }
+
+  // Hands what was read to the main loop as far as its buffer has room; asks to be woken when
+  // it has made more.
+  void FlushHeld() {
+    PushHeld();
+    if (held.Empty()) {
+      tnc.ioWantsRoom_.store(false);
+      return;
+    }
+    tnc.ioWantsRoom_.store(true);
+    PushHeld();  // room made before the main loop could see the flag
+    if (held.Empty()) tnc.ioWantsRoom_.store(false);
   }
 
   // --- telnet -----------------------------------------------------------------------------
@@ -138,6 +174,7 @@ struct NetworkTnc::Io {
   void SendLogin() {
     if (callsign.empty()) return;
     SendText(callsign + "\r\n");
+    loginSent = true;
   }
 
   // --- connection -------------------------------------------------------------------------
@@ -147,6 +184,7 @@ struct NetworkTnc::Io {
     if (sock >= 0) ::close(sock);
     sock = -1;
     socketOut.clear();
+    tnc.linkUp_.store(false);
   }
 
   void FreeAddresses() {
@@ -183,7 +221,7 @@ struct NetworkTnc::Io {
         continue;
       }
       if (::connect(sock, a->ai_addr, a->ai_addrlen) == 0 || errno == EINPROGRESS) {
-        deadline = Steady::now() + std::chrono::milliseconds(tnc.options_.connectTimeoutMs);
+        deadlineMs = NowMs() + static_cast<uint64_t>(tnc.options_.connectTimeoutMs);
         return;
       }
       lastError = std::strerror(errno);
@@ -192,21 +230,39 @@ struct NetworkTnc::Io {
     ConnectFailed(lastError);
   }
 
+  void TurnOnTcpKeepAlive() {
+    // Best effort: the keep-alive line watches the session whatever the kernel allows here.
+    const int on = 1, idle = kTcpKeepIdleS, interval = kTcpKeepIntervalS, probes = kTcpKeepProbes;
+    ::setsockopt(sock, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    ::setsockopt(sock, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    ::setsockopt(sock, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    ::setsockopt(sock, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+  }
+
   void ConnectCompleted() {
     int error = 0;
     socklen_t length = sizeof error;
-    ::getsockopt(sock, SOL_SOCKET, SO_ERROR, &error, &length);
+    if (::getsockopt(sock, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
     if (error != 0) {
       lastError = std::strerror(error);
       TryNextAddress();
       return;
     }
-    FreeAddresses();
-    state = State::Connected;
-    connectedAt = Steady::now();
     telnet = telnet_init(kNoOptions, &Io::OnTelnet, 0, this);
+    if (telnet == nullptr) {
+      ConnectFailed("telnet_init failed");
+      return;
+    }
+    FreeAddresses();
+    TurnOnTcpKeepAlive();
+    state = State::Connected;
+    tnc.linkUp_.store(true);
     previousCr = false;
     sentOnThisConnection = false;
+    loginSent = false;
+    loginConfirmed = false;
+    lastArrivalMs = NowMs();
+    keepAliveSentMs = 0;
     lastError.clear();
     Status("*** CONNECTED to " + target->Text());
     SendLogin();
@@ -225,7 +281,7 @@ struct NetworkTnc::Io {
       return;
     }
     state = State::Waiting;
-    deadline = Steady::now() + std::chrono::milliseconds(nextPauseMs);
+    deadlineMs = NowMs() + static_cast<uint64_t>(nextPauseMs);
     Status("*** reconnecting to " + target->Text() + " in " +
            std::to_string((nextPauseMs + kMsPerSecond - 1) / kMsPerSecond) + " s");
     nextPauseMs = std::min(nextPauseMs * 2, tnc.options_.maxReconnectMs);
@@ -233,7 +289,6 @@ struct NetworkTnc::Io {
 
   // The node went away without being asked to.
   void Dropped() {
-    if (Steady::now() - connectedAt >= kStableConnection) nextPauseMs = tnc.options_.firstReconnectMs;
     DropSocket();
     Status("*** DISCONNECTED");
     ScheduleReconnect();
@@ -336,30 +391,47 @@ struct NetworkTnc::Io {
   }
 
   // --- the loop ---------------------------------------------------------------------------
-  bool NeedRoom() const { return !staging.empty() || tnc.incoming_.Free() < kMinReadRoom; }
+  // The main loop is busy (a question, a notice, a tone): what is read ahead waits here, the
+  // rest in the socket (TCP holds it) until the main loop has read.
+  bool CanRead() const { return socketOut.size() < kSocketOutMax && held.Size() < kReadAheadMax; }
 
-  bool CanRead() {
-    if (socketOut.size() >= kSocketOutMax) return false;
-    if (!NeedRoom()) return true;
-    // The main loop is busy: leave the rest in the socket (TCP holds it) until it has read.
-    tnc.ioWantsRoom_.store(true);
-    FlushStaging();
-    if (NeedRoom()) return false;
-    tnc.ioWantsRoom_.store(false);
-    return true;
+  void Arrived() {
+    lastArrivalMs = NowMs();
+    keepAliveSentMs = 0;
+    // The node answered our login (or, without a callsign, spoke at all): the next drop starts
+    // the reconnect pauses again from the shortest.
+    if (!loginConfirmed && (loginSent || callsign.empty())) {
+      loginConfirmed = true;
+      nextPauseMs = tnc.options_.firstReconnectMs;
+    }
   }
 
-  void ReadSocket() {
+  // Reads one chunk; false when the connection is gone (already reported).
+  bool ReadSocket() {
     char buffer[kReadChunk];
-    const std::size_t room = std::min(kReadChunk, tnc.incoming_.Free());
-    const ssize_t got = ::recv(sock, buffer, room, 0);
+    const ssize_t got = ::recv(sock, buffer, sizeof buffer, 0);
     if (got > 0) {
+      Arrived();
       telnet_recv(telnet, buffer, static_cast<std::size_t>(got));
-      if (!lastError.empty()) Dropped();
-      return;
+      if (!lastError.empty()) {
+        Dropped();
+        return false;
+      }
+      return true;
     }
-    if (got < 0 && (errno == EAGAIN || errno == EINTR)) return;
+    if (got < 0 && (errno == EAGAIN || errno == EINTR)) return true;
     Dropped();
+    return false;
+  }
+
+  // The node closed while the main loop was busy: what it sent before is read first, whatever
+  // the read-ahead limit (the kernel holds no more than its socket buffer), then the link is down.
+  void ReadRestAndDrop() {
+    while (state == State::Connected && ReadSocket()) {
+      pollfd p{sock, POLLIN, 0};
+      if (::poll(&p, 1, 0) <= 0) break;
+    }
+    if (state == State::Connected) Dropped();
   }
 
   void WriteSocket() {
@@ -370,6 +442,39 @@ struct NetworkTnc::Io {
     }
     if (put < 0 && (errno == EAGAIN || errno == EINTR)) return;
     Dropped();
+  }
+
+  // The keep-alive of a quiet session; returns the time it next wants to look (0: none).
+  uint64_t WatchSilence() {
+    const uint64_t now = NowMs();
+    // Bytes waiting for the main loop came from a live node: the silence starts once they are read.
+    if (!held.Empty()) lastArrivalMs = now;
+    if (keepAliveSentMs != 0) {
+      const uint64_t giveUp = keepAliveSentMs + static_cast<uint64_t>(tnc.options_.keepAliveAnswerMs);
+      if (now < giveUp) return giveUp;
+      Status("*** no answer from " + target->Text());
+      Dropped();
+      return 0;
+    }
+    const uint64_t due = lastArrivalMs + static_cast<uint64_t>(tnc.options_.keepAliveSilenceMs);
+    if (now < due) return due;
+    telnet_send(telnet, "\r\n", 2);
+    keepAliveSentMs = now;
+    return now + static_cast<uint64_t>(tnc.options_.keepAliveAnswerMs);
+  }
+
+  // poll itself failed (not a signal): the link cannot be watched, so it goes down visibly and
+  // comes back by the reconnect rules.
+  void PollFailed(int error) {
+    if (!pollFailing) Status(std::string("*** link error: ") + std::strerror(error));
+    pollFailing = true;
+    if (state == State::Connected || state == State::Connecting) {
+      DropSocket();
+      FreeAddresses();
+      Status("*** DISCONNECTED");
+      ScheduleReconnect();
+    }
+    std::this_thread::sleep_for(kPollErrorPause);
   }
 
   void Run() {
@@ -383,7 +488,7 @@ struct NetworkTnc::Io {
     std::optional<Steady::time_point> closeBy;
     for (;;) {
       ProcessQueue();
-      FlushStaging();
+      FlushHeld();
       if (tnc.closing_) {
         if (!closeBy) closeBy = Steady::now() + std::chrono::milliseconds(tnc.options_.closeFlushMs);
         // Queued text (TNC.EXI's "bye") still leaves, also when a connect is under way.
@@ -391,49 +496,61 @@ struct NetworkTnc::Io {
         if (flushed || Steady::now() >= *closeBy) return;
       }
 
+      uint64_t wakeAtMs = 0;
+      if (state == State::Connected) wakeAtMs = WatchSilence();
       pollfd fds[2] = {{tnc.wakeFd_, POLLIN, 0}, {-1, 0, 0}};
       bool reading = false;
       if (state == State::Connecting && sock >= 0) {
         fds[1] = {sock, POLLOUT, 0};
       } else if (state == State::Connected) {
         reading = CanRead();
-        short events = 0;
-        if (reading) events |= POLLIN;
+        // Not reading: still told when the node closes or the connection fails.
+        short events = reading ? POLLIN : POLLRDHUP;
         if (!socketOut.empty()) events |= POLLOUT;
-        // Neither reading nor writing: leave the socket alone, or a hang-up would spin us.
-        if (events != 0) fds[1] = {sock, events, 0};
+        fds[1] = {sock, events, 0};
       }
+      if (state == State::Connecting || state == State::Waiting) wakeAtMs = deadlineMs;
       int timeoutMs = -1;
-      const auto now = Steady::now();
-      auto limit = [&](Steady::time_point until) {
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count() + 1;
-        const int clipped = static_cast<int>(std::clamp<long long>(ms, 0, 60000));
+      if (wakeAtMs != 0) {
+        const uint64_t now = NowMs();
+        timeoutMs = static_cast<int>(std::min<uint64_t>(wakeAtMs > now ? wakeAtMs - now + 1 : 0,
+                                                        static_cast<uint64_t>(tnc.options_.pollSliceMs)));
+      }
+      if (closeBy) {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(*closeBy - Steady::now()).count() + 1;
+        const int clipped = static_cast<int>(std::clamp<long long>(ms, 0, tnc.options_.pollSliceMs));
         timeoutMs = timeoutMs < 0 ? clipped : std::min(timeoutMs, clipped);
-      };
-      if (state == State::Connecting || state == State::Waiting) limit(deadline);
-      if (closeBy) limit(*closeBy);
+      }
 
       const int ready = ::poll(fds, 2, timeoutMs);
-      if (ready < 0 && errno != EINTR) return;
+      if (ready < 0) {
+        if (errno != EINTR) PollFailed(errno);
+        continue;
+      }
+      pollFailing = false;
       if ((fds[0].revents & POLLIN) != 0) {
         uint64_t count = 0;
         [[maybe_unused]] const ssize_t drained = ::read(tnc.wakeFd_, &count, sizeof count);
       }
       if (state == State::Connecting && sock >= 0) {
         if (fds[1].revents != 0) ConnectCompleted();
-        else if (Steady::now() >= deadline) {
+        else if (NowMs() >= deadlineMs) {
           lastError = "timed out";
           TryNextAddress();
         }
       } else if (state == State::Connected && fds[1].fd >= 0) {
         const short revents = fds[1].revents;
         if ((revents & POLLOUT) != 0) WriteSocket();
-        if (state == State::Connected && (revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+        if (state != State::Connected) continue;
+        if (reading && (revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
           // Whatever the node sent before it went away is read first.
-          if (reading) ReadSocket();
-          else Dropped();
+          ReadSocket();
+        } else if (!reading && (revents & POLLERR) != 0) {
+          Dropped();
+        } else if (!reading && (revents & (POLLRDHUP | POLLHUP)) != 0) {
+          ReadRestAndDrop();
         }
-      } else if (state == State::Waiting && Steady::now() >= deadline) {
+      } else if (state == State::Waiting && NowMs() >= deadlineMs) {
         StartConnect();
       }
     }

@@ -19,9 +19,19 @@ namespace korval {
 
 struct NetworkTncOptions {
   int firstReconnectMs = 5000;    // pause before the first reconnect; doubles after each try
-  int maxReconnectMs = 300000;
+  int maxReconnectMs = 60000;     // back to the first pause after every successful login
   int connectTimeoutMs = 15000;
   int closeFlushMs = 2000;        // at close, how long queued text may take to leave
+  // A session that looks alive but is not: after this much silence one line end goes to the
+  // node (which answers with its prompt); no answer within keepAliveAnswerMs and the link
+  // counts as lost.
+  int keepAliveSilenceMs = 10 * 60 * 1000;
+  int keepAliveAnswerMs = 60 * 1000;
+  // The clock of the timers above (connect time-out, reconnect pause, keep-alive); nullptr is
+  // the steady clock. A test's virtual clock also wants a short pollSliceMs, the longest the
+  // network thread sleeps before it looks at the clock again.
+  Clock* clock = nullptr;
+  int pollSliceMs = 60000;
 };
 
 // Bytes the program may have waiting for the network before the TNC reports busy.
@@ -41,6 +51,7 @@ class NetworkTnc : public TncDevice {
   uint16_t BytesWaiting() override;
   uint8_t ReadByte() override;
   bool SendByte(uint8_t byte) override;
+  bool LinkDown() override { return !linkUp_; }
 
   struct Io;  // the network thread's state, in the .cpp
 
@@ -62,6 +73,7 @@ class NetworkTnc : public TncDevice {
   ReceiveRing ring_;             // the main loop's side only
   ByteQueue incoming_;           // network thread -> main loop, the "driver's" buffer
   std::atomic<bool> ioWantsRoom_{false};
+  std::atomic<bool> linkUp_{false};
 
   std::mutex sendMutex_;         // the program's side of sending
   std::string pendingLine_;

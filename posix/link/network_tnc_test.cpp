@@ -284,6 +284,20 @@ std::string ReceiveSome(int fd, std::size_t want, std::chrono::milliseconds limi
   return got;
 }
 
+// Waits until `text` shows in what a peer thread collects.
+bool WaitForText(const std::string& collected, std::mutex& mutex, const std::string& text,
+                 std::chrono::milliseconds limit = 5s) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    {
+      std::lock_guard lock(mutex);
+      if (collected.find(text) != std::string::npos) return true;
+    }
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+}
+
 TEST(NetworkTnc, NegotiationStormsAndIacBytesChangeNothingButTheData) {
   std::string answers;
   std::string fromUs;
@@ -408,6 +422,209 @@ TEST(NetworkTnc, TheShippedScriptsLogInAtStartAndSayByeBeforeDisconnecting) {
   link.CloseLink();
   peer.Join();
   EXPECT_EQ(atPeer, "DL1ABC\r\nbye\r\n") << "one login although the script connects again, then bye before the drop";
+}
+
+}  // namespace
+}  // namespace korval
+
+namespace korval {
+namespace {
+
+// Virtual time the network thread may read while the test moves it.
+class SteppedClock : public Clock {
+ public:
+  LocalDateTime Now() override { return {}; }
+  uint64_t MonotonicMs() override { return ms.load(); }
+  void SleepMs(uint32_t step) override { ms += step; }
+  std::atomic<uint64_t> ms{1'000'000};
+};
+
+// A node that takes any number of connections, one after the other, and runs `script` on each
+// (its argument counts the connections from 0).
+class RepeatingPeer {
+ public:
+  explicit RepeatingPeer(std::function<void(int fd, int n)> script) {
+    listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(listen_, 4);
+    socklen_t length = sizeof a;
+    ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &length);
+    port = ntohs(a.sin_port);
+    thread_ = std::thread([this, script = std::move(script)] {
+      for (int n = 0;; ++n) {
+        const int fd = ::accept(listen_, nullptr, nullptr);
+        if (fd < 0) return;
+        script(fd, n);
+        ::close(fd);
+      }
+    });
+  }
+  ~RepeatingPeer() {
+    ::shutdown(listen_, SHUT_RDWR);
+    thread_.join();
+    ::close(listen_);
+  }
+  std::string Node() const { return "127.0.0.1:" + std::to_string(port); }
+  int port = 0;
+
+ private:
+  int listen_ = -1;
+  std::thread thread_;
+};
+
+NetworkTncOptions VirtualOptions(SteppedClock& clock) {
+  NetworkTncOptions o;  // the shipped timings, on virtual time
+  o.clock = &clock;
+  o.pollSliceMs = 2;
+  return o;
+}
+
+bool WaitUntilTrue(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+// Moves virtual time in steps the network thread can follow.
+void Pass(SteppedClock& clock, uint64_t ms) {
+  constexpr uint64_t kStep = 1000;
+  for (uint64_t done = 0; done < ms; done += kStep) {
+    clock.ms += std::min(kStep, ms - done);
+    std::this_thread::sleep_for(100us);
+  }
+  std::this_thread::sleep_for(20ms);
+}
+
+constexpr uint64_t kTenMinutes = 10 * 60 * 1000;
+
+TEST(NetworkTncKeepAlive, ASilentNodeGetsOneLineEndAfterTenMinutesAndIsDroppedAMinuteLater) {
+  SteppedClock clock;
+  std::atomic<int> connections{0};
+  std::string heard;
+  std::mutex heardMutex;
+  std::atomic<bool> stop{false};
+  RepeatingPeer peer([&](int fd, int) {
+    ++connections;
+    SendAll(fd, "login: ");
+    while (!stop) {
+      const std::string got = ReceiveSome(fd, 1, 20ms);
+      std::lock_guard lock(heardMutex);
+      heard += got;
+      char probe = 0;
+      if (got.empty() && ::recv(fd, &probe, 1, MSG_PEEK | MSG_DONTWAIT) == 0) return;  // we hung up
+    }
+  });
+  TncUser user(peer.Node(), VirtualOptions(clock));
+  ASSERT_TRUE(user.Open());
+  ASSERT_TRUE(user.WaitFor("login: "));
+  EXPECT_FALSE(user.tnc.LinkDown());
+  Pass(clock, kTenMinutes - 2000);
+  {
+    std::lock_guard lock(heardMutex);
+    EXPECT_EQ(heard, "") << "nothing before ten minutes of silence";
+  }
+  Pass(clock, 3000);
+  ASSERT_TRUE(WaitForText(heard, heardMutex, "\r\n"));
+  Pass(clock, 55 * 1000);
+  EXPECT_FALSE(user.tnc.LinkDown()) << "the node has a minute to answer";
+  user.Drain();
+  EXPECT_EQ(user.Count("DISCONNECTED"), 0);
+  Pass(clock, 6 * 1000);
+  const std::string lost = "\r*** no answer from " + peer.Node() + "\r*** DISCONNECTED\r*** reconnecting to " +
+                           peer.Node() + " in 5 s\r";
+  ASSERT_TRUE(user.WaitFor(lost)) << user.stream;
+  EXPECT_TRUE(user.tnc.LinkDown());
+  {
+    std::lock_guard lock(heardMutex);
+    EXPECT_EQ(heard, "\r\n") << "one line end, no more";
+  }
+  Pass(clock, 5000);
+  ASSERT_TRUE(user.WaitFor("*** CONNECTED to " + peer.Node(), 2)) << user.stream;
+  EXPECT_FALSE(user.tnc.LinkDown());
+  EXPECT_EQ(connections.load(), 2);
+  stop = true;
+  user.tnc.Close();
+}
+
+TEST(NetworkTncKeepAlive, ANodeThatAnswersTheLineEndKeepsTheLink) {
+  SteppedClock clock;
+  std::atomic<bool> stop{false};
+  std::atomic<int> lineEnds{0};
+  RepeatingPeer peer([&](int fd, int) {
+    SendAll(fd, "dxspider >\r\n");
+    while (!stop) {
+      const std::string got = ReceiveSome(fd, 1, 20ms);
+      if (got.find("\r\n") == std::string::npos) continue;
+      ++lineEnds;
+      SendAll(fd, "dxspider >\r\n");
+    }
+  });
+  TncUser user(peer.Node(), VirtualOptions(clock));
+  ASSERT_TRUE(user.Open());
+  ASSERT_TRUE(user.WaitFor("dxspider >\r"));
+  for (int round = 1; round <= 2; ++round) {
+    Pass(clock, kTenMinutes + 1000);
+    ASSERT_TRUE(user.WaitFor("dxspider >\r", round + 1)) << user.stream;
+    Pass(clock, 61 * 1000);
+  }
+  user.Drain();
+  EXPECT_EQ(lineEnds.load(), 2);
+  EXPECT_EQ(user.Count("DISCONNECTED"), 0) << user.stream;
+  EXPECT_FALSE(user.tnc.LinkDown());
+  stop = true;
+  user.tnc.Close();
+}
+
+TEST(NetworkTncKeepAlive, ANodeThatClosesWhileTheProgramIsBusyIsNoticedAndNothingItSentIsLost) {
+  std::string burst;
+  // Past the read-ahead, within what TCP's buffers hold: the node's close can still reach us.
+  for (int i = 0; burst.size() < 1'100'000; ++i) burst += "line " + std::to_string(i) + "\r\n";
+  RawPeer peer([&](int fd) { SendAll(fd, burst); });
+  TncUser user(peer.Node());
+  ASSERT_TRUE(user.Open());
+  peer.Join();  // everything sent and the node has closed; the program has read nothing yet
+  ASSERT_TRUE(WaitUntilTrue([&] { return user.tnc.LinkDown(); })) << "noticed without the main loop";
+  ASSERT_TRUE(user.WaitFor("*** DISCONNECTED\r"));
+  const std::string expected = ToTncLineEnds(burst) + "*** DISCONNECTED\r";
+  const auto at = user.stream.find("line 0\r");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_TRUE(user.stream.compare(at, expected.size(), expected) == 0) << "the burst arrived changed";
+  user.tnc.Close();
+}
+
+TEST(NetworkTncReconnect, ThePauseDoublesUpToAMinuteAndStartsAgainAfterALogin) {
+  SteppedClock clock;
+  std::atomic<int> answerFrom{6};  // the first six connections are dropped at once
+  RepeatingPeer peer([&](int fd, int n) {
+    if (n < answerFrom) return;
+    const std::string login = ReceiveSome(fd, 8, 2s);
+    if (login.find("DL1ABC") != std::string::npos) SendAll(fd, "Hello DL1ABC\r\n");
+  });
+  TncUser user(peer.Node(), VirtualOptions(clock));
+  ASSERT_TRUE(user.Open());
+  user.Send("\x1bI DL1ABC\r");
+  std::vector<int> pauses;
+  std::regex pauseText(R"(reconnecting to [^ ]+ in (\d+) s\r)");
+  for (int attempt = 0; attempt < 7; ++attempt) {
+    ASSERT_TRUE(user.WaitFor("reconnecting", attempt + 1)) << user.stream;
+    std::vector<std::string> seen;
+    for (std::sregex_iterator it(user.stream.begin(), user.stream.end(), pauseText), end; it != end; ++it) {
+      seen.push_back((*it)[1].str());
+    }
+    pauses.push_back(std::stoi(seen.back()));
+    if (attempt == 6) break;
+    Pass(clock, static_cast<uint64_t>(pauses.back()) * 1000);
+  }
+  EXPECT_EQ(pauses, (std::vector<int>{5, 10, 20, 40, 60, 60, 5}))
+      << "after the seventh connection logged in, its drop waits the shortest pause";
+  EXPECT_NE(user.stream.find("Hello DL1ABC"), std::string::npos);
+  user.tnc.Close();
 }
 
 }  // namespace

@@ -119,10 +119,11 @@ TEST_F(LogRewrite, MissingLogIsAnError) {
 
 TEST_F(LogRewrite, SpotsAfterARewriteGoToTheNewLog) {
   WriteLogFile(Dat(), Numbered(5, {3}));
-  ASSERT_EQ(AppendLogRecord(dir.path(), LineKind::SpotUser, "before"), LogAppendResult::Written);
+  LogFiles logs(dir.path());  // kept open across the rewrite, as the running program keeps it
+  ASSERT_EQ(logs.Append(LineKind::SpotUser, "before"), LogAppendResult::Written);
   RewriteLog(Dat(), RewriteMode::Purge);
   const std::string backup = ReadFileBytes(Bak());
-  ASSERT_EQ(AppendLogRecord(dir.path(), LineKind::SpotUser, "after"), LogAppendResult::Written);
+  ASSERT_EQ(logs.Append(LineKind::SpotUser, "after"), LogAppendResult::Written);
   EXPECT_EQ(ReadFileBytes(Bak()), backup);
   const std::string now = ReadFileBytes(Dat());
   ASSERT_EQ(now.size(), 6u * 80);

@@ -1,0 +1,217 @@
+// End to end: the real korval on a pty, its network TNC fed a burst of distinct spots over
+// loopback with DISK=1, timed until the last spot is in DXINFO.DAT; beside it the minimal line
+// reader on the same burst. Prints spots per second and CPU per spot of both.
+//   spot_log_bench KORVAL MINIMAL_READER DATA_DIR [SPOTS]
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kLogRecord = 80;
+constexpr int kDefaultSpots = 150000;
+
+std::string Burst(int spots) {
+  std::string text;
+  for (int n = 0; n < spots; ++n) {
+    char call[16];
+    std::snprintf(call, sizeof call, "DL%d%c%c%c", n % 10, 'A' + n / 10 % 26, 'A' + n / 260 % 26, 'A' + n / 6760 % 26);
+    char line[128];
+    std::snprintf(line, sizeof line, "DX de %-10s%8.1f  %-13s%-31s%02d%02dZ\r\n", "K1ABC:", 14000.0 + (n % 300) * 0.5,
+                  call, "bench", n / 60 % 24, n % 60);
+    text += line;
+  }
+  return text;
+}
+
+int Listener(int& port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  ::listen(fd, 1);
+  socklen_t length = sizeof a;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
+  port = ntohs(a.sin_port);
+  return fd;
+}
+
+void SendAll(int fd, const std::string& bytes) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    const ssize_t put = ::send(fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+    if (put <= 0) return;
+    at += static_cast<std::size_t>(put);
+  }
+}
+
+// utime + stime of a process (all threads) in seconds.
+double CpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto close = stat.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 3; fields >> field; ++i) {
+    if (i == 14 || i == 15) ticks += std::stod(field);
+    if (i == 15) break;
+  }
+  return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+std::uintmax_t Records(const fs::path& log) {
+  std::error_code ec;
+  const auto size = fs::file_size(log, ec);
+  return ec ? 0 : size / kLogRecord;
+}
+
+struct Figures {
+  double seconds = 0;
+  double cpu = 0;
+};
+
+bool RunKorval(const std::string& korval, const fs::path& data, const fs::path& station, const std::string& burst,
+               int spots, Figures& out) {
+  fs::create_directories(station);
+  for (const auto& entry : fs::directory_iterator(data)) fs::copy_file(entry.path(), station / entry.path().filename());
+  {
+    std::ofstream cfg(station / "KORVAL.CFG", std::ios::app);
+    cfg << "\nPORT=5\nDISK=1\nSOUND=0\nSCRSAVER=0\nDXBUF=1000\nMONBUF=1000\nLINES=25\n";
+  }
+  int port = 0;
+  const int listener = Listener(port);
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  int master = -1;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
+  if (pid == 0) {
+    if (::chdir(station.c_str()) != 0) _exit(127);
+    ::setenv("KORVAL_TFX", ("127.0.0.1:" + std::to_string(port)).c_str(), 1);
+    ::setenv("KORVAL_SOUND", "off", 1);
+    ::setenv("TERM", "xterm-256color", 1);
+    ::execl(korval.c_str(), korval.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // The terminal side: everything the program paints is read and dropped, as a fast terminal would.
+  std::atomic<bool> done{false};
+  std::string firstScreen;  // kept for the report when the program does not come up
+  std::thread terminal([&] {
+    char buffer[65536];
+    for (ssize_t got; !done && (got = ::read(master, buffer, sizeof buffer)) > 0;) {
+      if (firstScreen.size() < 4096) firstScreen.append(buffer, static_cast<std::size_t>(got));
+    }
+  });
+  pollfd waiting{listener, POLLIN, 0};
+  if (::poll(&waiting, 1, 20000) != 1) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    done = true;
+    ::close(master);
+    terminal.join();
+    std::fprintf(stderr, "korval did not connect; its terminal showed:\n%s\n", firstScreen.c_str());
+    return false;
+  }
+  const int node = ::accept(listener, nullptr, nullptr);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // title, login, first screen
+  const fs::path log = station / "DXINFO.DAT";
+  const std::uintmax_t before = Records(log);
+  const double cpu0 = CpuSeconds(pid);
+  const auto t0 = Clock::now();
+  std::thread sender([&] { SendAll(node, burst); });
+  bool complete = false;
+  while (Clock::now() - t0 < std::chrono::seconds(300)) {
+    if (Records(log) >= before + static_cast<std::uintmax_t>(spots)) {
+      complete = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  out.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  out.cpu = CpuSeconds(pid) - cpu0;
+  sender.join();
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  done = true;
+  ::close(master);
+  terminal.join();
+  ::close(node);
+  ::close(listener);
+  if (!complete) std::fprintf(stderr, "korval logged %ju of %d spots\n", Records(log) - before, spots);
+  return complete;
+}
+
+bool RunMinimal(const std::string& reader, const fs::path& dir, const std::string& burst, int spots, Figures& out) {
+  int port = 0;
+  const int listener = Listener(port);
+  const auto t0 = Clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const std::string file = (dir / "lines.txt").string();
+    ::execl(reader.c_str(), reader.c_str(), std::to_string(port).c_str(), file.c_str(), std::to_string(spots).c_str(),
+            static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const int node = ::accept(listener, nullptr, nullptr);
+  SendAll(node, burst);
+  int status = 0;
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
+  out.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  out.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  ::close(node);
+  ::close(listener);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: %s KORVAL MINIMAL_READER DATA_DIR [SPOTS]\n", argv[0]);
+    return 2;
+  }
+  const int spots = argc > 4 ? std::atoi(argv[4]) : kDefaultSpots;
+  ::signal(SIGPIPE, SIG_IGN);
+  const fs::path work = fs::temp_directory_path() / ("korval-spotlog-" + std::to_string(::getpid()));
+  fs::create_directories(work);
+  const std::string burst = Burst(spots);
+  Figures korval, minimal;
+  const bool korvalOk = RunKorval(fs::absolute(argv[1]).string(), fs::absolute(argv[3]), work / "station", burst, spots, korval);
+  const bool minimalOk = RunMinimal(fs::absolute(argv[2]).string(), work, burst, spots, minimal);
+  fs::remove_all(work);
+  if (!korvalOk || !minimalOk) {
+    std::fprintf(stderr, "spot_log_bench: a run did not complete\n");
+    return 1;
+  }
+  const double korvalCpuUs = korval.cpu / spots * 1e6, minimalCpuUs = minimal.cpu / spots * 1e6;
+  std::printf("spots logged end to end with DISK=1: %.0f spots/s (target at least 200000), %d spots in %.2f s\n",
+              spots / korval.seconds, spots, korval.seconds);
+  std::printf("CPU per spot: %.2f us; minimal line reader %.3f us (%.0f spots/s); ratio %.1f (target at most 15)\n",
+              korvalCpuUs, minimalCpuUs, spots / minimal.seconds, minimalCpuUs > 0 ? korvalCpuUs / minimalCpuUs : 0.0);
+  return 0;
+}
