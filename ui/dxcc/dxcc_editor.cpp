@@ -12,6 +12,7 @@
 #include "ui/dxcc/dxcc_search_grid.h"
 #include "ui/dxcc/row_editor.h"
 #include "ui/notice_box.h"
+#include "ui/popup_text.h"
 #include "ui/save_changes_question.h"
 #include "ui/status_line.h"
 
@@ -50,11 +51,6 @@ constexpr int kPrintZoneFirst = 61, kPrintZoneLast = 68;
 constexpr int kEscLegendBase = 76;
 constexpr int kExitLabelMessage = 7;
 
-// The saved notice and the help box stand on three lines from CentreRow + PopupShift - 7.
-constexpr int kPopupFirstLineFromCentre = -7;
-constexpr int kPopupLeftBase = 38, kPopupRightBase = 42;
-constexpr int kCentreColumn = 40;
-constexpr uint16_t kSavedWaitMs = 2000;
 constexpr int kDeleteAnswersColumn = 36;
 constexpr int kDeleteYesCell = 37, kDeleteNoCell = 41;  // columns 38 and 42, counted from 0
 
@@ -399,19 +395,14 @@ void DxccEditor::DeleteRow() {
   DxccTable& t = table();
   const int row = view_.CurrentRow();
   if (row > t.Count()) return;
-  const std::string& question = d.messages()[msg::kDeleteQuestion];
-  const int m = Length(question);
-  d.SaveScreen(2);
-  d.popupLeft = kPopupLeftBase - m / 2;
-  d.popupRight = m / 2 + kPopupRightBase;
-  d.DrawPopupBox(2);
-  const int first = d.CentreRow() + d.popupShift + kPopupFirstLineFromCentre;
-  d.WriteAt(kCentreColumn - m / 2, first, question);
   const MessageTable& messages = d.messages();
-  d.WriteAt(kDeleteAnswersColumn, first + 1,
+  d.SaveScreen(2);
+  DrawPopupText(d, {messages[msg::kDeleteQuestion]}, 2);
+  const int answersRow = PopupTextRow(d, 1);
+  d.WriteAt(kDeleteAnswersColumn, answersRow,
             std::string("[ ") + messages.yesLetter + " / " + messages.noLetter + " ]");
   d.ShowMousePointer();
-  if (!d.AskYesNo(kDeleteYesCell, kDeleteNoCell, first + 1)) {
+  if (!d.AskYesNo(kDeleteYesCell, kDeleteNoCell, answersRow)) {
     d.RestoreScreen(2);
     return;
   }
@@ -451,20 +442,7 @@ bool DxccEditor::SaveTable() {
     return false;
   }
   DrawList();
-  const MessageTable& messages = d.messages();
-  int longest = 0;
-  for (int n = 0; n < 3; ++n) longest = std::max(longest, Length(messages[msg::kSavedFirst + n]));
-  d.popupLeft = kPopupLeftBase - longest / 2;
-  d.popupRight = longest / 2 + kPopupRightBase;
-  d.DrawPopupBox(3);
-  const int first = d.CentreRow() + d.popupShift + kPopupFirstLineFromCentre;
-  for (int n = 0; n < 3; ++n) {
-    const std::string& line = messages[msg::kSavedFirst + n];
-    d.WriteAt(kCentreColumn - Length(line) / 2, first + n, line);
-  }
-  d.ShowMousePointer();
-  d.ConfirmSound();
-  d.WaitKeyOrTimeout(kSavedWaitMs);
+  ShowSavedNotice(d);
   return true;
 }
 

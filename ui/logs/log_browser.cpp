@@ -10,6 +10,7 @@
 #include "ui/logs/browser_view.h"
 #include "ui/logs/log_notices.h"
 #include "ui/logs/record_editor.h"
+#include "ui/popup_text.h"
 #include "ui/scroll_bar.h"
 #include "ui/status_line.h"
 
@@ -37,11 +38,8 @@ constexpr int kExitZoneBase = 76, kExitZoneLast = 79;
 constexpr int kPurgeMessage = 79;    // and 80
 constexpr int kTrimMessage = 81;
 constexpr int kRewritingMessage = 82;  // 82, 83, 84
-constexpr int kRewrittenMessage = 85;  // 85, 86, 87
-constexpr int kLeftBase = 38, kRightBase = 42, kScreenMiddle = 40;
+constexpr int kRewritingFirstLineMiddle = 42;
 constexpr int kLettersColumn = 36;
-constexpr int kBoxTopTextFromCentre = 7;
-constexpr uint16_t kRewrittenWaitMs = 2000;
 
 int Len(const std::string& text) { return static_cast<int>(text.size()); }
 
@@ -299,34 +297,17 @@ class Browser {
     Draw();
   }
 
-  // The pop-up box around texts of the given messages, placed as every pop-up of the browser.
-  void PopupFor(const std::vector<std::string>& lines, int innerRows) {
-    int w = 0;
-    for (const std::string& line : lines) w = std::max(w, Len(line));
-    display_.popupLeft = kLeftBase - w / 2;
-    display_.popupRight = w / 2 + kRightBase;
-    display_.DrawPopupBox(innerRows);
-  }
-
-  int TextRow(int offset) const { return display_.CentreRow() - kBoxTopTextFromCentre + offset + display_.popupShift; }
-
-  void WriteCentred(const std::string& line, int offset) {
-    display_.WriteAt(kScreenMiddle - Len(line) / 2, TextRow(offset), line);
-  }
-
   void AskAndRewrite(RewriteMode mode) {
     const MessageTable& m = display_.messages();
     display_.SaveScreen(2);
     int lettersRow = 0;
     if (mode == RewriteMode::Purge) {
-      PopupFor({m[kPurgeMessage], m[kPurgeMessage + 1]}, 3);
-      WriteCentred(m[kPurgeMessage], 0);
-      WriteCentred(m[kPurgeMessage + 1], 1);
-      lettersRow = TextRow(2);
+      DrawPopupText(display_, {m[kPurgeMessage], m[kPurgeMessage + 1]}, 3);
+      lettersRow = PopupTextRow(display_, 2);
     } else {
-      PopupFor({m[kTrimMessage]}, 2);
-      display_.WriteAt(display_.popupLeft + 2, TextRow(0), m[kTrimMessage]);
-      lettersRow = TextRow(1);
+      // One line, written from two columns inside the frame: centred, as the box is its width.
+      DrawPopupText(display_, {m[kTrimMessage]}, 2);
+      lettersRow = PopupTextRow(display_, 1);
     }
     display_.WriteAt(kLettersColumn, lettersRow, std::string("[ ") + m.yesLetter + " / " + m.noLetter + " ]");
     display_.ShowMousePointer();
@@ -344,10 +325,10 @@ class Browser {
     // The browser lets go of the log while it is replaced.
     file_.reset();
     display_.RestoreScreen(2);
-    PopupFor({m[kRewritingMessage], m[kRewritingMessage + 1], m[kRewritingMessage + 2]}, 3);
-    display_.WriteAt(kRightBase - Len(m[kRewritingMessage]) / 2, TextRow(0), m[kRewritingMessage]);
-    WriteCentred(m[kRewritingMessage + 1], 1);
-    WriteCentred(m[kRewritingMessage + 2], 2);
+    // The first line stands two columns right of the centre, the others centred.
+    DrawPopupText(display_, {"", m[kRewritingMessage + 1], m[kRewritingMessage + 2]}, 3, Len(m[kRewritingMessage]));
+    display_.WriteAt(kRewritingFirstLineMiddle - Len(m[kRewritingMessage]) / 2, PopupTextRow(display_, 0),
+                     m[kRewritingMessage]);
     display_.Flush();
 
     RewriteResult result;
@@ -365,13 +346,9 @@ class Browser {
     cache_.Load(*file_, view_.top);
 
     display_.RestoreScreen(2);
-    std::vector<std::string> lines = {m[kRewrittenMessage], m[kRewrittenMessage + 1], m[kRewrittenMessage + 2]};
-    if (result.droppedTailBytes > 0) lines.push_back(m[kBrokenTailMessage]);
-    PopupFor(lines, static_cast<int>(lines.size()));
-    for (std::size_t i = 0; i < lines.size(); ++i) WriteCentred(lines[i], static_cast<int>(i));
-    display_.ShowMousePointer();
-    display_.ConfirmSound();
-    display_.WaitKeyOrTimeout(kRewrittenWaitMs);
+    std::vector<std::string> note;
+    if (result.droppedTailBytes > 0) note.push_back(m[kBrokenTailMessage]);
+    ShowSavedNotice(display_, note);
     ClosePopup();
     Draw();
   }
