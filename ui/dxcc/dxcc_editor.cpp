@@ -312,47 +312,39 @@ DxccEditor::Next DxccEditor::StatusLineClick(int column) {
 
 void DxccEditor::ScrollBarPress(const MouseEvent& mouse) {
   const int count = table().Count();
-  const int lines = view_.Lines();
-  const int y = mouse.row;
-  if (y == 1) {
-    view_.Up(count);
-  } else if (y == lines) {
-    view_.Down(count);
-  } else if (y > 1 && y < lines) {
-    if (y == view_.Thumb() && mouse.kind == kMousePress) {
-      DragThumb();
-      return;
-    }
-    if (y == 2) {
-      view_.Home(count);
-    } else if (y == lines - 1) {
-      view_.End(count);
-    } else {
-      view_.TrackTo(y, count);
-    }
-  } else {
+  const BarPart part = ScrollBarPart(mouse.row, view_.Lines());
+  if (OnTrack(part) && mouse.row == view_.Thumb() && mouse.kind == kMousePress) {
+    DragThumb();
     return;
+  }
+  switch (part) {
+    case BarPart::UpArrow:
+      view_.Up(count);
+      break;
+    case BarPart::TrackFirst:
+      view_.Home(count);
+      break;
+    case BarPart::Track:
+      view_.TrackTo(mouse.row, count);
+      break;
+    case BarPart::TrackLast:
+      view_.End(count);
+      break;
+    case BarPart::DownArrow:
+      view_.Down(count);
+      break;
+    case BarPart::Outside:
+      return;
   }
   DrawList();
 }
 
 void DxccEditor::DragThumb() {
-  Display& d = display();
   const int count = table().Count();
   const int lines = view_.Lines();
-  // Keys typed while the button is held wait for the editor's loop.
-  std::vector<InputEvent> keys;
-  InputEvent event;
-  while (!d.ShutdownPending()) {
-    d.WaitEvent(event, -1);
-    if (event.type == InputEvent::Type::Key) {
-      keys.push_back(event);
-      continue;
-    }
-    if (event.type != InputEvent::Type::Mouse) continue;
-    if (event.mouse.kind == kMouseRelease) break;
-    if (event.mouse.kind != kMouseMove) continue;
-    const int y = event.mouse.row;
+  // The list follows the formula over the whole track, its ends included; only beyond it does
+  // the thumb stop at the first or the last row.
+  FollowThumbDrag(display(), [&](int y) {
     if (y <= 1) {
       view_.Home(count);
     } else if (y < lines) {
@@ -361,8 +353,7 @@ void DxccEditor::DragThumb() {
       view_.End(count);
     }
     DrawList();
-  }
-  for (const InputEvent& key : keys) d.UnreadEvent(key);
+  });
 }
 
 void DxccEditor::EditRow(int field, bool insertMode) {

@@ -9,6 +9,7 @@
 #include "spots/logs/record_cache.h"
 #include "ui/logs/browser_view.h"
 #include "ui/logs/log_notices.h"
+#include "ui/logs/log_screen.h"
 #include "ui/logs/record_editor.h"
 #include "ui/popup_text.h"
 #include "ui/scroll_bar.h"
@@ -64,17 +65,9 @@ class Browser {
         bar_(display) {}
 
   void Run() {
-    display_.SaveScreen(1);
-    if (display_.settings().diskOn) file_ = LogRecordFile::Open(path_);
+    file_ = OpenLogScreen(display_, path_, name_ == LogName::Dx ? kDxLogEmptyMessage : kWwvLogEmptyMessage);
     if (!file_) {
-      TwoLineNotice(display_, kLogUnavailableMessage, 2);
-      display_.UseElementColours(2 * kInfo - 1, 2 * kInfo);
-      display_.RestoreScreen(1);
-      return;
-    }
-    if (file_->Count() == 0) {
-      ErrorNotice(display_, display_.messages()[name_ == LogName::Dx ? kDxLogEmptyMessage : kWwvLogEmptyMessage], 2);
-      Close();
+      LeaveLogScreen(display_);
       return;
     }
     try {
@@ -222,46 +215,36 @@ class Browser {
   void ScrollBarClick(const MouseEvent& mouse) {
     if (mouse.kind != kMousePress && mouse.kind != kMouseRepeat) return;
     if (view_.count <= H()) return;
-    const int y = mouse.row;
-    if (y == 1) {
+    const BarPart part = ScrollBarPart(mouse.row, H());
+    if (part == BarPart::UpArrow) {
       if (!view_.FirstHighlightedAtTop()) Move(&BrowserView::Previous);
-    } else if (y == H()) {
+    } else if (part == BarPart::DownArrow) {
       if (!view_.LastHighlightedAtBottom()) Move(&BrowserView::Next);
-    } else if (y >= kFirstTrackRow && y <= H() - 1 && mouse.kind == kMousePress) {
-      if (y == bar_.LastThumbRow()) {
-        Drag();
+    } else if (OnTrack(part) && mouse.kind == kMousePress) {
+      if (mouse.row == bar_.LastThumbRow()) {
+        FollowThumbDrag(display_, [this](int y) { TrackTo(ThumbDragPart(y, H()), y); });
       } else {
-        TrackTo(y);
+        TrackTo(part, mouse.row);
       }
     }
   }
 
-  void TrackTo(int y) {
-    if (y <= kFirstTrackRow) {
-      Move(&BrowserView::First, kFirstTrackRow);
-    } else if (y <= H() - 2) {
-      view_.JumpToTrackRow(y);
-      Draw(y);
-    } else {
-      Move(&BrowserView::Last, H() - 1);
+  // A jump on the track; the thumb goes where the pointer is, or to the end it stops at.
+  void TrackTo(BarPart part, int y) {
+    switch (part) {
+      case BarPart::TrackFirst:
+        Move(&BrowserView::First, kFirstTrackRow);
+        break;
+      case BarPart::Track:
+        view_.JumpToTrackRow(y);
+        Draw(y);
+        break;
+      case BarPart::TrackLast:
+        Move(&BrowserView::Last, H() - 1);
+        break;
+      default:
+        break;
     }
-  }
-
-  void Drag() {
-    // Keys typed while the button is held wait until it is let go.
-    std::vector<InputEvent> keys;
-    InputEvent event;
-    while (!display_.ShutdownPending()) {
-      display_.WaitEvent(event, -1);
-      if (event.type == InputEvent::Type::Key) {
-        keys.push_back(event);
-        continue;
-      }
-      if (event.type != InputEvent::Type::Mouse) continue;
-      if (event.mouse.kind == kMouseRelease) break;
-      if (event.mouse.kind == kMouseMove && event.mouse.row <= H() + 1) TrackTo(event.mouse.row);
-    }
-    for (const InputEvent& key : keys) display_.UnreadEvent(key);
   }
 
   // The end of every pop-up over the browser.
@@ -368,11 +351,7 @@ class Browser {
 
   void Close() {
     file_.reset();
-    display_.SelectMainWindow();
-    display_.UseElementColours(2 * kInfo - 1, 2 * kInfo);
-    display_.screenState = ScreenState::Receive;
-    display_.RestoreScreen(1);
-    display_.HideTextCursor();
+    LeaveLogScreen(display_);
   }
 
   Display& display_;
