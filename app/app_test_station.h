@@ -14,6 +14,7 @@
 #include "app/startup.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/fake_tnc_device.h"
+#include "tests/support/scratch_directory.h"
 #include "tests/support/screen_helpers.h"
 #include "ui/printer/fake_printer.h"
 
@@ -24,22 +25,18 @@ namespace fs = std::filesystem;
 // A station directory with the shipped language file and a small KORVAL.CFG.
 class Station {
  public:
-  Station() : dir_(fs::temp_directory_path() / ("korval-app-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++))) {
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+  Station() {
     const char* source = std::getenv("KORVAL_SOURCE_DIR");
     for (const char* name : {"MESSAGES.ENG", "COUNTRY.DAT", "DXCC.RAW"}) {
       fs::copy_file(fs::path(source ? source : ".") / "data" / name, dir_ / name);
     }
     WriteConfig("PORT=5\nSPEED=9600\nDATABITS=8\nLINES=25\nDXBUF=100\nMONBUF=100\nMOUSE=1\n");
   }
-  ~Station() { fs::remove_all(dir_); }
-  void WriteConfig(const std::string& text) { std::ofstream(dir_ / "KORVAL.CFG", std::ios::binary) << text; }
-  const fs::path& dir() const { return dir_; }
+  void WriteConfig(const std::string& text) { dir_.Write("KORVAL.CFG", text); }
+  const fs::path& dir() const { return dir_.path(); }
 
  private:
-  static inline int counter_ = 0;
-  fs::path dir_;
+  ScratchDirectory dir_;
 };
 
 struct StationRun {

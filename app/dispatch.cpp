@@ -17,7 +17,7 @@ namespace {
 
 void CountryWindow(Program& program) {
   ShowCountryWindow(*program.display, program.countryFile, program.recogniser->Spot().prefix,
-                    program.platform.clock.Now());
+                    program.platform.clock.UtcNow());
 }
 
 // F8 and its legend: the DXCC screens on the real files of the station directory.

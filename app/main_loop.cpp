@@ -5,6 +5,7 @@
 
 #include "app/dispatch.h"
 #include "app/startup.h"
+#include "config/added_messages.h"
 #include "ui/status_line.h"
 
 namespace korval {
@@ -148,8 +149,18 @@ void UpdateClock(Program& program) {
   DrawStatusLine(display);
 }
 
+void TellSkippedAlarms(Program& program) {
+  if (program.alarmQueue && program.alarmQueue->TakeSkipNotice()) program.alarmSkipNoticePending = true;
+  // The monitor window is fed only in connected mode: the note waits for it.
+  if (!program.alarmSkipNoticePending || !program.Connected()) return;
+  program.alarmSkipNoticePending = false;
+  program.monitor->TransmitEcho(program.messages[kAlarmsSkippedMessage]);
+}
+
 void ToggleSound(Program& program) {
   program.settings.soundOn = !program.settings.soundOn;
+  // Sound off silences the alarms that still wait, too.
+  if (!program.settings.soundOn && program.alarmQueue) program.alarmQueue->Clear();
   program.settings.soundIndicator = static_cast<char>(program.settings.soundOn ? kSoundOnIndicator : kSoundOffIndicator);
   DrawStatusLine(*program.display);
 }
@@ -202,6 +213,7 @@ LoopResult MainLoopPass(Program& program, int waitMs) {
     active = true;
   }
   if (ReceiveBytes(program)) active = true;
+  TellSkippedAlarms(program);
   if (program.platform.signals.ShutdownRequested()) {
     ShutDown(program);
     return LoopResult::Quit;

@@ -15,6 +15,8 @@ LoopResult MainLoopPass(Program& program, int waitMs = -1);
 // Redraws the status line when the minute has changed since the last call.
 void UpdateClock(Program& program);
 void ToggleSound(Program& program);
+// Says once in the monitor window (in connected mode) that late alarms were skipped.
+void TellSkippedAlarms(Program& program);
 void CycleAlarmLevel(Program& program);
 
 // Key dispatch by mode (receive, receive in DX scroll-back, connected).

@@ -13,6 +13,7 @@
 #include "country/country_index.h"
 #include "dxcc/dxcc_table.h"
 #include "iota/iota_table.h"
+#include "platform/alarm_queue.h"
 #include "platform/printer.h"
 #include "spots/analysis/spot_analyser.h"
 #include "ui/spot_presenter.h"
@@ -31,10 +32,12 @@ namespace korval {
 // The memory one screen save slot takes: one 80 x 50 screen of character and attribute bytes.
 constexpr uint64_t kSaveSlotBytes = 8000;
 
-// The devices beside the platform: the TNC ports and the printer.
+// The devices beside the platform: the TNC ports, the printer and the player of the spot alarms
+// (without one the alarms sound inside the main loop).
 struct Devices {
   TncDeviceFactory tncDevices;
   Printer& printer;
+  AlarmQueue* alarms = nullptr;
 };
 
 // What a key or mouse action asks of the main loop.
@@ -43,7 +46,7 @@ enum class LoopResult { Continue, Quit };
 struct Program {
   Program(Platform& machine, std::filesystem::path workingDir, Devices devices)
       : platform(machine), currentDir(std::move(workingDir)), printer(devices.printer),
-        tncDevices(std::move(devices.tncDevices)) {}
+        alarmQueue(devices.alarms), tncDevices(std::move(devices.tncDevices)) {}
 
   Platform& platform;
   // Where the language file and KORVAL.CFG are looked for (the current directory at start).
@@ -79,6 +82,8 @@ struct Program {
   std::unique_ptr<DisplaySpeaker> alarmSpeaker;
   std::unique_ptr<SpotPresenter> presenter;
   std::unique_ptr<LineRecogniser> recogniser;
+  AlarmQueue* alarmQueue = nullptr;
+  bool alarmSkipNoticePending = false;  // told in the monitor window at the next connected pass
 
   // The TNC: the devices behind the ports, the open link, and what the program sends itself.
   TncDeviceFactory tncDevices;

@@ -10,6 +10,7 @@
 #include "config/language_file.h"
 #include "config/startup_stop.h"
 #include "dxcc/station_lock.h"
+#include "platform/cp437.h"
 #include "spots/log_files.h"
 #include "ui/status_line.h"
 
@@ -23,11 +24,15 @@ constexpr int kPointerStartX = 320, kPointerStartY = 100;
 constexpr int kNoMemoryMessage = 68;
 constexpr int kExitQuestionMessage = 25;
 constexpr uint8_t kWhite = 15, kBlack = 0;
-constexpr int kAlreadyRunningExit = 1;
+
+constexpr int kExitNormal = 0;
+constexpr int kExitStopped = 1;  // after every stop line, also when another KORVAL holds the directory
+constexpr const char* kNotATerminalLine =
+    "*** KORVAL needs a terminal: its standard input and output must be one...program aborted";
 
 // Stop lines go to standard output as plain lines: the full screen does not exist yet.
 void WriteStopLines(const StartupStop& stop) {
-  for (const std::string& line : stop.lines) std::printf("%s\n", line.c_str());
+  for (const std::string& line : stop.lines) std::printf("%s\n", StopLineForTerminal(line).c_str());
   std::fflush(stdout);
 }
 
@@ -65,14 +70,30 @@ void ShowFirstScreen(Program& program) {
   screen.ClearWindow();
   display.HideTextCursor();
   ShowFirstWindow(program);
-  if (program.settings.mouseOn) {
-    display.SetMousePointerShown(true);
-    display.MoveMousePointer(kPointerStartX, kPointerStartY);
-  }
+  if (program.settings.mouseOn) display.MoveMousePointer(kPointerStartX, kPointerStartY);
   display.Flush();
 }
 
 }  // namespace
+
+std::string StopLineForTerminal(std::string_view line) {
+  constexpr uint8_t kFirstPrintable = 0x20, kDelete = 0x7F, kFirstHigh = 0x80;
+  static constexpr char kHexDigits[] = "0123456789ABCDEF";
+  std::string shown;
+  for (const char c : line) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte >= kFirstHigh) {
+      AppendUtf8(shown, Cp437ToUnicode(byte));
+    } else if (byte < kFirstPrintable || byte == kDelete) {
+      shown += "\\x";
+      shown += kHexDigits[byte >> 4];
+      shown += kHexDigits[byte & 0xF];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
 
 void AbortOutOfMemory(const Program& program) {
   throw StartupStop(program.messages[kNoMemoryMessage]);
@@ -116,8 +137,7 @@ bool StartProgram(Program& program) {
   } catch (const std::runtime_error& error) {
     // No usable terminal (not a terminal, unknown TERM): say so plainly and give everything back.
     ReleaseAfterLateStop(program);
-    std::printf("*** KORVAL needs a terminal: %s\n", error.what());
-    std::fflush(stdout);
+    WriteStopLines(StartupStop(std::string("*** KORVAL needs a terminal: ") + error.what()));
     return false;
   }
   return true;
@@ -128,23 +148,25 @@ int StartUp(Platform& platform, const std::filesystem::path& currentDir, Devices
   // that cannot be locked (a file system without locks) does not keep KORVAL from starting.
   const StationLock stationLock(currentDir);
   if (stationLock.outcome() == StationLock::Outcome::Held) {
-    std::printf("%s\n", StationLockedLine(currentDir).c_str());
-    std::fflush(stdout);
-    return kAlreadyRunningExit;
+    WriteStopLines(StartupStop(StationLockedLine(currentDir)));
+    return kExitStopped;
+  }
+  if (!platform.console.IsTerminal()) {
+    WriteStopLines(StartupStop(kNotATerminalLine));
+    return kExitStopped;
   }
   Program program(platform, currentDir, std::move(devices));
-  if (!StartProgram(program)) return 0;
+  if (!StartProgram(program)) return kExitStopped;
   try {
     MainLoop(program);
   } catch (const LogWriteError& error) {
     // A log that cannot take a record has no message of its own: the program ends in order and
     // reports the error once the terminal is back, keeping every record written so far.
     ShutDown(program);
-    std::printf("*** KORVAL stopped: %s\n", error.what());
-    std::fflush(stdout);
-    return 1;
+    WriteStopLines(StartupStop(std::string("*** KORVAL stopped: ") + error.what()));
+    return kExitStopped;
   }
-  return 0;
+  return kExitNormal;
 }
 
 LoopResult ConfirmExit(Program& program) {

@@ -64,6 +64,7 @@ void ConnectReceivePath(Program& program, LinkList linkList, SeekList seekList) 
   program.presenter = std::make_unique<SpotPresenter>(
       display, *program.dxWindow, *program.monitor, program.analyser->Alarms(), *program.alarmSpeaker,
       [&printer](const ClusterLine& line) { printer.PrintSpotLine(line); });
+  if (program.alarmQueue) program.presenter->PlayAlarmsFrom(*program.alarmQueue);
   program.recogniser = std::make_unique<LineRecogniser>(program.settings, program.startDir, *program.analyser,
                                                         *program.presenter);
   program.recogniser->SetCurrentDate(program.platform.clock.Now());

@@ -46,6 +46,45 @@ TEST(StartUpStops, EachStopWritesItsLineAndLeavesTheTerminalAlone) {
   }
 }
 
+// A script or a service manager must see the failure; the line shows what the file held without
+// letting it act on the terminal.
+TEST(StartUpStops, AStopEndsWithExitCodeOneAndShowsTheFileBytesVisibly) {
+  StationRun run;
+  run.station.WriteConfig("PORT=\x1b[2J\x07\n");
+  Devices devices{[](int) -> std::unique_ptr<TncDevice> { return nullptr; }, run.printer};
+  ::testing::internal::CaptureStdout();
+  const int code = StartUp(run.platform, run.station.dir(), std::move(devices));
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(out.find("*** KORVAL.CFG : PORT = \\x1B[2J\\x07 "), std::string::npos) << out;
+  EXPECT_EQ(out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(out.find('\x07'), std::string::npos);
+}
+
+TEST(StartUpStops, WithoutATerminalNothingIsStartedOrPainted) {
+  StationRun run;
+  run.fake.console.SetIsTerminal(false);
+  Devices devices{[](int) -> std::unique_ptr<TncDevice> { return nullptr; }, run.printer};
+  ::testing::internal::CaptureStdout();
+  const int code = StartUp(run.platform, run.station.dir(), std::move(devices));
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(out, "*** KORVAL needs a terminal: its standard input and output must be one...program aborted\n");
+  EXPECT_FALSE(run.fake.console.IsStarted());
+  EXPECT_EQ(run.fake.console.PresentCount(), 0);
+  EXPECT_FALSE(fs::exists(run.station.dir() / "MESSAGES.TXT")) << "not even the language file is copied";
+}
+
+TEST(StopLineForTerminal, ControlBytesBecomeEscapesAndCodePageLettersGlyphs) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"*** KORVAL.CFG : PORT = 9 is invalid", "*** KORVAL.CFG : PORT = 9 is invalid"},
+      {std::string("A\0B", 3), "A\\x00B"},
+      {"\x1b]0;title\x07\r\n\t\x7f", "\\x1B]0;title\\x07\\x0D\\x0A\\x09\\x7F"},
+      {"Gr\x81\xE1" "e \x9B", "Gr\u00fc\u00df" "e \u00a2"},  // the CSI byte 9Bh is the cent sign of code page 437
+  };
+  for (const auto& [line, shown] : cases) EXPECT_EQ(StopLineForTerminal(line), shown) << line;
+}
+
 TEST(StartUpStops, AStopAfterTheLinkWasOpenedClosesItAndRestoresTheSignals) {
   for (const char* missing : {"COUNTRY.DAT", "DXCC.RAW"}) {
     StationRun run;

@@ -1,16 +1,17 @@
 # Shared helpers for the subsystem folders.
 
-# Our own code: strict warnings, includes from the repository root.
+# Our own code: strict warnings, includes from the repository root. Warnings are errors in the
+# project's own builds (scripts/setup.sh, ./test and CI turn KORVAL_WERROR on); a packager's plain
+# build with another compiler or optimisation level still builds and only reports them.
 function(korval_strict target)
-  if(KORVAL_FUZZ)
-    # The fuzz build uses clang, whose warnings differ; the gcc builds keep them as errors.
-    target_compile_options(${target} PRIVATE -Wall -Wextra)
-  else()
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
-    # GCC 12 reports false -Wrestrict overlaps inside libstdc++'s string code at -O3.
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      target_compile_options(${target} PRIVATE -Wno-restrict)
-    endif()
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # The fuzz build uses clang, whose warnings differ; it reports them without failing.
+  if(KORVAL_WERROR AND NOT KORVAL_FUZZ)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  # GCC 12 reports false -Wrestrict overlaps inside libstdc++'s string code at -O3.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-restrict)
   endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()

@@ -13,7 +13,10 @@ struct AddedMessage {
   const char* english;
 };
 
-inline constexpr std::array<AddedMessage, 6> kAddedMessages = {{
+// The monitor window's note that late spot alarms were skipped.
+inline constexpr int kAlarmsSkippedMessage = 150;
+
+inline constexpr std::array<AddedMessage, 7> kAddedMessages = {{
     // 120-122: the DXCC list. The table is full (the limit follows the text); a report that could
     // not be written (the reason follows); a save of the table that failed.
     {120, 50, "The DXCC table is full. Countries at most:"},
@@ -22,6 +25,7 @@ inline constexpr std::array<AddedMessage, 6> kAddedMessages = {{
     {125, 40, "IOTA.DAT could not be written."},
     {130, 30, "Log file unchanged:"},
     {131, 40, "A broken last record was dropped."},
+    {kAlarmsSkippedMessage, 79, "Alarms more than 30 s late were skipped."},
 }};
 
 }  // namespace korval

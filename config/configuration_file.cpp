@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <unordered_map>
+#include <span>
 #include <vector>
 
 #include "config/startup_stop.h"
@@ -32,19 +32,8 @@ constexpr int kNoMemoryMessage = 68;
 constexpr int kPortTfx = 5;
 constexpr int kSerialPortCount = 4;
 constexpr std::array<uint16_t, kSerialPortCount + 1> kDefaultPortBase = {0, 0x3F8, 0x2F8, 0x3E8, 0x2E8};
-constexpr int64_t kIrqMin = 1, kIrqMax = 15;
-constexpr int64_t kIoPortMin = 0x100, kIoPortMax = 0xFFF;
 constexpr std::array<int64_t, 10> kSpeeds = {110, 150, 300, 600, 1200, 2400, 4800, 9600, 19200, 38400};
-constexpr int64_t kCharDelayMax = 50;
-constexpr int64_t kCwToneMin = 100, kCwToneMax = 10000;
-constexpr int64_t kCwSpeedMin = 20, kCwSpeedMax = 300;
 constexpr int64_t kMorseUnitDividend = 6250;
-constexpr int64_t kPrintLinesMin = 25, kPrintLinesMax = 400;
-constexpr int64_t kSaverSecondsMax = 3600;
-constexpr double kLatitudeLimit = 90, kLongitudeLimit = 180;
-constexpr int64_t kTimeOffsetLimit = 12;
-constexpr int64_t kDxBufMin = 50, kDxBufMax = 1000;
-constexpr int64_t kMonBufMin = 50, kMonBufMax = 1500;
 constexpr uint8_t kMainBottom25 = 23, kMainBottom50 = 48;
 constexpr int64_t kTextColourMax = 15, kBackColourMax = 7;
 constexpr char kSoundOnIndicator = 14;  // the note glyph
@@ -56,6 +45,10 @@ constexpr char kEscape = 27;
 constexpr char kCarriageReturn = 13;
 // Numbers far beyond every range: anything longer is refused as not a number.
 constexpr int64_t kNumberLimit = int64_t{1} << 48;
+// A key or value quoted in an error line is cut here: a file of random bytes has lines of any
+// length, and the error must still fit on the screen.
+constexpr std::size_t kQuotedTextMax = 60;
+constexpr const char* kQuotedTextCut = "...";
 
 char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
@@ -65,6 +58,12 @@ std::string UpperCased(std::string text) {
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+// A key or value as an error line quotes it.
+std::string Quoted(std::string_view text) {
+  if (text.size() <= kQuotedTextMax) return std::string(text);
+  return std::string(text.substr(0, kQuotedTextMax)) + kQuotedTextCut;
+}
 
 // A whole number: optional sign, then decimal digits or "$" and hexadecimal digits.
 std::optional<int64_t> ParseWholeNumber(std::string_view text) {
@@ -118,14 +117,51 @@ std::optional<double> ParseDecimalFraction(std::string_view text) {
   return (!text.empty() && text[0] == '-') ? -value : value;
 }
 
-// Index of `value` among the exact texts `choices`, or -1.
-int ChoiceIndex(const std::string& value, std::initializer_list<std::string_view> choices) {
-  int index = 0;
-  for (std::string_view choice : choices) {
-    if (value == choice) return index;
-    ++index;
-  }
-  return -1;
+std::string HexText(int64_t value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  do {
+    text.insert(text.begin(), kDigits[value % 16]);
+    value /= 16;
+  } while (value > 0);
+  return "$" + text;
+}
+
+bool SerialPortInForce(const Settings& s) { return s.port >= 1 && s.port <= kSerialPortCount; }
+
+class ConfigurationReader;
+using SpecialHandler = void (ConfigurationReader::*)(const std::string& key, const std::string& value);
+
+// How a key's value is written, and how its error line names the values it allows.
+enum class ValueForm : uint8_t {
+  Exact,     // exactly the decimal text of a number of the range ("01" is not "1"); named as a range
+  Choice,    // exactly the decimal text of low, low + step, ... high; named as a list "0, 1 or 2"
+  Number,    // any whole number of the range, decimal or "$" hexadecimal, with a sign
+  Fraction,  // a decimal fraction of the range
+  Special,   // checked by a handler of its own
+};
+
+// One row per configuration key: its name, the values it takes and the field they go to. The
+// error line of a refused value is built from the same row, so the limit and its text agree.
+struct KeyRule {
+  std::string_view name;
+  ValueForm form = ValueForm::Special;
+  int64_t low = 0, high = 0;
+  int64_t step = 1;
+  bool zeroToo = false;        // 0 is taken beside the range
+  bool hexBounds = false;      // the bounds are named in "$" hexadecimal
+  std::string_view unit = "";  // written after the upper bound
+  bool namesRange = true;      // false: the error line names the value only
+  bool refusedForTfx = false;  // an error of its own while PORT=5 is in force
+  bool reservesBuffer = false;
+  void (*store)(Settings&, int64_t) = nullptr;
+  void (*storeFraction)(Settings&, double) = nullptr;
+  SpecialHandler special = nullptr;
+};
+
+template <auto Field>
+void StoreSwitch(Settings& s, int64_t on) {
+  s.*Field = on != 0;
 }
 
 class ConfigurationReader {
@@ -134,20 +170,23 @@ class ConfigurationReader {
       : settings_(settings), colours_(colours), m_(messages), memory_(memory) {}
 
   void ProcessLine(const std::string& rawLine) {
-    std::string line;
+    std::string line, caseKept;
     for (char c : rawLine) {
-      if (c != ' ') line += UpperCase(c);
+      if (c == ' ') continue;
+      line += UpperCase(c);
+      caseKept += c;
     }
     const std::size_t equals = line.find('=');
     const std::string key = equals == std::string::npos ? std::string() : line.substr(0, equals);
-    const std::string value = equals == std::string::npos ? std::string() : line.substr(equals + 1);
+    std::string value = equals == std::string::npos ? std::string() : line.substr(equals + 1);
+    // The node compares the password as it was written; every other value is upper-cased.
+    if (key == "PASSWORD") value = caseKept.substr(equals + 1);
 
     if (StartsWith(key, "TCOL") || StartsWith(key, "BCOL")) return ColourKey(key, value);
-    if (const auto handler = Handlers().find(key); handler != Handlers().end()) {
-      return (this->*(handler->second))(key, value);
-    }
+    if (const KeyRule* rule = FindRule(key)) return Apply(*rule, key, value);
     if (StartsWith(key, "ALTF")) return MacroKey(key, rawLine);
-    Stop(kConfigErrorStart + m_[kUnknownKeyBeforeMessage] + " " + key + " " + m_[kUnknownKeyAfterMessage]);
+    // Without a key the line itself is named, so that the user can find it.
+    UnknownKey(key.empty() ? line : key);
   }
 
   // The keys without which the link, the screen or the windows cannot be built.
@@ -162,147 +201,168 @@ class ConfigurationReader {
   }
 
  private:
-  using Handler = void (ConfigurationReader::*)(const std::string& key, const std::string& value);
-
-  static const std::unordered_map<std::string, Handler>& Handlers() {
-    static const std::unordered_map<std::string, Handler> handlers = {
-        {"PORT", &ConfigurationReader::Port},
-        {"IRQ", &ConfigurationReader::Irq},
-        {"IOPORT", &ConfigurationReader::IoPort},
-        {"SPEED", &ConfigurationReader::Speed},
-        {"PARITY", &ConfigurationReader::Parity},
-        {"STOPBITS", &ConfigurationReader::StopBits},
-        {"DATABITS", &ConfigurationReader::DataBits},
-        {"HANDSHAKE", &ConfigurationReader::Handshake},
-        {"CHRDELAY", &ConfigurationReader::CharDelay},
-        {"SOUND", &ConfigurationReader::Sound},
-        {"ALARMLEVEL", &ConfigurationReader::AlarmLevel},
-        {"DXREJECT", &ConfigurationReader::BandLetters},
-        {"DXNOBEEP", &ConfigurationReader::BandLetters},
-        {"MODEREJECT", &ConfigurationReader::ModeLetters},
-        {"MODENOBEEP", &ConfigurationReader::ModeLetters},
-        {"CWTONE", &ConfigurationReader::CwTone},
-        {"CWSPEED", &ConfigurationReader::CwSpeed},
-        {"WWV", &ConfigurationReader::Switch},
-        {"ANN", &ConfigurationReader::Switch},
-        {"TALK", &ConfigurationReader::Switch},
-        {"IOTA", &ConfigurationReader::Switch},
-        {"LASTIOTA", &ConfigurationReader::LastIota},
-        {"DISK", &ConfigurationReader::Switch},
-        {"MOUSE", &ConfigurationReader::Switch},
-        {"PRLEN", &ConfigurationReader::PrintLines},
-        {"SCRSAVER", &ConfigurationReader::ScreenSaver},
-        {"MYLAT", &ConfigurationReader::Position},
-        {"MYLONG", &ConfigurationReader::Position},
-        {"MYTIME", &ConfigurationReader::MyTime},
-        {"MYCALL", &ConfigurationReader::MyCall},
-        {"ECHO", &ConfigurationReader::Switch},
-        {"DXBUF", &ConfigurationReader::DxBuf},
-        {"MONBUF", &ConfigurationReader::MonBuf},
-        {"LINES", &ConfigurationReader::Lines},
-        {"PASSWORD", &ConfigurationReader::Password},
+  static std::span<const KeyRule> Rules() {
+    using F = ValueForm;
+    using R = ConfigurationReader;
+    static constexpr KeyRule kRules[] = {
+        {.name = "PORT", .form = F::Exact, .low = 1, .high = 5,
+         .store = [](Settings& s, int64_t v) { s.port = static_cast<uint8_t>(v); }},
+        {.name = "IRQ", .form = F::Number, .low = 1, .high = 15, .refusedForTfx = true,
+         .store = [](Settings& s, int64_t v) {
+           s.lastIrq = static_cast<uint8_t>(v);
+           if (!SerialPortInForce(s)) return;
+           s.portIrq[s.port] = static_cast<uint8_t>(v);
+           s.portBase[s.port] = kDefaultPortBase[s.port];
+         }},
+        {.name = "IOPORT", .form = F::Number, .low = 0x100, .high = 0xFFF, .hexBounds = true, .refusedForTfx = true,
+         .store = [](Settings& s, int64_t v) {
+           if (!SerialPortInForce(s)) return;
+           s.portBase[s.port] = static_cast<uint16_t>(v);
+           // With no IRQ line read yet the port keeps its interrupt line: line 0 serves no port.
+           if (s.lastIrq != 0) s.portIrq[s.port] = s.lastIrq;
+         }},
+        {.name = "SPEED", .special = &R::Speed},
+        {.name = "PARITY", .form = F::Choice, .low = 0, .high = 2,
+         .store = [](Settings& s, int64_t v) { s.parity = "kug"[v]; }},
+        {.name = "STOPBITS", .form = F::Choice, .low = 1, .high = 2,
+         .store = [](Settings& s, int64_t v) { s.stopBits = static_cast<uint8_t>(v); }},
+        {.name = "DATABITS", .form = F::Choice, .low = 7, .high = 8,
+         .store = [](Settings& s, int64_t v) { s.dataBits = static_cast<uint8_t>(v); }},
+        {.name = "HANDSHAKE", .form = F::Choice, .low = 0, .high = 2,
+         .store = [](Settings& s, int64_t v) { s.handshake = "KSH"[v]; }},
+        {.name = "CHRDELAY", .form = F::Number, .low = 0, .high = 50,
+         .store = [](Settings& s, int64_t v) { s.charDelay = static_cast<uint8_t>(v); }},
+        {.name = "SOUND", .form = F::Choice, .low = 0, .high = 1,
+         .store = [](Settings& s, int64_t v) {
+           s.soundOn = v == 1;
+           s.soundIndicator = s.soundOn ? kSoundOnIndicator : kSoundOffIndicator;
+         }},
+        {.name = "ALARMLEVEL", .form = F::Exact, .low = 0, .high = 3,
+         .store = [](Settings& s, int64_t v) { s.alarmLevel = static_cast<uint8_t>(v); }},
+        {.name = "DXREJECT", .special = &R::BandLetters},
+        {.name = "DXNOBEEP", .special = &R::BandLetters},
+        {.name = "MODEREJECT", .special = &R::ModeLetters},
+        {.name = "MODENOBEEP", .special = &R::ModeLetters},
+        {.name = "CWTONE", .form = F::Number, .low = 100, .high = 10000, .zeroToo = true,
+         .store = [](Settings& s, int64_t v) {
+           s.cwToneHz = static_cast<uint16_t>(v);
+           s.cwOn = v != 0;
+         }},
+        {.name = "CWSPEED", .form = F::Number, .low = 20, .high = 300,
+         .store = [](Settings& s, int64_t v) {
+           // Rounded to the nearest millisecond, halves upwards.
+           s.cwElementMs = static_cast<uint16_t>((2 * kMorseUnitDividend + v) / (2 * v));
+         }},
+        {.name = "WWV", .form = F::Choice, .low = 0, .high = 1, .store = StoreSwitch<&Settings::wwvOn>},
+        {.name = "ANN", .form = F::Choice, .low = 0, .high = 1, .store = StoreSwitch<&Settings::annOn>},
+        {.name = "TALK", .form = F::Choice, .low = 0, .high = 1, .store = StoreSwitch<&Settings::talkOn>},
+        {.name = "IOTA", .form = F::Choice, .low = 0, .high = 1, .store = StoreSwitch<&Settings::iotaOn>},
+        {.name = "LASTIOTA", .special = &R::LastIota},
+        {.name = "DISK", .form = F::Choice, .low = 0, .high = 1, .store = StoreSwitch<&Settings::diskOn>},
+        {.name = "MOUSE", .form = F::Choice, .low = 0, .high = 1, .store = StoreSwitch<&Settings::mouseOn>},
+        {.name = "PRLEN", .form = F::Number, .low = 25, .high = 400,
+         .store = [](Settings& s, int64_t v) { s.printLines = static_cast<uint16_t>(v); }},
+        {.name = "SCRSAVER", .form = F::Number, .low = 0, .high = 3600, .unit = " [s]",
+         .store = [](Settings& s, int64_t v) {
+           s.saverSeconds = static_cast<uint16_t>(v);
+           s.saverOn = v != 0;
+         }},
+        {.name = "MYLAT", .form = F::Fraction, .low = -90, .high = 90, .namesRange = false,
+         .storeFraction = [](Settings& s, double degrees) { s.myLat = degrees * std::numbers::pi / 180; }},
+        {.name = "MYLONG", .form = F::Fraction, .low = -180, .high = 180, .namesRange = false,
+         .storeFraction = [](Settings& s, double degrees) { s.myLong = degrees * std::numbers::pi / 180; }},
+        {.name = "MYTIME", .form = F::Number, .low = -12, .high = 12, .namesRange = false,
+         .store = [](Settings& s, int64_t v) { s.myTime = static_cast<int16_t>(v); }},
+        {.name = "MYCALL", .special = &R::MyCall},
+        {.name = "ECHO", .form = F::Choice, .low = 0, .high = 1, .store = StoreSwitch<&Settings::echoOn>},
+        {.name = "DXBUF", .form = F::Number, .low = 50, .high = 1000, .reservesBuffer = true,
+         .store = [](Settings& s, int64_t v) { s.dxBufLines = static_cast<int32_t>(v); }},
+        {.name = "MONBUF", .form = F::Number, .low = 50, .high = 1500, .reservesBuffer = true,
+         .store = [](Settings& s, int64_t v) { s.monBufLines = static_cast<int32_t>(v); }},
+        {.name = "LINES", .form = F::Choice, .low = 25, .high = 50, .step = 25,
+         .store = [](Settings& s, int64_t v) { s.mainBottom = v == 25 ? kMainBottom25 : kMainBottom50; }},
+        {.name = "PASSWORD", .special = &R::Password},
     };
-    return handlers;
+    return kRules;
+  }
+
+  static const KeyRule* FindRule(std::string_view key) {
+    for (const KeyRule& rule : Rules()) {
+      if (rule.name == key) return &rule;
+    }
+    return nullptr;
   }
 
   [[noreturn]] static void Stop(std::string line) { throw StartupStop(std::move(line)); }
 
-  // Range texts of the standard error form; each ends with the closing parenthesis.
-  std::string Range(std::string_view low, std::string_view high, std::string_view unit = "") const {
-    return " " + std::string(low) + " " + m_[kRangeToMessage] + " " + std::string(high) + std::string(unit) + ")";
-  }
-  std::string LastOf(std::string_view first, std::string_view last) const {
-    return " " + std::string(first) + " " + m_[kLastValueMessage] + " " + std::string(last) + ")";
+  [[noreturn]] void UnknownKey(const std::string& key) const {
+    Stop(kConfigErrorStart + m_[kUnknownKeyBeforeMessage] + " " + Quoted(key) + " " + m_[kUnknownKeyAfterMessage]);
   }
 
-  [[noreturn]] void StandardError(const std::string& key, const std::string& value, const std::string& range) const {
-    Stop(kConfigErrorStart + key + " = " + value + " " + m_[kInvalidMessage] + " (" + m_[kAllowedMessage] + range);
+  std::string Bound(const KeyRule& rule, int64_t value) const {
+    return rule.hexBounds ? HexText(value) : std::to_string(value);
+  }
+
+  // The allowed values as the standard error line names them, closing parenthesis included.
+  std::string RangeText(const KeyRule& rule) const {
+    std::string text = rule.zeroToo ? " 0 " + m_[kLastValueMessage] : "";
+    if (rule.form != ValueForm::Choice) {
+      return text + " " + Bound(rule, rule.low) + " " + m_[kRangeToMessage] + " " + Bound(rule, rule.high) +
+             std::string(rule.unit) + ")";
+    }
+    for (int64_t v = rule.low; v < rule.high; v += rule.step) {
+      text += (v == rule.low ? " " : ", ") + std::to_string(v);
+    }
+    return text + " " + m_[kLastValueMessage] + " " + std::to_string(rule.high) + ")";
+  }
+
+  [[noreturn]] void RuleError(const KeyRule& rule, const std::string& key, const std::string& value) const {
+    if (!rule.namesRange) SpecialError(key, value);
+    Stop(kConfigErrorStart + key + " = " + Quoted(value) + " " + m_[kInvalidMessage] + " (" + m_[kAllowedMessage] +
+         RangeText(rule));
   }
   [[noreturn]] void SpecialError(const std::string& key, const std::string& value) const {
-    Stop(kConfigErrorStart + key + " = " + value + " " + m_[kInvalidMessage]);
-  }
-  [[noreturn]] void TfxError(const std::string& key) const {
-    Stop(kConfigErrorStart + key + " = " + m_[kInvalidMessage] + " " + m_[kLinkWordMessage] + " TFX");
+    Stop(kConfigErrorStart + key + " = " + Quoted(value) + " " + m_[kInvalidMessage]);
   }
 
-  // A number within [low, high], or the standard error with `range`.
-  int64_t NumberIn(const std::string& key, const std::string& value, int64_t low, int64_t high,
-                   const std::string& range) const {
-    const std::optional<int64_t> number = ParseWholeNumber(value);
-    if (!number || *number < low || *number > high) StandardError(key, value, range);
-    return *number;
+  static bool InRule(const KeyRule& rule, int64_t v) {
+    if (rule.zeroToo && v == 0) return true;
+    return v >= rule.low && v <= rule.high && (v - rule.low) % rule.step == 0;
   }
 
-  // The index of `value` among exact texts, or the standard error with `range`.
-  int ExactChoice(const std::string& key, const std::string& value, std::initializer_list<std::string_view> choices,
-                  const std::string& range) const {
-    const int index = ChoiceIndex(value, choices);
-    if (index < 0) StandardError(key, value, range);
-    return index;
-  }
-
-  bool SerialPortInForce() const { return settings_.port >= 1 && settings_.port <= kSerialPortCount; }
-
-  void Port(const std::string& key, const std::string& value) {
-    settings_.port = static_cast<uint8_t>(ExactChoice(key, value, {"1", "2", "3", "4", "5"}, Range("1", "5")) + 1);
-  }
-
-  void Irq(const std::string& key, const std::string& value) {
-    if (settings_.port == kPortTfx) TfxError(key);
-    const auto irq = static_cast<uint8_t>(NumberIn(key, value, kIrqMin, kIrqMax, Range("1", "15")));
-    settings_.lastIrq = irq;
-    if (SerialPortInForce()) {
-      settings_.portIrq[settings_.port] = irq;
-      settings_.portBase[settings_.port] = kDefaultPortBase[settings_.port];
+  void Apply(const KeyRule& rule, const std::string& key, const std::string& value) {
+    if (rule.form == ValueForm::Special) return (this->*rule.special)(key, value);
+    if (rule.refusedForTfx && settings_.port == kPortTfx) {
+      Stop(kConfigErrorStart + key + " = " + m_[kInvalidMessage] + " " + m_[kLinkWordMessage] + " TFX");
     }
-  }
-
-  void IoPort(const std::string& key, const std::string& value) {
-    if (settings_.port == kPortTfx) TfxError(key);
-    const auto base = static_cast<uint16_t>(NumberIn(key, value, kIoPortMin, kIoPortMax, Range("$100", "$FFF")));
-    if (!SerialPortInForce()) return;
-    settings_.portBase[settings_.port] = base;
-    // With no IRQ line read yet the port keeps its interrupt line: line 0 serves no port.
-    if (settings_.lastIrq != 0) settings_.portIrq[settings_.port] = settings_.lastIrq;
+    if (rule.form == ValueForm::Fraction) {
+      const std::optional<double> v = ParseDecimalFraction(value);
+      if (!v || *v < static_cast<double>(rule.low) || *v > static_cast<double>(rule.high)) RuleError(rule, key, value);
+      return rule.storeFraction(settings_, *v);
+    }
+    std::optional<int64_t> v = ParseWholeNumber(value);
+    // The exact forms take only the plain decimal text of the number.
+    const bool exact = rule.form == ValueForm::Exact || rule.form == ValueForm::Choice;
+    if (v && exact && value != std::to_string(*v)) v.reset();
+    if (!v || !InRule(rule, *v)) RuleError(rule, key, value);
+    if (rule.reservesBuffer) ReserveBuffer(rule, key, *v);
+    rule.store(settings_, *v);
   }
 
   void Speed(const std::string& key, const std::string& value) {
     const std::optional<int64_t> speed = ParseWholeNumber(value);
     if (!speed || std::find(kSpeeds.begin(), kSpeeds.end(), *speed) == kSpeeds.end()) {
-      Stop(kConfigErrorStart + key + " = " + value + " Bd " + m_[kInvalidMessage]);
+      Stop(kConfigErrorStart + key + " = " + Quoted(value) + " Bd " + m_[kInvalidMessage]);
     }
     settings_.speed = static_cast<uint16_t>(*speed);
   }
 
-  void Parity(const std::string& key, const std::string& value) {
-    static constexpr char kLetters[] = {'k', 'u', 'g'};
-    settings_.parity = kLetters[ExactChoice(key, value, {"0", "1", "2"}, LastOf("0, 1", "2"))];
+  // The letter keys name their allowed letters with the words of the ranges.
+  std::string Range(std::string_view low, std::string_view high) const {
+    return " " + std::string(low) + " " + m_[kRangeToMessage] + " " + std::string(high) + ")";
   }
-
-  void StopBits(const std::string& key, const std::string& value) {
-    settings_.stopBits = static_cast<uint8_t>(ExactChoice(key, value, {"1", "2"}, LastOf("1", "2")) + 1);
-  }
-
-  void DataBits(const std::string& key, const std::string& value) {
-    settings_.dataBits = static_cast<uint8_t>(ExactChoice(key, value, {"7", "8"}, LastOf("7", "8")) + 7);
-  }
-
-  void Handshake(const std::string& key, const std::string& value) {
-    static constexpr char kLetters[] = {'K', 'S', 'H'};
-    settings_.handshake = kLetters[ExactChoice(key, value, {"0", "1", "2"}, LastOf("0, 1", "2"))];
-  }
-
-  void CharDelay(const std::string& key, const std::string& value) {
-    settings_.charDelay = static_cast<uint8_t>(NumberIn(key, value, 0, kCharDelayMax, Range("0", "50")));
-  }
-
-  void Sound(const std::string& key, const std::string& value) {
-    settings_.soundOn = ExactChoice(key, value, {"0", "1"}, LastOf("0", "1")) == 1;
-    settings_.soundIndicator = settings_.soundOn ? kSoundOnIndicator : kSoundOffIndicator;
-  }
-
-  void AlarmLevel(const std::string& key, const std::string& value) {
-    settings_.alarmLevel = static_cast<uint8_t>(ExactChoice(key, value, {"0", "1", "2", "3"}, Range("0", "3")));
+  std::string LastOf(std::string_view first, std::string_view last) const {
+    return " " + std::string(first) + " " + m_[kLastValueMessage] + " " + std::string(last) + ")";
   }
 
   [[noreturn]] void LetterError(char offending, const std::string& key, const std::string& allowed) const {
@@ -331,31 +391,6 @@ class ConfigurationReader {
     }
   }
 
-  void CwTone(const std::string& key, const std::string& value) {
-    const std::string range = " 0 " + m_[kLastValueMessage] + Range("100", "10000");
-    const std::optional<int64_t> tone = ParseWholeNumber(value);
-    if (!tone || (*tone != 0 && (*tone < kCwToneMin || *tone > kCwToneMax))) StandardError(key, value, range);
-    settings_.cwToneHz = static_cast<uint16_t>(*tone);
-    settings_.cwOn = *tone != 0;
-  }
-
-  void CwSpeed(const std::string& key, const std::string& value) {
-    const int64_t speed = NumberIn(key, value, kCwSpeedMin, kCwSpeedMax, Range("20", "300"));
-    // Rounded to the nearest millisecond, halves upwards.
-    settings_.cwElementMs = static_cast<uint16_t>((2 * kMorseUnitDividend + speed) / (2 * speed));
-  }
-
-  void Switch(const std::string& key, const std::string& value) {
-    const bool on = ExactChoice(key, value, {"0", "1"}, LastOf("0", "1")) == 1;
-    if (key == "WWV") settings_.wwvOn = on;
-    else if (key == "ANN") settings_.annOn = on;
-    else if (key == "TALK") settings_.talkOn = on;
-    else if (key == "IOTA") settings_.iotaOn = on;
-    else if (key == "DISK") settings_.diskOn = on;
-    else if (key == "MOUSE") settings_.mouseOn = on;
-    else settings_.echoOn = on;
-  }
-
   void LastIota(const std::string& key, const std::string& value) {
     std::array<int, kContinentCount> limits{};
     for (int c = 0; c < kContinentCount; ++c) {
@@ -369,29 +404,6 @@ class ConfigurationReader {
     settings_.iotaLimit = limits;
   }
 
-  void PrintLines(const std::string& key, const std::string& value) {
-    settings_.printLines = static_cast<uint16_t>(NumberIn(key, value, kPrintLinesMin, kPrintLinesMax, Range("25", "400")));
-  }
-
-  void ScreenSaver(const std::string& key, const std::string& value) {
-    settings_.saverSeconds = static_cast<uint16_t>(NumberIn(key, value, 0, kSaverSecondsMax, Range("0", "3600", " [s]")));
-    settings_.saverOn = settings_.saverSeconds != 0;
-  }
-
-  void Position(const std::string& key, const std::string& value) {
-    const bool latitude = key == "MYLAT";
-    const double limit = latitude ? kLatitudeLimit : kLongitudeLimit;
-    const std::optional<double> degrees = ParseDecimalFraction(value);
-    if (!degrees || *degrees < -limit || *degrees > limit) SpecialError(key, value);
-    (latitude ? settings_.myLat : settings_.myLong) = *degrees * std::numbers::pi / 180;
-  }
-
-  void MyTime(const std::string& key, const std::string& value) {
-    const std::optional<int64_t> offset = ParseWholeNumber(value);
-    if (!offset || *offset < -kTimeOffsetLimit || *offset > kTimeOffsetLimit) SpecialError(key, value);
-    settings_.myTime = static_cast<int16_t>(*offset);
-  }
-
   void MyCall(const std::string& key, const std::string& value) {
     bool letter = false, digit = false, onlyCallCharacters = true;
     for (char c : value) {
@@ -399,52 +411,47 @@ class ConfigurationReader {
       else if (c >= '0' && c <= '9') digit = true;
       else if (c != '-') onlyCallCharacters = false;
     }
-    if (!letter || !digit || !onlyCallCharacters) Stop(kConfigErrorStart + key + "=" + value + " " + m_[kInvalidMessage]);
+    if (!letter || !digit || !onlyCallCharacters) {
+      Stop(kConfigErrorStart + key + "=" + Quoted(value) + " " + m_[kInvalidMessage]);
+    }
     settings_.myCall = value.substr(0, kMyCallMax);
   }
 
   void Password(const std::string&, const std::string& value) { settings_.password = value.substr(0, kPasswordMax); }
 
-  void Lines(const std::string& key, const std::string& value) {
-    settings_.mainBottom = ExactChoice(key, value, {"25", "50"}, LastOf("25", "50")) == 0 ? kMainBottom25 : kMainBottom50;
-  }
-
-  void DxBuf(const std::string& key, const std::string& value) {
-    const int64_t lines = NumberIn(key, value, kDxBufMin, kDxBufMax, Range("50", "1000"));
-    ReserveBuffer(key, lines);
-    settings_.dxBufLines = static_cast<int32_t>(lines);
-  }
-
-  void MonBuf(const std::string& key, const std::string& value) {
-    const int64_t lines = NumberIn(key, value, kMonBufMin, kMonBufMax, Range("50", "1500"));
-    ReserveBuffer(key, lines);
-    settings_.monBufLines = static_cast<int32_t>(lines);
-  }
-
-  // The two lines of a buffer memory error: the buffer that did not fit, and smaller values
-  // that would. For MONBUF the hint also offers a DXBUF smaller by the same number of lines.
-  [[noreturn]] void MemoryError(const std::string& key, int64_t lines, int64_t hint) const {
-    std::string hintLine = "    " + m_[kSmallerHintMessage] + " " + key + " < " + std::to_string(hint);
+  // The hint of a buffer memory error names the largest value that fits: for MONBUF also, as the
+  // alternative, the DXBUF that would leave room for the MONBUF asked for. A value below the
+  // key's range is no hint; when neither fits the line says so.
+  std::string MemoryHint(const KeyRule& rule, const std::string& key, int64_t lines, int64_t fits) const {
+    std::vector<std::string> hints;
+    if (fits >= rule.low) hints.push_back(key + " <= " + std::to_string(fits));
     if (key == "MONBUF") {
-      const int64_t fewer = lines - hint;
-      hintLine += " " + m_[kLastValueMessage] + " DXBUF < " + std::to_string(settings_.dxBufLines - fewer);
+      const KeyRule& dx = *FindRule("DXBUF");
+      const int64_t dxFits = settings_.dxBufLines - (lines - fits);
+      if (settings_.dxBufLines != 0 && dxFits >= dx.low) hints.push_back("DXBUF <= " + std::to_string(dxFits));
     }
+    if (hints.empty()) return "    " + key + ": no value fits";
+    std::string line = "    " + m_[kSmallerHintMessage] + " " + hints[0];
+    if (hints.size() > 1) line += " " + m_[kLastValueMessage] + " " + hints[1];
+    return line;
+  }
+
+  [[noreturn]] void MemoryError(const KeyRule& rule, const std::string& key, int64_t lines, int64_t fits) const {
     throw StartupStop(std::vector<std::string>{
         "*** " + m_[kNoMemoryMessage] + " " + m_[kLinkWordMessage] + " " + key + " = " + std::to_string(lines),
-        hintLine});
+        MemoryHint(rule, key, lines, fits)});
   }
 
-  void ReserveBuffer(const std::string& key, int64_t lines) {
+  void ReserveBuffer(const KeyRule& rule, const std::string& key, int64_t lines) {
     const uint64_t need = static_cast<uint64_t>(lines) * kWindowLineBytes + kBufferReserveBytes;
     const uint64_t available = memory_.FreeBytes();
     if (available < need) {
-      const auto missingLines = static_cast<int64_t>((need - available) / kWindowLineBytes);
-      MemoryError(key, lines, lines - missingLines);
+      const uint64_t room = available > kBufferReserveBytes ? available - kBufferReserveBytes : 0;
+      MemoryError(rule, key, lines, static_cast<int64_t>(room / kWindowLineBytes));
     }
     for (int64_t line = 1; line <= lines; ++line) {
-      // The hint is the line that did not fit; for MONBUF the DXBUF figure is lower by as many
-      // lines as are still missing, as in the total-memory hint above.
-      if (memory_.LargestFreeBlock() < kSmallestLineBlock) MemoryError(key, lines, line);
+      // The lines before this one fit.
+      if (memory_.LargestFreeBlock() < kSmallestLineBlock) MemoryError(rule, key, lines, line - 1);
       memory_.NoteReserved(kWindowLineBytes);
     }
   }
@@ -455,15 +462,13 @@ class ConfigurationReader {
     for (int k = 1; k <= kColourElementCount; ++k) {
       if (name == kColourElementNames[k - 1]) element = k;
     }
-    if (element == 0) {
-      Stop(kConfigErrorStart + m_[kUnknownKeyBeforeMessage] + " " + key + " " + m_[kUnknownKeyAfterMessage]);
-    }
+    if (element == 0) UnknownKey(key);
     const bool text = key[0] == 'T';
     const int64_t high = text ? kTextColourMax : kBackColourMax;
     const std::optional<int64_t> colour = ParseWholeNumber(value);
     if (!colour || *colour < 0 || *colour > high) {
-      Stop(kConfigErrorStart + key + "=" + value + " " + m_[kInvalidMessage] + " (" + m_[kAllowedMessage] + " 0 " +
-           m_[kRangeToMessage] + (text ? " 15)" : " 7)"));
+      Stop(kConfigErrorStart + key + "=" + Quoted(value) + " " + m_[kInvalidMessage] + " (" + m_[kAllowedMessage] +
+           Range("0", std::to_string(high)));
     }
     colours_.slot[text ? 2 * element - 1 : 2 * element] = static_cast<uint8_t>(*colour);
   }
@@ -497,8 +502,11 @@ void ReadConfiguration(const std::filesystem::path& dir, Settings& settings, Col
   std::error_code ec;
   const std::filesystem::file_status status = std::filesystem::status(file, ec);
   if (status.type() == std::filesystem::file_type::not_found) throw StartupStop(kConfigFileNotFound);
+  // Only a plain file is opened: a FIFO would wait for a writer for ever, a device would never end.
+  if (status.type() != std::filesystem::file_type::regular) throw StartupStop(kConfigFileNotOpened);
   std::ifstream in(file, std::ios::binary);
-  if (!in || status.type() == std::filesystem::file_type::directory) throw StartupStop(kConfigFileNotOpened);
+  if (!in) throw StartupStop(kConfigFileNotOpened);
+  SkipByteOrderMark(in);
 
   ConfigurationReader reader(settings, colours, messages, memory);
   std::string line;

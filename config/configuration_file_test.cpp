@@ -1,16 +1,18 @@
 #include "config/configuration_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "config/language_file.h"
 #include "config/startup_stop.h"
-#include "config/test_directory.h"
+#include "tests/support/scratch_directory.h"
 
 namespace korval {
 namespace {
@@ -61,7 +63,7 @@ class ConfigurationTest : public ::testing::Test {
     colours_ = ColourTable();
     TestMemory memory(freeBytes, largestBlock);
     try {
-      ReadConfiguration(dir_.Path(), settings_, colours_, words_, memory);
+      ReadConfiguration(dir_.path(), settings_, colours_, words_, memory);
     } catch (const StartupStop& stop) {
       return stop.lines;
     }
@@ -74,7 +76,7 @@ class ConfigurationTest : public ::testing::Test {
     ASSERT_TRUE(stop.empty()) << lines << " -> " << stop[0];
   }
 
-  TestDirectory dir_;
+  ScratchDirectory dir_;
   MessageTable words_ = ErrorWords();
   Settings settings_;
   ColourTable colours_;
@@ -90,9 +92,10 @@ TEST_F(ConfigurationTest, EveryErrorFormNamesTheKeyAndTheValue) {
     std::string error;
   };
   const std::vector<Case> cases = {
-      {" # not a comment", e + "The key  is unknown"},
+      {" # not a comment", e + "The key #NOTACOMMENT is unknown"},
       {"FOO=1", e + "The key FOO is unknown"},
-      {"IRQ", e + "The key  is unknown"},
+      {"IRQ", e + "The key IRQ is unknown"},
+      {"=5", e + "The key =5 is unknown"},
       {"ALT=1", e + "The key ALT is unknown"},
       {"PORT=6", e + "PORT = 6 is invalid (expected: 1 to 5)"},
       {"PORT=01", e + "PORT = 01 is invalid (expected: 1 to 5)"},
@@ -118,7 +121,7 @@ TEST_F(ConfigurationTest, EveryErrorFormNamesTheKeyAndTheValue) {
       {"SOUND=2", e + "SOUND = 2 is invalid (expected: 0 or 1)"},
       {"ALARMLEVEL=4", e + "ALARMLEVEL = 4 is invalid (expected: 0 to 3)"},
       {"DXREJECT=AZ", e + "Z is invalid for DXREJECT (expected: A to M)"},
-      {"DXNOBEEP=NSO", e + "O is invalid for DXNOBEEP (expected: A to M)"},
+      {"DXNOBEEP=NSOP", e + "P is invalid for DXNOBEEP (expected: A to M)"},
       {"MODEREJECT=XC", e + "X is invalid for MODEREJECT (expected: C, R or S)"},
       {"MODENOBEEP=CSX", e + "X is invalid for MODENOBEEP (expected: C, R or S)"},
       {"CWTONE=99", e + "CWTONE = 99 is invalid (expected: 0 or 100 to 10000)"},
@@ -183,14 +186,18 @@ TEST_F(ConfigurationTest, FileErrors) {
   TestMemory memory(kPlentyOfMemory);
   auto stopOf = [&] {
     try {
-      ReadConfiguration(dir_.Path(), settings_, colours_, words_, memory);
+      ReadConfiguration(dir_.path(), settings_, colours_, words_, memory);
     } catch (const StartupStop& stop) {
       return stop.lines;
     }
     return std::vector<std::string>{};
   };
   EXPECT_EQ(stopOf(), std::vector<std::string>{kConfigFileNotFound});
-  std::filesystem::create_directory(dir_.Path() / kConfigurationFileName);
+  std::filesystem::create_directory(dir_.path() / kConfigurationFileName);
+  EXPECT_EQ(stopOf(), std::vector<std::string>{kConfigFileNotOpened});
+  std::filesystem::remove(dir_.path() / kConfigurationFileName);
+  // A FIFO without a writer would block the start for ever.
+  ASSERT_EQ(mkfifo((dir_.path() / kConfigurationFileName).c_str(), 0600), 0);
   EXPECT_EQ(stopOf(), std::vector<std::string>{kConfigFileNotOpened});
 }
 
@@ -211,7 +218,7 @@ TEST_F(ConfigurationTest, LinesAreBlankFreeUpperCaseAndTheLastOccurrenceCounts) 
   EXPECT_EQ(settings_.Lines(), 25);
 
   Accept("PASSWORD = se cret\nSOUND=0\nLINES=50\nMYCALL=AB1CDEFGHIJ\n");
-  EXPECT_EQ(settings_.password, "SECRET");
+  EXPECT_EQ(settings_.password, "secret") << "blank-free, but in the case it was written";
   EXPECT_EQ(settings_.soundIndicator, 'O');
   EXPECT_EQ(settings_.mainBottom, 23) << "the LINES=25 after it counts";
   EXPECT_EQ(settings_.myCall, "AB1CDEFGH");
@@ -336,37 +343,147 @@ TEST_F(ConfigurationTest, BufferReservationNotesEveryLine) {
   EXPECT_EQ(reserved_, 200 * kWindowLineBytes);
 }
 
-TEST_F(ConfigurationTest, TooLittleMemoryForABufferNamesSmallerValues) {
+TEST_F(ConfigurationTest, TooLittleMemoryForABufferNamesTheLargestValueThatFits) {
   const std::string head = "PORT=1\nSPEED=9600\nDATABITS=8\nLINES=25\n";
-  // 300 lines short of DXBUF=1000, and one byte more.
-  EXPECT_EQ(Read(head + "DXBUF=1000\nMONBUF=100\n", 1000 * 80 + 5000 - 300 * 80 - 1),
-            (std::vector<std::string>{"*** Not enough memory for DXBUF = 1000", "    Use less: DXBUF < 700"}));
-  // Room for DXBUF=1000, then 200 lines short of MONBUF=1500: both hints 200 lower.
-  EXPECT_EQ(Read(head + "DXBUF=1000\nMONBUF=1500\n", 1000 * 80 + 1500 * 80 + 5000 - 200 * 80),
-            (std::vector<std::string>{"*** Not enough memory for MONBUF = 1500",
-                                      "    Use less: MONBUF < 1300 or DXBUF < 800"}));
-  // Enough in total, but the largest block runs out at line 42.
-  EXPECT_EQ(Read(head + "DXBUF=100\nMONBUF=100\n", kPlentyOfMemory, 5004 + 40 * 80),
-            (std::vector<std::string>{"*** Not enough memory for DXBUF = 100", "    Use less: DXBUF < 42"}));
-  EXPECT_EQ(Read(head + "DXBUF=1000\nMONBUF=100\n", kPlentyOfMemory, 1000 * 80 + 5004 + 40 * 80),
-            (std::vector<std::string>{"*** Not enough memory for MONBUF = 100",
-                                      "    Use less: MONBUF < 42 or DXBUF < 942"}));
+  struct Case {
+    const char* name;
+    std::string buffers;
+    uint64_t freeBytes, largestBlock;
+    std::vector<std::string> stop;
+  };
+  const std::vector<Case> cases = {
+      // One byte short of 700 lines beside the reserve: 699 fit.
+      {"total, DXBUF", "DXBUF=1000\nMONBUF=100\n", 700 * 80 + 5000 - 1, UINT64_MAX,
+       {"*** Not enough memory for DXBUF = 1000", "    Use less: DXBUF <= 699"}},
+      // Less than one line short: the hint is one line lower, not the value that failed.
+      {"total, a few bytes short", "DXBUF=1000\nMONBUF=1500\n", 1000 * 80 + 1500 * 80 + 5000 - 10, UINT64_MAX,
+       {"*** Not enough memory for MONBUF = 1500", "    Use less: MONBUF <= 1499 or DXBUF <= 999"}},
+      // Room for DXBUF=1000, then 200 lines short of MONBUF=1500: both hints 200 lower.
+      {"total, MONBUF", "DXBUF=1000\nMONBUF=1500\n", 1000 * 80 + 1500 * 80 + 5000 - 200 * 80, UINT64_MAX,
+       {"*** Not enough memory for MONBUF = 1500", "    Use less: MONBUF <= 1300 or DXBUF <= 800"}},
+      // Far too little: no negative figure, and for MONBUF only the alternative that fits.
+      {"total, no DXBUF fits", "DXBUF=1000\nMONBUF=100\n", 6000, UINT64_MAX,
+       {"*** Not enough memory for DXBUF = 1000", "    DXBUF: no value fits"}},
+      {"total, only a smaller DXBUF fits", "DXBUF=1000\nMONBUF=500\n", 1000 * 80 + 5000 + 10 * 80, UINT64_MAX,
+       {"*** Not enough memory for MONBUF = 500", "    Use less: DXBUF <= 510"}},
+      {"total, MONBUF before any DXBUF", "MONBUF=1500\nDXBUF=100\n", 6000, UINT64_MAX,
+       {"*** Not enough memory for MONBUF = 1500", "    MONBUF: no value fits"}},
+      // Enough in total, but the largest block runs out after 60 lines.
+      {"block, DXBUF", "DXBUF=100\nMONBUF=100\n", kPlentyOfMemory, 5004 + 59 * 80,
+       {"*** Not enough memory for DXBUF = 100", "    Use less: DXBUF <= 60"}},
+      {"block, MONBUF too small to offer", "DXBUF=1000\nMONBUF=100\n", kPlentyOfMemory, 1000 * 80 + 5004 + 40 * 80,
+       {"*** Not enough memory for MONBUF = 100", "    Use less: DXBUF <= 941"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Read(head + c.buffers, c.freeBytes, c.largestBlock), c.stop) << c.name;
+  }
+}
+
+// Each range key at both ends of its range and just outside them: the limit, and the error line
+// that names it, are checked against the values the file format allows.
+TEST_F(ConfigurationTest, EveryRangeHoldsAtBothEnds) {
+  struct RangeCase {
+    std::string key;
+    std::string low, high, belowLow, aboveHigh;
+    std::string rangeText;  // "" for the forms that name no range
+    std::function<double(const Settings&)> field;
+    double lowValue, highValue;
+  };
+  const std::vector<RangeCase> cases = {
+      {"PORT", "1", "5", "0", "6", " (expected: 1 to 5)", [](const Settings& s) { return s.port; }, 1, 5},
+      {"IRQ", "1", "15", "0", "16", " (expected: 1 to 15)", [](const Settings& s) { return s.lastIrq; }, 1, 15},
+      {"IOPORT", "$100", "$FFF", "$FF", "$1000", " (expected: $100 to $FFF)",
+       [](const Settings& s) { return s.portBase[1]; }, 0x100, 0xFFF},
+      {"PARITY", "0", "2", "-1", "3", " (expected: 0, 1 or 2)", [](const Settings& s) { return s.parity; }, 'k', 'g'},
+      {"STOPBITS", "1", "2", "0", "3", " (expected: 1 or 2)", [](const Settings& s) { return s.stopBits; }, 1, 2},
+      {"DATABITS", "7", "8", "6", "9", " (expected: 7 or 8)", [](const Settings& s) { return s.dataBits; }, 7, 8},
+      {"HANDSHAKE", "0", "2", "-1", "3", " (expected: 0, 1 or 2)", [](const Settings& s) { return s.handshake; },
+       'K', 'H'},
+      {"CHRDELAY", "0", "50", "-1", "51", " (expected: 0 to 50)", [](const Settings& s) { return s.charDelay; }, 0, 50},
+      {"SOUND", "0", "1", "-1", "2", " (expected: 0 or 1)", [](const Settings& s) { return s.soundOn; }, 0, 1},
+      {"ALARMLEVEL", "0", "3", "-1", "4", " (expected: 0 to 3)", [](const Settings& s) { return s.alarmLevel; }, 0, 3},
+      {"CWTONE", "100", "10000", "99", "10001", " (expected: 0 or 100 to 10000)",
+       [](const Settings& s) { return s.cwToneHz; }, 100, 10000},
+      {"CWSPEED", "20", "300", "19", "301", " (expected: 20 to 300)", [](const Settings& s) { return s.cwElementMs; },
+       313, 21},
+      {"WWV", "0", "1", "-1", "2", " (expected: 0 or 1)", [](const Settings& s) { return s.wwvOn; }, 0, 1},
+      {"ANN", "0", "1", "-1", "2", " (expected: 0 or 1)", [](const Settings& s) { return s.annOn; }, 0, 1},
+      {"TALK", "0", "1", "-1", "2", " (expected: 0 or 1)", [](const Settings& s) { return s.talkOn; }, 0, 1},
+      {"IOTA", "0", "1", "-1", "2", " (expected: 0 or 1)", [](const Settings& s) { return s.iotaOn; }, 0, 1},
+      {"DISK", "0", "1", "-1", "2", " (expected: 0 or 1)", [](const Settings& s) { return s.diskOn; }, 0, 1},
+      {"MOUSE", "0", "1", "-1", "2", " (expected: 0 or 1)", [](const Settings& s) { return s.mouseOn; }, 0, 1},
+      {"ECHO", "0", "1", "-1", "2", " (expected: 0 or 1)", [](const Settings& s) { return s.echoOn; }, 0, 1},
+      {"PRLEN", "25", "400", "24", "401", " (expected: 25 to 400)", [](const Settings& s) { return s.printLines; },
+       25, 400},
+      {"SCRSAVER", "0", "3600", "-1", "3601", " (expected: 0 to 3600 [s])",
+       [](const Settings& s) { return s.saverSeconds; }, 0, 3600},
+      {"MYLAT", "-90", "90", "-90.001", "90.001", "", [](const Settings& s) { return s.myLat; },
+       -std::numbers::pi / 2, std::numbers::pi / 2},
+      {"MYLONG", "-180", "180", "-180.001", "180.001", "", [](const Settings& s) { return s.myLong; },
+       -std::numbers::pi, std::numbers::pi},
+      {"MYTIME", "-12", "12", "-13", "13", "", [](const Settings& s) { return s.myTime; }, -12, 12},
+      {"DXBUF", "50", "1000", "49", "1001", " (expected: 50 to 1000)", [](const Settings& s) { return s.dxBufLines; },
+       50, 1000},
+      {"MONBUF", "50", "1500", "49", "1501", " (expected: 50 to 1500)", [](const Settings& s) { return s.monBufLines; },
+       50, 1500},
+      {"LINES", "25", "50", "24", "51", " (expected: 25 or 50)", [](const Settings& s) { return s.Lines(); }, 25, 50},
+      {"TCOLINFO", "0", "15", "-1", "16", " (expected: 0 to 15)", nullptr, 0, 0},
+      {"BCOLINFO", "0", "7", "-1", "8", " (expected: 0 to 7)", nullptr, 0, 0},
+  };
+  // The value goes after the required keys, so that it is the one that counts; PORT=1 lets IRQ
+  // and IOPORT act on COM1.
+  for (const RangeCase& c : cases) {
+    const bool colour = c.field == nullptr;
+    const std::string separator = colour ? "=" : " = ";
+    for (const auto& [value, expected] : {std::pair{c.low, c.lowValue}, std::pair{c.high, c.highValue}}) {
+      const std::vector<std::string> stop = Read(kRequired + c.key + "=" + value + "\n");
+      ASSERT_TRUE(stop.empty()) << c.key << "=" << value << " -> " << stop[0];
+      if (!colour) {
+        EXPECT_NEAR(c.field(settings_), expected, 1e-9) << c.key << "=" << value;
+      }
+    }
+    for (const std::string& value : {c.belowLow, c.aboveHigh}) {
+      EXPECT_EQ(Read(kRequired + c.key + "=" + value + "\n"),
+                std::vector<std::string>{"*** KORVAL.CFG : " + c.key + separator + value + " is invalid" + c.rangeText})
+          << c.key << "=" << value;
+    }
+  }
+}
+
+TEST_F(ConfigurationTest, HandEditedFilesAreReadAsTheyWereMeant) {
+  // A byte-order mark before the first key, and CR CR LF line ends.
+  ASSERT_TRUE(Read("\xEF\xBB\xBFSOUND=1\r\r\nALARMLEVEL=2\r\r\n" + kRequired).empty());
+  EXPECT_TRUE(settings_.soundOn);
+  EXPECT_EQ(settings_.alarmLevel, 2);
+  // A file that merely begins with a byte of the mark is not shortened.
+  EXPECT_EQ(Read("\xEFSOUND=1\n" + kRequired), std::vector<std::string>{"*** KORVAL.CFG : The key \xEFSOUND is unknown"});
+}
+
+TEST_F(ConfigurationTest, ErrorLinesCutLongValues) {
+  const std::string longValue(10000, '7');
+  const std::string cut = std::string(60, '7') + "...";
+  EXPECT_EQ(Read("CHRDELAY=" + longValue + "\n" + kRequired),
+            std::vector<std::string>{"*** KORVAL.CFG : CHRDELAY = " + cut + " is invalid (expected: 0 to 50)"});
+  EXPECT_EQ(Read(std::string(200, 'K') + "\n" + kRequired),
+            std::vector<std::string>{"*** KORVAL.CFG : The key " + std::string(60, 'K') + "... is unknown"});
+  EXPECT_EQ(Read("MYTIME=" + longValue + "\n" + kRequired),
+            std::vector<std::string>{"*** KORVAL.CFG : MYTIME = " + cut + " is invalid"});
 }
 
 // The sample shipped with the program starts without errors with the shipped language file.
 TEST(ShippedConfigurationTest, SampleIsAccepted) {
   const char* sourceDir = std::getenv("KORVAL_SOURCE_DIR");
   ASSERT_NE(sourceDir, nullptr) << "KORVAL_SOURCE_DIR is not set";
-  TestDirectory dir;
+  ScratchDirectory dir;
   for (const char* name : {kConfigurationFileName, kDefaultMessageFileName}) {
-    std::filesystem::copy_file(std::filesystem::path(sourceDir) / "data" / name, dir.Path() / name);
+    std::filesystem::copy_file(std::filesystem::path(sourceDir) / "data" / name, dir.path() / name);
   }
-  const MessageTable messages = LoadMessages(dir.Path());
+  const MessageTable messages = LoadMessages(dir.path());
   Settings settings;
   ColourTable colours;
   TestMemory memory(kPlentyOfMemory);
   try {
-    ReadConfiguration(dir.Path(), settings, colours, messages, memory);
+    ReadConfiguration(dir.path(), settings, colours, messages, memory);
   } catch (const StartupStop& stop) {
     FAIL() << stop.lines[0];
   }

@@ -6,6 +6,7 @@
 
 #include "config/startup_stop.h"
 #include "config/text_line.h"
+#include "config/whole_file.h"
 
 namespace korval {
 namespace {
@@ -91,17 +92,20 @@ char AnswerLetter(const std::string& text, char builtIn) {
 void CopyDefaultFile(std::ifstream& source, const std::filesystem::path& target) {
   std::error_code ec;
   // Never write over a MESSAGES.TXT that exists but could not be read: it may be the user's own.
-  if (std::filesystem::exists(target, ec) || ec) throw StartupStop(kLanguageFileNotCopied);
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  if (!out) throw StartupStop(kLanguageFileNotCopied);
-  std::string line;
-  while (ReadTextLine(source, kMessageLineMax, line)) out << line << "\r\n";
-  out.close();
-  if (source.bad() || !out) {
-    // A half-written copy would be read at the next start as a short file: take it away again.
-    std::filesystem::remove(target, ec);
+  if (std::filesystem::symlink_status(target, ec).type() != std::filesystem::file_type::not_found) {
     throw StartupStop(kLanguageFileNotCopied);
   }
+  std::string copy;
+  std::string line;
+  SkipByteOrderMark(source);
+  while (ReadTextLine(source, kMessageLineMax, line)) copy += line + "\r\n";
+  if (source.bad() || !CreateWholeFile(target, copy)) throw StartupStop(kLanguageFileNotCopied);
+}
+
+// Only a plain file is read: a FIFO would wait for a writer for ever.
+bool IsPlainFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
 }
 
 }  // namespace
@@ -188,15 +192,19 @@ void PrepareMessageTable(MessageTable& table) {
 
 MessageTable LoadMessages(const std::filesystem::path& dir) {
   const std::filesystem::path messageFile = dir / kMessageFileName;
-  std::ifstream in(messageFile, std::ios::binary);
-  if (!in) {
-    std::ifstream source(dir / kDefaultMessageFileName, std::ios::binary);
-    if (!source) throw StartupStop(kLanguageFileNotFound);
+  std::ifstream in;
+  if (IsPlainFile(messageFile)) in.open(messageFile, std::ios::binary);
+  if (!in.is_open()) {
+    const std::filesystem::path defaultFile = dir / kDefaultMessageFileName;
+    std::ifstream source;
+    if (IsPlainFile(defaultFile)) source.open(defaultFile, std::ios::binary);
+    if (!source.is_open()) throw StartupStop(kLanguageFileNotFound);
     CopyDefaultFile(source, messageFile);
     source.close();
     in.open(messageFile, std::ios::binary);
     if (!in) throw StartupStop(kLanguageFileUnreadable);
   }
+  SkipByteOrderMark(in);
 
   MessageTable table;
   for (int n = 1; n <= kMessageCount; ++n) table.text[n] = NextMessageLine(in);

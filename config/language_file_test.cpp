@@ -1,6 +1,7 @@
 #include "config/language_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <sstream>
@@ -8,7 +9,7 @@
 #include <vector>
 
 #include "config/startup_stop.h"
-#include "config/test_directory.h"
+#include "tests/support/scratch_directory.h"
 
 namespace korval {
 namespace {
@@ -45,7 +46,7 @@ class LanguageFileTest : public ::testing::Test {
     std::vector<std::string> messages = SampleMessages();
     for (const auto& [n, text] : replaced) messages[n - 1] = text;
     dir_.Write(kMessageFileName, JoinLines(messages));
-    return LoadMessages(dir_.Path());
+    return LoadMessages(dir_.path());
   }
   // The same for texts a file cannot hold (an empty line is no message), prepared directly.
   static MessageTable PreparedWith(const std::vector<std::pair<int, std::string>>& replaced) {
@@ -57,13 +58,13 @@ class LanguageFileTest : public ::testing::Test {
     return table;
   }
 
-  TestDirectory dir_;
+  ScratchDirectory dir_;
 };
 
 TEST_F(LanguageFileTest, CommentsAndEmptyLinesBetweenMessagesChangeNothing) {
   const std::vector<std::string> messages = SampleMessages();
   dir_.Write(kMessageFileName, JoinLines(messages));
-  const MessageTable plain = LoadMessages(dir_.Path());
+  const MessageTable plain = LoadMessages(dir_.path());
 
   std::vector<std::string> spaced = {"# heading", ""};
   for (const std::string& message : messages) {
@@ -73,7 +74,7 @@ TEST_F(LanguageFileTest, CommentsAndEmptyLinesBetweenMessagesChangeNothing) {
   }
   spaced.back() = "";  // a comment as the very last line would be a missing message
   dir_.Write(kMessageFileName, JoinLines(spaced, "\n"));  // LF line ends read alike
-  const MessageTable commented = LoadMessages(dir_.Path());
+  const MessageTable commented = LoadMessages(dir_.path());
 
   for (int n = 1; n <= kMessageCount; ++n) EXPECT_EQ(plain.text[n], commented.text[n]) << "message " << n;
   EXPECT_EQ(plain.text[1], messages[0]);
@@ -100,20 +101,20 @@ TEST_F(LanguageFileTest, TooFewMessagesStopAndSurplusOnesAreIgnored) {
   };
   for (const Case& c : cases) {
     dir_.Write(kMessageFileName, c.file);
-    EXPECT_EQ(StopLine(dir_.Path()), c.stop) << c.what;
+    EXPECT_EQ(StopLine(dir_.path()), c.stop) << c.what;
   }
 
   // The empty last line is message 115; the 116th message is never read.
   dir_.Write(kMessageFileName, JoinLines(messages114) + "\r\n");
-  EXPECT_EQ(LoadMessages(dir_.Path()).text[kMessageCount], "");
+  EXPECT_EQ(LoadMessages(dir_.path()).text[kMessageCount], "");
   dir_.Write(kMessageFileName, JoinLines(SampleMessages(kMessageCount + 1)));
-  EXPECT_EQ(LoadMessages(dir_.Path()).text[kMessageCount], SampleMessages().back());
+  EXPECT_EQ(LoadMessages(dir_.path()).text[kMessageCount], SampleMessages().back());
 }
 
 TEST_F(LanguageFileTest, AnOlderFileWithoutTheAddedMessagesLoadsWithTheirBuiltInTexts) {
   // Written before any text was added: every added message keeps its English text.
   dir_.Write(kMessageFileName, JoinLines(SampleMessages()));
-  const MessageTable older = LoadMessages(dir_.Path());
+  const MessageTable older = LoadMessages(dir_.path());
   for (const AddedMessage& added : kAddedMessages) EXPECT_EQ(older.text[added.number], added.english);
 
   // A file that has them (one too long, one after a comment) gives its own texts, cut to the maximum.
@@ -121,7 +122,7 @@ TEST_F(LanguageFileTest, AnOlderFileWithoutTheAddedMessagesLoadsWithTheirBuiltIn
   lines.push_back("# added texts");
   for (const AddedMessage& added : kAddedMessages) lines.push_back(std::string(added.maxLength + 5u, 'a'));
   dir_.Write(kMessageFileName, JoinLines(lines));
-  const MessageTable newer = LoadMessages(dir_.Path());
+  const MessageTable newer = LoadMessages(dir_.path());
   for (const AddedMessage& added : kAddedMessages) EXPECT_EQ(newer.text[added.number], std::string(added.maxLength, 'a'));
 }
 
@@ -131,7 +132,7 @@ TEST_F(LanguageFileTest, MissingMessagesTxtIsCopiedFromMessagesEngLineByLine) {
   lines.insert(lines.end(), messages.begin() + 1, messages.end());
   dir_.Write(kDefaultMessageFileName, JoinLines(lines, "\n"));
 
-  const MessageTable table = LoadMessages(dir_.Path());
+  const MessageTable table = LoadMessages(dir_.path());
 
   std::vector<std::string> expected = lines;
   expected[2].resize(kMessageLineMax);
@@ -141,16 +142,32 @@ TEST_F(LanguageFileTest, MissingMessagesTxtIsCopiedFromMessagesEngLineByLine) {
   EXPECT_EQ(table.text[kMessageCount], messages.back());
   // The copy is made once; an existing MESSAGES.TXT wins over MESSAGES.ENG.
   dir_.Write(kDefaultMessageFileName, "");
-  EXPECT_EQ(LoadMessages(dir_.Path()).text[2], messages[1]);
+  EXPECT_EQ(LoadMessages(dir_.path()).text[2], messages[1]);
 }
 
 TEST_F(LanguageFileTest, FileErrorsStopWithTheirLines) {
-  EXPECT_EQ(StopLine(dir_.Path()), kLanguageFileNotFound);
+  EXPECT_EQ(StopLine(dir_.path()), kLanguageFileNotFound);
 
   // MESSAGES.TXT as a link into a directory that does not exist: it can be neither read nor made.
   dir_.Write(kDefaultMessageFileName, JoinLines(SampleMessages()));
-  std::filesystem::create_symlink(dir_.Path() / "missing" / "MESSAGES.TXT", dir_.Path() / kMessageFileName);
-  EXPECT_EQ(StopLine(dir_.Path()), kLanguageFileNotCopied);
+  std::filesystem::create_symlink(dir_.path() / "missing" / "MESSAGES.TXT", dir_.path() / kMessageFileName);
+  EXPECT_EQ(StopLine(dir_.path()), kLanguageFileNotCopied);
+
+  // A MESSAGES.TXT that is a FIFO is not waited on, nor written over.
+  std::filesystem::remove(dir_.path() / kMessageFileName);
+  ASSERT_EQ(mkfifo((dir_.path() / kMessageFileName).c_str(), 0600), 0);
+  EXPECT_EQ(StopLine(dir_.path()), kLanguageFileNotCopied);
+}
+
+TEST_F(LanguageFileTest, ByteOrderMarkAndDoubledCarriageReturnsAreNotPartOfAMessage) {
+  const std::vector<std::string> messages = SampleMessages();
+  dir_.Write(kDefaultMessageFileName, "\xEF\xBB\xBF" + JoinLines(messages, "\r\r\n"));
+  const MessageTable table = LoadMessages(dir_.path());
+  EXPECT_EQ(table.text[1], messages[0]);
+  EXPECT_EQ(table.text[kMessageCount], messages.back());
+  // The copy is written without them.
+  EXPECT_EQ(dir_.Read(kMessageFileName), JoinLines(messages));
+  EXPECT_FALSE(dir_.Has("MESSAGES.NEW")) << "the copy is made under a temporary name and renamed";
 }
 
 TEST_F(LanguageFileTest, YesAndNoLettersAreUpperCasedFromTheFirstCharacter) {

@@ -6,12 +6,13 @@
 
 namespace korval {
 
-// Bands of the spot filter and alarm mask: letters A-N, then S (satellite).
-constexpr int kBandFlagCount = 15;
+// Bands of the spot filter and alarm mask: letters A-N, then S (satellite), then O (60 m).
+constexpr int kBandFlagCount = 16;
 // Index of a band letter in the flag arrays, or -1 for a letter that names no band.
 inline int BandFlagIndex(char letter) {
   if (letter >= 'A' && letter <= 'N') return letter - 'A';
   if (letter == 'S') return 14;
+  if (letter == 'O') return 15;
   return -1;
 }
 // Modes of the filter and mask: C (CW), S (SSB), R (RTTY).

@@ -1,6 +1,6 @@
 #pragma once
 // A stop during start-up: the lines are written as plain lines on standard output (the full
-// screen does not exist yet) and the program ends with exit code 0. Thrown by the readers of
+// screen does not exist yet) and the program ends with exit code 1. Thrown by the readers of
 // the start-up files, caught once by StartUp.
 #include <string>
 #include <utility>

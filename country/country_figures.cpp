@@ -52,11 +52,11 @@ double Bearing(double lat1, double lat2, double deltaLong) {
   return a * kDegreesPerRadian;
 }
 
-void LocalTime(double timeOffset, const Settings& settings, const LocalDateTime& now, CountryFigures& out) {
+void LocalTime(double timeOffset, const LocalDateTime& now, CountryFigures& out) {
   double whole = std::trunc(timeOffset);
   double fraction = timeOffset - whole;
   // Computed in whole minutes of the day, so that any offset lands on a valid clock time.
-  double hours = now.hour + settings.myTime - whole;
+  double hours = now.hour - whole;
   double minutes = now.minute;
   if (fraction != 0) minutes -= std::round(fraction * kMinutesPerHour);
   double total = Wrap(hours * kMinutesPerHour + minutes, kMinutesPerDay);
@@ -119,14 +119,14 @@ std::string FormatSunTime(double hours) {
 }
 
 CountryFigures ComputeCountryFigures(const CountryRecord& country, const Settings& settings,
-                                     const LocalDateTime& now) {
+                                     const LocalDateTime& utcNow) {
   CountryFigures figures;
   const double lat2 = country.latitude * kRadiansPerDegree;
   const double deltaLong = country.longitude * kRadiansPerDegree - settings.myLong;
   figures.qrbKm = Distance(settings.myLat, lat2, deltaLong);
   figures.qtfDeg = Bearing(settings.myLat, lat2, deltaLong);
-  LocalTime(country.timeOffset, settings, now, figures);
-  SunTimes(country, now, figures);
+  LocalTime(country.timeOffset, utcNow, figures);
+  SunTimes(country, utcNow, figures);
   return figures;
 }
 

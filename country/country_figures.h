@@ -23,10 +23,11 @@ struct CountryFigures {
   std::string sunset;
 };
 
-// `now` is the PC clock as the main loop last read it; settings give the operator's position
-// (radians) and time offset (hours).
+// `utcNow` is the system clock's UTC; settings give the operator's position (radians). The
+// local time there is UTC less the country's offset and the sun times are those of the UTC date,
+// whatever the machine's time zone and MYTIME say.
 CountryFigures ComputeCountryFigures(const CountryRecord& country, const Settings& settings,
-                                     const LocalDateTime& now);
+                                     const LocalDateTime& utcNow);
 
 // Day of the year without leap days, as the sun times count it.
 int SunDayOfYear(int month, int day);

@@ -107,30 +107,32 @@ TEST(DistanceAndBearing, KnownPathsAndLimits) {
   }
 }
 
-TEST(LocalTime, HalfHourOffsetsAndTheDayBoundary) {
+TEST(LocalTime, HalfHourOffsetsAndTheDayBoundaryFromUtc) {
   struct Case {
     double t;
-    int myTime, hour, minute;
+    int hour, minute;  // UTC
     int qtrHours, qtrMinutes;
   };
   const Case cases[] = {
-      {3.5, 0, 10, 20, 6, 50},
-      {-5.75, 0, 10, 20, 16, 5},   // a quarter-hour offset east of Greenwich
-      {-5.5, 0, 10, 40, 16, 10},
-      {5, 0, 2, 10, 21, 10},       // into the previous day
-      {-10, 2, 20, 0, 8, 0},       // into the next day
-      {0, -1, 0, 0, 23, 0},
-      {-14, 12, 23, 0, 1, 0},      // offsets far apart still give a time of day
-      {12, -12, 0, 5, 0, 5},
+      {3.5, 10, 20, 6, 50},
+      {-5.75, 10, 20, 16, 5},   // a quarter-hour offset east of Greenwich
+      {-5.5, 10, 40, 16, 10},
+      {5, 2, 10, 21, 10},       // into the previous day
+      {-10, 20, 0, 6, 0},       // into the next day
+      {0, 0, 0, 0, 0},
+      {-14, 23, 0, 13, 0},
+      {12, 0, 5, 12, 5},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "T=" << c.t << " MYTIME=" << c.myTime);
-    CountryFigures f = ComputeCountryFigures(CountryAt(0, 0, c.t), OperatorAt(0, 0, c.myTime), At(6, 1, c.hour, c.minute));
-    EXPECT_EQ(f.qtrHours, c.qtrHours);
-    EXPECT_EQ(f.qtrMinutes, c.qtrMinutes);
+    // MYTIME says how far the operator's own clock is from UTC; the clock here is UTC already.
+    for (int myTime : {0, 1, -5, 12}) {
+      SCOPED_TRACE(testing::Message() << "T=" << c.t << " MYTIME=" << myTime);
+      CountryFigures f = ComputeCountryFigures(CountryAt(0, 0, c.t), OperatorAt(0, 0, myTime), At(6, 1, c.hour, c.minute));
+      EXPECT_EQ(f.qtrHours, c.qtrHours);
+      EXPECT_EQ(f.qtrMinutes, c.qtrMinutes);
+    }
   }
 }
-
 
 }  // namespace
 }  // namespace korval

@@ -7,7 +7,7 @@
 #include "country/country_block.h"
 #include "country/country_file.h"
 #include "country/country_record.h"
-#include "dxcc/scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 
 namespace korval {
 namespace {

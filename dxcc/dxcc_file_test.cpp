@@ -8,7 +8,7 @@
 #include "config/startup_stop.h"
 #include "dxcc/data_file_store.h"
 #include "dxcc/dxcc_file.h"
-#include "dxcc/scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 #include "dxcc/startup_file_check.h"
 
 namespace korval {

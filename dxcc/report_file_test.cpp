@@ -4,7 +4,7 @@
 #include <string>
 
 #include "dxcc/report_file.h"
-#include "dxcc/scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 
 namespace korval {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dxcc/scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 
 namespace korval {
 namespace {

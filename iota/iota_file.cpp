@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "config/startup_stop.h"
+#include "config/whole_file.h"
 
 namespace korval {
 namespace {
@@ -37,9 +38,8 @@ bool LoadIotaTable(const std::filesystem::path& directory, IotaTable& table, Set
     std::error_code error;
     // Something of that name that cannot be read is left alone.
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
-      DiskFileStore store;
-      if (store.Write(path, table.Bytes())) return true;
-      store.Remove(path);  // no half-written file to stop the next start
+      // Whole or not at all: a short file would stop every later start.
+      if (CreateWholeFile(path, table.Bytes())) return true;
     }
     settings.iotaOn = false;
     return false;

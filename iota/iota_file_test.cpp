@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "config/startup_stop.h"
-#include "dxcc/scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 #include "iota/iota_file.h"
 
 namespace korval {

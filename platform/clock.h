@@ -23,7 +23,11 @@ inline uint32_t HundredthsSinceMidnight(const LocalDateTime& t) {
 class Clock {
  public:
   virtual ~Clock() = default;
+  // The wall clock in the machine's time zone: the status line and the dates of the logs.
   virtual LocalDateTime Now() = 0;
+  // The same moment in UTC, for what is computed from UTC (the DX local time, sunrise and sunset).
+  // A clock that knows no time zone runs on UTC.
+  virtual LocalDateTime UtcNow() { return Now(); }
   virtual uint64_t MonotonicMs() = 0;
   virtual void SleepMs(uint32_t ms) = 0;
 };

@@ -55,6 +55,9 @@ class Console {
   virtual bool IsStarted() const = 0;
   // False on a terminal without colours: the program then follows the monochrome rules.
   virtual bool HasColours() const = 0;
+  // False when the program's input or output is not a terminal (a pipe, a file): a full screen
+  // painted there helps nobody, and no key could come.
+  virtual bool IsTerminal() const { return true; }
   // Shows the cells (rows x 80, row-major) and the cursor; only what changed is written.
   virtual void Present(const std::vector<Cell>& cells, int rows, const CursorState& cursor) = 0;
   // Takes the next decoded event without waiting; false when none is pending.

@@ -51,34 +51,75 @@ KeyCode Function(int n, int mods) {
   return FunctionKey(n);
 }
 
-// The finals that SS3 and CSI sequences share: the arrows, Home, End and F1-F4; 0 for any other.
-KeyCode ArrowHomeEndOrF1ToF4(char final, int mods) {
-  switch (final) {
-    case 'A': return Cursor(kUp, mods);
-    case 'B': return Cursor(kDown, mods);
-    case 'C': return Cursor(kRight, mods);
-    case 'D': return Cursor(kLeft, mods);
-    case 'H': return Cursor(kHome, mods);
-    case 'F': return Cursor(kEnd, mods);
-    case 'P': case 'Q': case 'R': case 'S': return Function(final - 'P' + 1, mods);
-    default: return 0;
+// What the final byte of a sequence (or the number of a tilde sequence) stands for.
+struct KeyMeaning {
+  enum class Kind : uint8_t { Cursor, Function, Character, Enter };
+  Kind kind;
+  int value;          // the CursorKey, the function key number or the character
+  int extraMods = 0;  // modifiers the form itself carries (rxvt's Ctrl-arrows)
+};
+
+KeyCode KeyOf(const KeyMeaning& meaning, int mods) {
+  mods |= meaning.extraMods;
+  switch (meaning.kind) {
+    case KeyMeaning::Kind::Cursor: return Cursor(static_cast<CursorKey>(meaning.value), mods);
+    case KeyMeaning::Kind::Function: return Function(meaning.value, mods);
+    case KeyMeaning::Kind::Character: return KeyForCharacter(static_cast<uint8_t>(meaning.value));
+    case KeyMeaning::Kind::Enter: return HasAlt(mods) ? kKeyAltEnter : kKeyEnter;
   }
+  return 0;
 }
 
-// The key of "CSI n ~" (vt220, xterm, linux console, rxvt, tmux); 0 for numbers we do not know.
-KeyCode TildeKey(int n, int mods) {
-  switch (n) {
-    case 1: case 7: return Cursor(kHome, mods);
-    case 2: return Cursor(kIns, mods);
-    case 3: return Cursor(kDelete, mods);
-    case 4: case 8: return Cursor(kEnd, mods);
-    case 5: return Cursor(kPgUp, mods);
-    case 6: return Cursor(kPgDn, mods);
-    case 11: case 12: case 13: case 14: case 15: return Function(n - 10, mods);
-    case 17: case 18: case 19: case 20: case 21: return Function(n - 11, mods);
-    case 23: case 24: return Function(n - 12, mods);
-    default: return 0;
+template <typename Code>
+struct TableRow {
+  Code code;
+  KeyMeaning meaning;
+};
+
+template <typename Code, std::size_t N>
+const KeyMeaning* Find(const std::array<TableRow<Code>, N>& table, Code code) {
+  for (const TableRow<Code>& row : table) {
+    if (row.code == code) return &row.meaning;
   }
+  return nullptr;
+}
+
+using K = KeyMeaning::Kind;
+
+// The finals that SS3 and CSI sequences share: the arrows, Home, End and F1-F4.
+constexpr std::array<TableRow<char>, 10> kSharedFinals = {{
+    {'A', {K::Cursor, kUp}}, {'B', {K::Cursor, kDown}}, {'C', {K::Cursor, kRight}}, {'D', {K::Cursor, kLeft}},
+    {'H', {K::Cursor, kHome}}, {'F', {K::Cursor, kEnd}},
+    {'P', {K::Function, 1}}, {'Q', {K::Function, 2}}, {'R', {K::Function, 3}}, {'S', {K::Function, 4}},
+}};
+
+// SS3 only: the keypad in application mode, and rxvt's Ctrl-arrows.
+constexpr std::array<TableRow<char>, 22> kSs3Finals = {{
+    {'M', {K::Enter, 0}},
+    {'a', {K::Cursor, kUp, kModCtrl}}, {'b', {K::Cursor, kDown, kModCtrl}},
+    {'c', {K::Cursor, kRight, kModCtrl}}, {'d', {K::Cursor, kLeft, kModCtrl}},
+    {'j', {K::Character, '*'}}, {'k', {K::Character, '+'}}, {'l', {K::Character, ','}},
+    {'m', {K::Character, '-'}}, {'n', {K::Character, '.'}}, {'o', {K::Character, '/'}},
+    {'X', {K::Character, '='}},
+    {'p', {K::Character, '0'}}, {'q', {K::Character, '1'}}, {'r', {K::Character, '2'}},
+    {'s', {K::Character, '3'}}, {'t', {K::Character, '4'}}, {'u', {K::Character, '5'}},
+    {'v', {K::Character, '6'}}, {'w', {K::Character, '7'}}, {'x', {K::Character, '8'}},
+    {'y', {K::Character, '9'}},
+}};
+
+// The numbers of "CSI n ~" (vt220, xterm, linux console, rxvt, tmux).
+constexpr std::array<TableRow<int>, 20> kTildeNumbers = {{
+    {1, {K::Cursor, kHome}}, {7, {K::Cursor, kHome}}, {2, {K::Cursor, kIns}}, {3, {K::Cursor, kDelete}},
+    {4, {K::Cursor, kEnd}}, {8, {K::Cursor, kEnd}}, {5, {K::Cursor, kPgUp}}, {6, {K::Cursor, kPgDn}},
+    {11, {K::Function, 1}}, {12, {K::Function, 2}}, {13, {K::Function, 3}}, {14, {K::Function, 4}},
+    {15, {K::Function, 5}}, {17, {K::Function, 6}}, {18, {K::Function, 7}}, {19, {K::Function, 8}},
+    {20, {K::Function, 9}}, {21, {K::Function, 10}}, {23, {K::Function, 11}}, {24, {K::Function, 12}},
+}};
+
+// The key of "CSI n ~"; 0 for numbers we do not know.
+KeyCode TildeKey(int n, int mods) {
+  const KeyMeaning* meaning = Find(kTildeNumbers, n);
+  return meaning ? KeyOf(*meaning, mods) : 0;
 }
 
 // A character with modifiers, as the extended keyboard reports (CSI u, xterm modifyOtherKeys) give it.
@@ -137,6 +178,16 @@ Params ParseParams(std::string_view text) {
 bool IsContinuation(uint8_t b) { return (b & 0xC0) == 0x80; }
 
 }  // namespace
+
+// One CSI or SS3 sequence, split up: its final byte (at finalAt), its parameters, whether it had
+// neither parameters nor intermediates, and the Alt that an ESC before it gave.
+struct KeyDecoder::Sequence {
+  char final;
+  std::size_t finalAt;
+  Params params;
+  bool plain;
+  int altMods;
+};
 
 void KeyDecoder::EmitKey(KeyCode code) {
   if (code == 0) return;
@@ -238,16 +289,9 @@ std::size_t KeyDecoder::DecodeEscape(std::string_view s, bool flushing) {
 
 std::size_t KeyDecoder::DecodeSequence(std::string_view s, bool flushing, bool alt) {
   // s = ESC, '[' or 'O', then parameters, intermediates and a final byte.
-  const bool ss3 = s[1] == 'O';
   const int altMods = alt ? kModAlt : 0;
   if (s.size() < 3) return flushing ? s.size() : 0;
-
-  if (!ss3 && s[2] == '[') {  // linux console F1 ... F5: ESC [ [ A ... E
-    if (s.size() < 4) return flushing ? s.size() : 0;
-    const char f = s[3];
-    if (f >= 'A' && f <= 'E') EmitKey(Function(f - 'A' + 1, altMods));
-    return 4;
-  }
+  if (s[1] == '[' && s[2] == '[') return DecodeLinuxFunctionKey(s, flushing, altMods);
 
   std::size_t i = 2;
   while (i < s.size() && static_cast<uint8_t>(s[i]) >= 0x30 && static_cast<uint8_t>(s[i]) <= 0x3F) ++i;
@@ -256,70 +300,73 @@ std::size_t KeyDecoder::DecodeSequence(std::string_view s, bool flushing, bool a
   if (i >= s.size()) return flushing ? s.size() : 0;
   const auto final = static_cast<uint8_t>(s[i]);
   if (final != '$' && (final < 0x40 || final > 0x7E)) return i;  // broken sequence: drop what came so far
-  const Params p = ParseParams(s.substr(2, paramEnd - 2));
-  const bool plain = paramEnd == 2 && i == 2;  // no parameters, no intermediates
 
-  if (ss3) {
-    // Application cursor and keypad keys; an old form puts the modifier in the only parameter.
-    const int mods = p.ModsAt(0) | altMods;
-    if (const KeyCode key = ArrowHomeEndOrF1ToF4(final, mods)) {
-      EmitKey(key);
-      return i + 1;
-    }
-    switch (final) {
-      case 'M': EmitKey(HasAlt(mods) ? kKeyAltEnter : kKeyEnter); break;
-      case 'a': EmitKey(Cursor(kUp, mods | kModCtrl)); break;  // rxvt Ctrl-arrows
-      case 'b': EmitKey(Cursor(kDown, mods | kModCtrl)); break;
-      case 'c': EmitKey(Cursor(kRight, mods | kModCtrl)); break;
-      case 'd': EmitKey(Cursor(kLeft, mods | kModCtrl)); break;
-      case 'j': EmitKey(KeyForCharacter('*')); break;
-      case 'k': EmitKey(KeyForCharacter('+')); break;
-      case 'l': EmitKey(KeyForCharacter(',')); break;
-      case 'm': EmitKey(KeyForCharacter('-')); break;
-      case 'n': EmitKey(KeyForCharacter('.')); break;
-      case 'o': EmitKey(KeyForCharacter('/')); break;
-      case 'X': EmitKey(KeyForCharacter('=')); break;
-      default:
-        if (final >= 'p' && final <= 'y') EmitKey(KeyForCharacter(static_cast<uint8_t>('0' + final - 'p')));
-        break;
-    }
-    return i + 1;
-  }
+  Sequence sequence{static_cast<char>(final), i, ParseParams(s.substr(2, paramEnd - 2)),
+                    paramEnd == 2 && i == 2, altMods};
+  if (s[1] == 'O') return DecodeSs3(sequence);
+  if (sequence.final == 'M' && sequence.plain) return DecodeX10Mouse(s, flushing, sequence);
+  if ((sequence.final == 'M' || sequence.final == 'm') && sequence.params.marker == '<') return DecodeSgrMouse(sequence);
+  return DecodeCsi(sequence);
+}
 
-  if (final == 'M' && plain) {  // X10 mouse: ESC [ M, then button, column, row as bytes + 32
-    constexpr int kX10Offset = 32;
-    if (s.size() < i + 4) return flushing ? s.size() : 0;
-    const int cb = static_cast<uint8_t>(s[i + 1]) - kX10Offset;
+std::size_t KeyDecoder::DecodeLinuxFunctionKey(std::string_view s, bool flushing, int altMods) {
+  // ESC [ [ A ... E: F1 ... F5 of the linux console.
+  if (s.size() < 4) return flushing ? s.size() : 0;
+  const char f = s[3];
+  if (f >= 'A' && f <= 'E') EmitKey(Function(f - 'A' + 1, altMods));
+  return 4;
+}
+
+std::size_t KeyDecoder::DecodeSs3(const Sequence& q) {
+  // Application cursor and keypad keys; an old form puts the modifier in the only parameter.
+  const int mods = q.params.ModsAt(0) | q.altMods;
+  const KeyMeaning* meaning = Find(kSharedFinals, q.final);
+  if (!meaning) meaning = Find(kSs3Finals, q.final);
+  if (meaning) EmitKey(KeyOf(*meaning, mods));
+  return q.finalAt + 1;
+}
+
+std::size_t KeyDecoder::DecodeX10Mouse(std::string_view s, bool flushing, const Sequence& q) {
+  // ESC [ M, then button, column and row as bytes + 32.
+  constexpr int kX10Offset = 32;
+  const std::size_t i = q.finalAt;
+  if (s.size() < i + 4) return flushing ? s.size() : 0;
+  const int cb = static_cast<uint8_t>(s[i + 1]) - kX10Offset;
+  MouseReport r;
+  r.motion = (cb & 32) != 0;
+  r.button = (cb & 64) ? 64 + (cb & 3) : (cb & 3);
+  r.release = (cb & 3) == 3 && !(cb & 64) && !r.motion;
+  r.column = static_cast<uint8_t>(s[i + 2]) - kX10Offset - 1;
+  r.row = static_cast<uint8_t>(s[i + 3]) - kX10Offset - 1;
+  if (r.column >= 0 && r.row >= 0) EmitMouse(r);
+  return i + 4;
+}
+
+std::size_t KeyDecoder::DecodeSgrMouse(const Sequence& q) {
+  // ESC [ < button ; column ; row, then M (press, motion) or m (release).
+  const std::vector<int>& v = q.params.values;
+  if (v.size() >= 3 && v[1] >= 1 && v[2] >= 1) {
+    const int cb = v[0];
     MouseReport r;
     r.motion = (cb & 32) != 0;
     r.button = (cb & 64) ? 64 + (cb & 3) : (cb & 3);
-    r.release = (cb & 3) == 3 && !(cb & 64) && !r.motion;
-    r.column = static_cast<uint8_t>(s[i + 2]) - kX10Offset - 1;
-    r.row = static_cast<uint8_t>(s[i + 3]) - kX10Offset - 1;
-    if (r.column >= 0 && r.row >= 0) EmitMouse(r);
-    return i + 4;
+    r.release = q.final == 'm';
+    r.column = v[1] - 1;
+    r.row = v[2] - 1;
+    EmitMouse(r);
   }
-  if ((final == 'M' || final == 'm') && p.marker == '<') {  // SGR mouse: ESC [ < b ; x ; y M/m
-    if (p.values.size() >= 3 && p.values[1] >= 1 && p.values[2] >= 1) {
-      const int cb = p.values[0];
-      MouseReport r;
-      r.motion = (cb & 32) != 0;
-      r.button = (cb & 64) ? 64 + (cb & 3) : (cb & 3);
-      r.release = final == 'm';
-      r.column = p.values[1] - 1;
-      r.row = p.values[2] - 1;
-      EmitMouse(r);
-    }
-    return i + 1;
-  }
-  if (p.marker != 0) return i + 1;  // replies and private reports: not keys
+  return q.finalAt + 1;
+}
 
-  const int mods = p.ModsAt(1) | altMods;
-  if (const KeyCode key = ArrowHomeEndOrF1ToF4(final, mods)) {
-    EmitKey(key);
-    return i + 1;
+std::size_t KeyDecoder::DecodeCsi(const Sequence& q) {
+  const Params& p = q.params;
+  const int altMods = q.altMods;
+  if (p.marker != 0) return q.finalAt + 1;  // replies and private reports: not keys
+  if (const KeyMeaning* meaning = Find(kSharedFinals, q.final)) {
+    EmitKey(KeyOf(*meaning, p.ModsAt(1) | altMods));
+    return q.finalAt + 1;
   }
-  switch (final) {
+  switch (q.final) {
     case 'Z': EmitKey(kKeyShiftTab); break;
     case 'a': EmitKey(Cursor(kUp, altMods)); break;  // rxvt Shift-arrows
     case 'b': EmitKey(Cursor(kDown, altMods)); break;
@@ -329,16 +376,16 @@ std::size_t KeyDecoder::DecodeSequence(std::string_view s, bool flushing, bool a
       if (p.At(0, 0) == 27) {  // xterm modifyOtherKeys: 27 ; modifiers ; character
         EmitKey(CodePointKey(p.At(2, 0), p.ModsAt(1) | altMods));
       } else {
-        EmitKey(TildeKey(p.At(0, 0), mods));
+        EmitKey(TildeKey(p.At(0, 0), p.ModsAt(1) | altMods));
       }
       break;
-    case '^': EmitKey(TildeKey(p.At(0, 0), altMods | kModCtrl)); break;  // rxvt Ctrl
-    case '@': EmitKey(TildeKey(p.At(0, 0), altMods | kModCtrl)); break;  // rxvt Ctrl-Shift
+    case '^': EmitKey(TildeKey(p.At(0, 0), altMods | kModCtrl)); break;   // rxvt Ctrl
+    case '@': EmitKey(TildeKey(p.At(0, 0), altMods | kModCtrl)); break;   // rxvt Ctrl-Shift
     case '$': EmitKey(TildeKey(p.At(0, 0), altMods | kModShift)); break;  // rxvt Shift
     case 'u': EmitKey(CodePointKey(p.At(0, 0), p.ModsAt(1) | altMods)); break;  // CSI u keyboards
     default: break;  // focus reports and the like
   }
-  return i + 1;
+  return q.finalAt + 1;
 }
 
 std::size_t KeyDecoder::DecodeUtf8(std::string_view s, bool flushing) {

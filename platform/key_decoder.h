@@ -46,8 +46,15 @@ class KeyDecoder {
   // Decodes one item at the front of pending_; returns the bytes used, 0 when more are needed.
   std::size_t DecodeOne(std::string_view s, bool flushing);
   std::size_t DecodeEscape(std::string_view s, bool flushing);
-  // A CSI or SS3 sequence starting at s[0] == ESC; alt: an extra ESC came before it.
+  // A CSI or SS3 sequence starting at s[0] == ESC; alt: an extra ESC came before it. Splits it
+  // up and hands it to the function of its grammar.
   std::size_t DecodeSequence(std::string_view s, bool flushing, bool alt);
+  struct Sequence;
+  std::size_t DecodeLinuxFunctionKey(std::string_view s, bool flushing, int altMods);  // ESC [ [ A-E
+  std::size_t DecodeSs3(const Sequence& sequence);                                   // ESC O ...
+  std::size_t DecodeX10Mouse(std::string_view s, bool flushing, const Sequence& sequence);  // ESC [ M b x y
+  std::size_t DecodeSgrMouse(const Sequence& sequence);  // ESC [ < b ; x ; y M/m
+  std::size_t DecodeCsi(const Sequence& sequence);       // ESC [ ... final: keys
   std::size_t DecodeUtf8(std::string_view s, bool flushing);
   void Decode(bool flushing);
   void EmitKey(KeyCode code);

@@ -43,6 +43,7 @@ AlsaSpeaker::AlsaSpeaker(Clock& clock, SoundSetting setting) : clock_(clock), se
 AlsaSpeaker::~AlsaSpeaker() { CloseDevice(); }
 
 void AlsaSpeaker::Tone(int frequencyHz, int durationMs) {
+  std::lock_guard<std::mutex> lock(playing_);
   const uint64_t end = clock_.MonotonicMs() + static_cast<uint64_t>(std::max(durationMs, 0));
   if (setting_.mode == SoundSetting::Mode::Log) AppendLog(frequencyHz, durationMs);
   if (setting_.mode == SoundSetting::Mode::Device && durationMs > 0 && frequencyHz > 0) Play(frequencyHz, durationMs);
@@ -50,6 +51,7 @@ void AlsaSpeaker::Tone(int frequencyHz, int durationMs) {
 }
 
 void AlsaSpeaker::Pause(int durationMs) {
+  std::lock_guard<std::mutex> lock(playing_);
   const uint64_t end = clock_.MonotonicMs() + static_cast<uint64_t>(std::max(durationMs, 0));
   if (setting_.mode == SoundSetting::Mode::Log) AppendLog(0, durationMs);
   SleepUntil(end);

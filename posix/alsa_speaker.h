@@ -3,6 +3,7 @@
 // sound device the tone is the same length of silence. KORVAL_SOUND=off silences every tone,
 // KORVAL_SOUND=log:FILE writes "FREQ MS" per tone and "0 MS" per pause to FILE instead of
 // sounding; both keep the timing.
+#include <mutex>
 #include <string>
 
 #include "platform/clock.h"
@@ -40,6 +41,8 @@ class AlsaSpeaker : public Speaker {
 
   Clock& clock_;
   SoundSetting setting_;
+  // The alarm player and the main loop both sound tones: one at a time, in the order they start.
+  std::mutex playing_;
   _snd_pcm* pcm_ = nullptr;
   bool deviceFailed_ = false;
 };

@@ -12,11 +12,8 @@ constexpr long kNsPerHundredth = 10'000'000;
 constexpr int kTmYearBase = 1900;
 }  // namespace
 
-LocalDateTime PosixClock::Now() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  struct tm local{};
-  localtime_r(&now.tv_sec, &local);
+namespace {
+LocalDateTime FromTm(const struct tm& local, const timespec& now) {
   LocalDateTime t;
   t.year = local.tm_year + kTmYearBase;
   t.month = local.tm_mon + 1;
@@ -27,6 +24,23 @@ LocalDateTime PosixClock::Now() {
   t.hundredths = static_cast<int>(now.tv_nsec / kNsPerHundredth);
   t.weekday = local.tm_wday;
   return t;
+}
+}  // namespace
+
+LocalDateTime PosixClock::Now() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  struct tm local{};
+  localtime_r(&now.tv_sec, &local);
+  return FromTm(local, now);
+}
+
+LocalDateTime PosixClock::UtcNow() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  struct tm utc{};
+  gmtime_r(&now.tv_sec, &utc);
+  return FromTm(utc, now);
 }
 
 uint64_t PosixClock::MonotonicMs() {

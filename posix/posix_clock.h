@@ -1,5 +1,5 @@
 #pragma once
-// The machine's clocks: local wall time with weekday, monotonic milliseconds, sleeping.
+// The machine's clocks: local and UTC wall time with weekday, monotonic milliseconds, sleeping.
 #include "platform/clock.h"
 
 namespace korval {
@@ -7,6 +7,7 @@ namespace korval {
 class PosixClock : public Clock {
  public:
   LocalDateTime Now() override;
+  LocalDateTime UtcNow() override;
   uint64_t MonotonicMs() override;
   void SleepMs(uint32_t ms) override;
 };

@@ -87,6 +87,8 @@ bool PosixConsole::HasColours() const {
   return *coloursBeforeStart_;
 }
 
+bool PosixConsole::IsTerminal() const { return isatty(inputFd_) == 1 && isatty(outputFd_) == 1; }
+
 void PosixConsole::Start(int rows) {
   if (started_) return;
   rows_ = rows;

@@ -39,6 +39,7 @@ class PosixConsole : public Console, public InputSource {
   bool IsStarted() const override { return started_; }
   // Known before Start too (read from the terminal description).
   bool HasColours() const override;
+  bool IsTerminal() const override;
   void Present(const std::vector<Cell>& cells, int rows, const CursorState& cursor) override;
   bool PollEvent(InputEvent& event) override;
   void SetMouseEnabled(bool enabled) override;

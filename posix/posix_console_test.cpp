@@ -183,6 +183,47 @@ TEST(PosixConsole, CrashGivesTheTerminalBack) {
   EXPECT_TRUE(Contains(rest, "\x1b[?1049l")) << "the shell's screen back";
 }
 
+// A kill with a signal the program has no use for ends it as before, but not with the terminal
+// left raw, on the alternate screen and reporting the mouse.
+TEST(PosixConsole, EveryEndingSignalGivesTheTerminalBackFirst) {
+  for (const int sig : {SIGUSR1, SIGALRM, SIGRTMIN + 1}) {
+    PtyHarness pty(kRows, 80, "xterm-256color");
+    pty.Run([](PtyChild& child) {
+      ChildConsole c;
+      c.console.Start(kRows);
+      c.console.SetMouseEnabled(true);
+      c.Present();
+      child.Sync("up");
+      return 0;
+    });
+    pty.Await("up");
+    pty.Signal(sig);
+    const std::string rest = pty.Finish();
+    EXPECT_EQ(pty.ExitStatus(), 128 + sig) << "ended by the same signal: " << sig;
+    EXPECT_TRUE(Contains(rest, "\x1b[?1006l\x1b[?1002l")) << "mouse reporting off: " << sig;
+    EXPECT_TRUE(Contains(rest, "\x1b[?1049l")) << "the shell's screen back: " << sig;
+  }
+}
+
+TEST(PosixConsole, SigpipeIsIgnoredAndAnIgnoredSignalStaysIgnored) {
+  PtyHarness pty(kRows, 80, "xterm-256color");
+  pty.Run([](PtyChild& child) {
+    signal(SIGUSR2, SIG_IGN);  // as nohup or a service manager may leave it
+    ChildConsole c;
+    c.console.Start(kRows);
+    raise(SIGPIPE);
+    raise(SIGUSR2);
+    child.Report("survived");
+    child.Sync("end");
+    c.console.Stop();
+    return 0;
+  });
+  EXPECT_EQ(pty.Await("end").reports, std::vector<std::string>{"survived"});
+  pty.Continue();
+  pty.Finish();
+  EXPECT_EQ(pty.ExitStatus(), 0);
+}
+
 TEST(PosixConsole, TerminalWithoutColours) {
   PtyHarness pty(kRows, 80, "vt100");
   pty.Run([](PtyChild& child) {

@@ -17,6 +17,12 @@ namespace {
 
 constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr std::array<int, 3> kOwnSignals = {SIGTERM, SIGHUP, SIGWINCH};
+// Signals whose default action ends the process (the crash signals aside, and SIGINT and SIGQUIT,
+// which are ignored while the screen is up): they give the terminal back, then end it as before.
+constexpr std::array<int, 12> kEndingSignals = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO,
+                                                SIGPWR,  SIGSTKFLT, SIGXCPU, SIGXFSZ,  SIGSYS,  SIGTRAP};
+// Signal numbers, for the tables of previous actions (realtime signals included).
+constexpr int kSignalSlots = 65;
 constexpr std::size_t kRescueCapacity = 512;
 constexpr std::size_t kAltStackSize = 64 * 1024;
 
@@ -36,6 +42,10 @@ bool gAtExitRegistered = false;
 bool gInstalled = false;
 struct sigaction gPreviousCrash[kCrashSignals.size()];
 struct sigaction gPreviousOwn[kOwnSignals.size()];
+// Previous actions of the ending signals and of SIGPIPE, by signal number.
+struct sigaction gPreviousEnding[kSignalSlots];
+bool gTookEnding[kSignalSlots] = {};
+struct sigaction gPreviousPipe;
 alignas(16) char gAltStack[kAltStackSize];
 
 void WriteAll(int fd, const char* bytes, std::size_t length) {
@@ -71,6 +81,24 @@ void OnCrashSignal(int sig) {
   raise(sig);
 }
 
+// An ending signal: the terminal first, then the action the signal had before (the default one,
+// so the process ends by that signal as it would have without us).
+void OnEndingSignal(int sig) {
+  RescueTerminal();
+  if (sig > 0 && sig < kSignalSlots) sigaction(sig, &gPreviousEnding[sig], nullptr);
+  raise(sig);
+}
+
+// Only signals left at their default take the rescue: one the parent set to be ignored (nohup)
+// stays ignored.
+void TakeEndingSignal(int sig, const struct sigaction& rescue) {
+  if (sig <= 0 || sig >= kSignalSlots) return;
+  struct sigaction now{};
+  if (sigaction(sig, nullptr, &now) != 0 || now.sa_handler != SIG_DFL || (now.sa_flags & SA_SIGINFO)) return;
+  gPreviousEnding[sig] = now;
+  gTookEnding[sig] = sigaction(sig, &rescue, nullptr) == 0;
+}
+
 void RescueAtExit() { RescueTerminal(); }
 
 }  // namespace
@@ -98,12 +126,30 @@ void InstallHandlers() {
   crash.sa_flags = SA_ONSTACK;
   crash.sa_handler = OnCrashSignal;
   for (std::size_t i = 0; i < kCrashSignals.size(); ++i) sigaction(kCrashSignals[i], &crash, &gPreviousCrash[i]);
+
+  struct sigaction ending{};
+  sigemptyset(&ending.sa_mask);
+  ending.sa_flags = SA_ONSTACK;
+  ending.sa_handler = OnEndingSignal;
+  for (const int sig : kEndingSignals) TakeEndingSignal(sig, ending);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) TakeEndingSignal(sig, ending);
+
+  // A printer command or a peer that went away is reported where it is written to.
+  struct sigaction ignore{};
+  sigemptyset(&ignore.sa_mask);
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &gPreviousPipe);
 }
 
 void RemoveHandlers() {
   if (!gInstalled) return;
   for (std::size_t i = 0; i < kOwnSignals.size(); ++i) sigaction(kOwnSignals[i], &gPreviousOwn[i], nullptr);
   for (std::size_t i = 0; i < kCrashSignals.size(); ++i) sigaction(kCrashSignals[i], &gPreviousCrash[i], nullptr);
+  for (int sig = 1; sig < kSignalSlots; ++sig) {
+    if (gTookEnding[sig]) sigaction(sig, &gPreviousEnding[sig], nullptr);
+    gTookEnding[sig] = false;
+  }
+  sigaction(SIGPIPE, &gPreviousPipe, nullptr);
   gInstalled = false;
 }
 

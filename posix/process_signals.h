@@ -9,8 +9,10 @@ struct termios;
 
 namespace korval::process_signals {
 
-// SIGTERM, SIGHUP (shutdown flag), SIGWINCH (resize flag) and the crash signals SIGSEGV,
-// SIGBUS, SIGFPE, SIGILL, SIGABRT (terminal rescue, then the previous action). Idempotent.
+// SIGTERM, SIGHUP (shutdown flag), SIGWINCH (resize flag), the crash signals SIGSEGV, SIGBUS,
+// SIGFPE, SIGILL, SIGABRT and every other signal whose default ends the process (SIGUSR1,
+// SIGALRM, the realtime signals, ...; terminal rescue, then the previous action, so the process
+// still ends by that signal); SIGPIPE is ignored. Idempotent.
 void InstallHandlers();
 // Puts back the actions found at InstallHandlers.
 void RemoveHandlers();

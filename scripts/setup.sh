@@ -29,7 +29,7 @@ fi
 
 # KORVAL_BUILD_TARGETS limits the build to some targets (./run needs only the programs).
 build_dir=${KORVAL_BUILD_DIR:-build}
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVAL_WERROR=ON "$@" >/dev/null
 targets=()
 for t in ${KORVAL_BUILD_TARGETS:-}; do targets+=(--target "$t"); done
 cmake --build "$build_dir" -j"$(nproc)" "${targets[@]}"

@@ -8,6 +8,8 @@ namespace {
 constexpr std::string_view kAnsiReset = "\x1b[0m";
 constexpr std::string_view kAnsiG0 = "\x1bG0";
 constexpr std::size_t kTimeMarkLength = 8;   // "<hhmmZ>" and one blank
+constexpr std::size_t kTimeMarkChars = 7;    // "<hhmmZ>"
+constexpr std::size_t kTimeMarkDigits = 4;
 constexpr std::size_t kLongHourMark = 4;     // q - p above this: the mark has four digits
 constexpr std::size_t kHourDigitsOffset = 3; // the last two of four digits start 3 after "<"
 constexpr int kHoursPerReport = 3;
@@ -29,9 +31,22 @@ void StripAnsi(ClusterLine& line) {
   EraseFirst(line, kAnsiG0);
 }
 
+namespace {
+bool IsTimeMarkAt(const ClusterLine& line, std::size_t open) {
+  if (open + kTimeMarkChars > line.size()) return false;
+  for (std::size_t i = 1; i <= kTimeMarkDigits; ++i) {
+    if (!IsDigit(line[open + i])) return false;
+  }
+  const char zone = line[open + kTimeMarkDigits + 1];
+  return (zone == 'Z' || zone == 'z') && line[open + kTimeMarkChars - 1] == '>';
+}
+}  // namespace
+
 void StripTimeMark(ClusterLine& line, bool talkLine) {
+  // The node writes its mark after the sender's callsign, before the ":" that opens the text; a
+  // "<" in the text ("see you <tomorrow>", "sked <2100z>") is the sender's and stays.
   const std::size_t open = line.find('<');
-  if (open == std::string::npos) return;
+  if (open == std::string::npos || !IsTimeMarkAt(line, open) || line.find(':') < open) return;
   const std::size_t from = (talkLine && open > 0) ? open - 1 : open;
   line.erase(from, kTimeMarkLength);
 }

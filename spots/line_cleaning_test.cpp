@@ -29,6 +29,29 @@ TEST(LineCleaningTest, StripTimeMarkRemovesTheMarkAndOneBlank) {
   EXPECT_EQ(plain, "G1TLH: no mark");
 }
 
+TEST(LineCleaningTest, OnlyTheNodesTimeMarkIsRemoved) {
+  const struct {
+    const char* in;
+    bool talk;
+    const char* out;
+  } cases[] = {
+      {"To ALL de CT2IDL <1044z> : TNX", false, "To ALL de CT2IDL : TNX"},
+      {"To ALL de DL1ABC: see you <tomorrow> same qrg", false, "To ALL de DL1ABC: see you <tomorrow> same qrg"},
+      {"To ALL de DL1ABC: sked <2100z> on 14025", false, "To ALL de DL1ABC: sked <2100z> on 14025"},
+      {"To ALL de DL1ABC <1044Z> : sked <2100z> on 14025", false, "To ALL de DL1ABC : sked <2100z> on 14025"},
+      {"To ALL de DL1ABC <104Z> : short", false, "To ALL de DL1ABC <104Z> : short"},
+      {"To ALL de DL1ABC <1044X> : no zone", false, "To ALL de DL1ABC <1044X> : no zone"},
+      {"To ALL de DL1ABC <1044Z", false, "To ALL de DL1ABC <1044Z"},  // cut before its ">"
+      {"G1TLH <1234Z>: are you QRV?", true, "G1TLH: are you QRV?"},
+      {"G1TLH: a <b> c", true, "G1TLH: a <b> c"},
+  };
+  for (const auto& c : cases) {
+    ClusterLine line = c.in;
+    StripTimeMark(line, c.talk);
+    EXPECT_EQ(line, c.out) << c.in;
+  }
+}
+
 TEST(LineCleaningTest, NormaliseWwvHourRoundsDownToTheReportHour) {
   const struct {
     const char* in;

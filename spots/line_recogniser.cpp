@@ -7,6 +7,7 @@
 #include "spots/line_cleaning.h"
 #include "spots/log_files.h"
 #include "spots/node_frames.h"
+#include "spots/spot_shape.h"
 #include "spots/user_spot.h"
 #include "spots/user_wwv.h"
 
@@ -62,16 +63,54 @@ LineRecogniser::LineRecogniser(const Settings& settings, std::filesystem::path s
 
 void LineRecogniser::FeedCharacter(uint8_t byte) {
   const char ch = static_cast<char>(byte);
+  const bool following = !shiftedSpot_.empty();
   if (rawLine_.size() < kRawLineMax) rawLine_.push_back(ch);
   if ((rawLine_.size() > kRawLineLimit && kind_ != LineKind::TalkToMe) || rawLine_.size() > kRawLineTalkLimit) {
     Reset();
-    return;
-  }
-  if (kind_ == LineKind::None) {
+  } else if (kind_ == LineKind::None) {
     Recognise(ch);
   } else {
     Complete(ch);
   }
+  if (following) FollowShiftedSpot(ch);
+}
+
+void LineRecogniser::FollowShiftedSpot(char ch) {
+  // A line recognised meanwhile is what the stream holds: the given-up line was not a spot.
+  if (kind_ != LineKind::None) {
+    shiftedSpot_.clear();
+    return;
+  }
+  shiftedSpot_.push_back(ch);
+  if (shiftedSpot_.size() > kRawLineLimit) {
+    shiftedSpot_.clear();
+    return;
+  }
+  if (ch != kCarriageReturn && ch != kLineFeed) return;
+  ClusterLine line = std::move(shiftedSpot_);
+  shiftedSpot_.clear();
+  StripControls(line);
+  StripAnsi(line);
+  kind_ = LineKind::SpotUser;
+  layout_ = SpotLayout::Shifted;
+  if (ReadShiftedSpot(line)) {
+    DispatchLine();
+  } else {
+    Reset();
+  }
+}
+
+bool LineRecogniser::ReadShiftedSpot(const ClusterLine& line) {
+  const std::optional<SpotFields> fields = ReadSpotByShape(line);
+  if (!fields) return false;
+  // The spotter mark is written in upper case, as for every Full line.
+  std::string logSpotter = fields->spotter;
+  for (char& c : logSpotter) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  BuildFullSpot(*fields, SpotDateText(today_), logSpotter, clusterLine_, spot_, logLine_);
+  fieldsRead_ = true;
+  return true;
 }
 
 bool LineRecogniser::Switched(LineKind kind) const {
@@ -130,6 +169,7 @@ void LineRecogniser::Complete(char ch) {
       StripControls(clusterLine_);
       if (kind_ == LineKind::SpotNode) {
         ConvertNodeSpot(clusterLine_, spot_, logLine_);
+        fieldsRead_ = true;
       } else if (kind_ == LineKind::WwvNode) {
         ConvertNodeWwv(clusterLine_, wwv_, logLine_);
       } else {
@@ -154,8 +194,10 @@ void LineRecogniser::Complete(char ch) {
     case LineKind::AnnounceAll:
     case LineKind::AnnounceLocal:
     case LineKind::WwvUser:
-      if (!EndsWith(rawLine_, "\a\r") || rawLine_.size() < matchAt_ + 2) return;
-      clusterLine_ = rawLine_.substr(matchAt_, rawLine_.size() - 2 - matchAt_);
+      // The line end, with the node's bells before it for users with beeps on or without them;
+      // the bells go with the other controls.
+      if (ch != kCarriageReturn) return;
+      clusterLine_ = rawLine_.substr(matchAt_, rawLine_.size() - 1 - matchAt_);
       StripControls(clusterLine_);
       StripAnsi(clusterLine_);
       if (kind_ == LineKind::WwvUser) {
@@ -184,6 +226,8 @@ void LineRecogniser::CompleteSpotUser(char ch) {
     if (clusterLine_.size() >= kCompactTestLength && IsCompact(clusterLine_)) layout_ = SpotLayout::Compact;
     if (layout_ == SpotLayout::Undecided && clusterLine_.size() >= kFullTestLength) {
       if (!IsFull(clusterLine_)) {
+        // Given up as a Full line; followed to its line end in case its fields are only shifted.
+        shiftedSpot_ = clusterLine_;
         Reset();
         return;
       }
@@ -215,8 +259,16 @@ void LineRecogniser::CompleteTalk(char ch) {
 }
 
 void LineRecogniser::DispatchLine() {
+  // A spotter whose ":" stands in the frequency columns leaves no number there: such a line is a
+  // spot only if its shapes say so, and is given up otherwise (as the dropped line it always was).
+  if (kind_ == LineKind::SpotUser && !fieldsRead_ && ColonInFrequencyColumns(clusterLine_)) {
+    if (!ReadShiftedSpot(clusterLine_)) {
+      Reset();
+      return;
+    }
+  }
   NormaliseLine(clusterLine_);
-  if (kind_ == LineKind::SpotUser) {
+  if (kind_ == LineKind::SpotUser && !fieldsRead_) {
     if (layout_ == SpotLayout::Full) {
       ParseFullSpot(clusterLine_, today_, spot_, logLine_);
     } else {
@@ -271,6 +323,7 @@ void LineRecogniser::Reset() {
   rawLine_.clear();
   kind_ = LineKind::None;
   layout_ = SpotLayout::Undecided;
+  fieldsRead_ = false;
 }
 
 }  // namespace korval

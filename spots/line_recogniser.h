@@ -51,6 +51,8 @@ class LineRecogniser {
   void Complete(char ch);
   void CompleteSpotUser(char ch);
   void CompleteTalk(char ch);
+  void FollowShiftedSpot(char ch);
+  bool ReadShiftedSpot(const ClusterLine& line);
   void DispatchLine();
   void FinishLine();
   void Reset();
@@ -71,6 +73,10 @@ class LineRecogniser {
   int talkLength_ = 0;
   SpotLayout layout_ = SpotLayout::Undecided;
   ClusterLine clusterLine_;
+  // A spot line the Full test gave up, followed to its line end to be read by its shapes; empty
+  // when none is followed. The recogniser meanwhile goes on exactly as if the line were abandoned.
+  ClusterLine shiftedSpot_;
+  bool fieldsRead_ = false;  // the spot's fields and LogLine are set already (node frame, shapes)
 
   // Dispatcher state.
   DxSpot spot_;

@@ -12,7 +12,7 @@
 #include "spots/accept_all_analysis.h"
 #include "spots/log_files.h"
 #include "spots/recording_targets.h"
-#include "spots/test_temp_dir.h"
+#include "tests/support/scratch_directory.h"
 
 namespace korval {
 namespace {
@@ -87,7 +87,7 @@ class RecogniserTest : public ::testing::Test {
     return lines;
   }
 
-  TestTempDir dir;
+  ScratchDirectory dir;
   Settings settings;
   FakeAnalysis analysis;
   CapturingTargets targets;
@@ -96,7 +96,7 @@ class RecogniserTest : public ::testing::Test {
   LineRecogniser& R() { return *recogniser; }
   // A fresh recogniser: nothing recognised, no recent lines.
   void Restart() {
-    recogniser = std::make_unique<LineRecogniser>(settings, dir.Path(), analysis, targets);
+    recogniser = std::make_unique<LineRecogniser>(settings, dir.path(), analysis, targets);
     targets.recogniser = recogniser.get();
     recogniser->SetCurrentDate(Date(2026, 3, 1));
   }
@@ -126,14 +126,21 @@ TEST_F(RecogniserTest, SpotBehindOtherTextStillBeginsWithItsPrefix) {
   EXPECT_THAT(Shown(), ElementsAre(Padded(kFullSpot)));
 }
 
-TEST_F(RecogniserTest, FullTestAtSeventyFiveCharactersAbandonsBadColumns) {
+TEST_F(RecogniserTest, FullTestAtSeventyFiveCharactersDecidesOrHandsTheLineToItsShapes) {
+  enum Outcome { AtColumn75, AtLineEnd, Abandoned };
   struct Case {
     std::size_t column;
     char value;
-    bool shown;
+    Outcome outcome;
   };
   const Case cases[] = {
-      {75, 'z', false}, {71, '3', false}, {71, '2', true}, {39, 'x', false}, {26, 'x', false}, {23, ' ', true},
+      {75, 'z', Abandoned},  // "1048z": not a spot time
+      {71, '3', Abandoned},  // hour 30
+      {71, '2', AtColumn75},
+      {39, 'x', AtLineEnd},  // the comment starts a column early: plainly a spot all the same
+      {26, 'x', AtLineEnd},  // read as it stands: callsign "xIK2JET"
+      {25, 'x', AtColumn75},  // not a column the Full test looks at
+      {23, ' ', AtColumn75},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "column " << c.column << " = '" << c.value << "'");
@@ -143,9 +150,102 @@ TEST_F(RecogniserTest, FullTestAtSeventyFiveCharactersAbandonsBadColumns) {
     Feed(line);
     EXPECT_EQ(R().Kind(), LineKind::None);  // decided either way on the 75th character
     EXPECT_EQ(R().RawLine(), "");
+    EXPECT_EQ(targets.dxLines.size(), c.outcome == AtColumn75 ? 1u : 0u);
     Feed("\a\a\r");
-    EXPECT_EQ(targets.dxLines.size(), c.shown ? 1u : 0u);
+    EXPECT_EQ(targets.dxLines.size(), c.outcome == Abandoned ? 0u : 1u);
+    if (c.outcome == AtLineEnd) {
+      EXPECT_EQ(targets.dxLines[0].layout, SpotLayout::Shifted);
+    }
   }
+}
+
+// Shifted spot lines of real nodes: read by the shapes of their fields and shown in the columns of
+// the Full layout, with the LogLine those columns give.
+TEST_F(RecogniserTest, ShiftedSpotLinesAreReadByTheirShapes) {
+  struct Case {
+    const char* received;
+    const char* shown;
+    const char* logged;
+  };
+  const Case cases[] = {
+      // DXSpider with the grid locator on: the time one column early and a locator after it.
+      {"DX de XE1TS:      1851.4  XE1RCS                                     0333Z DL80",
+       "DX de XE1TS:      1851.4  XE1RCS                                      0333Z",
+       "   1851.4  XE1RCS       1-Mar-26 0333Z                                  <XE1TS>"},
+      {"DX de W3LPL:     50313.0  PY7ZZ        FN85PR<TEP>HI21NX Tnx QSO     0034Z FN20 HI21",
+       "DX de W3LPL:     50313.0  PY7ZZ        FN85PR<TEP>HI21NX Tnx QSO      0034Z",
+       "  50313.0  PY7ZZ        1-Mar-26 0034Z FN85PR<TEP>HI21NX Tnx QSO        <W3LPL>"},
+      // An 11-character spotter: the frequency right behind the colon (CC Cluster).
+      {"DX de EA8/DF4UE-#:21149.0  IT9ATQ/B    CW  9 dB 10 WPM BEACON         1118Z",
+       "DX de EA8/DF4UE-#:21149.0 IT9ATQ/B     CW  9 dB 10 WPM BEACON         1118Z",
+       "  21149.0  IT9ATQ/B     1-Mar-26 1118Z CW  9 dB 10 WPM BEACON     <EA8/DF4UE-#>"},
+      {"DX de IK4VET-1-#: 7039.0  DJ6UX        CW 25 dB 24 WPM CQ             1334Z",
+       "DX de IK4VET-1-#: 7039.0  DJ6UX        CW 25 dB 24 WPM CQ             1334Z",
+       "   7039.0  DJ6UX        1-Mar-26 1334Z CW 25 dB 24 WPM CQ          <IK4VET-1-#>"},
+      // A 12-character spotter that pushes everything one column right.
+      {"DX de ON4KST/LX-#:7025.0  LX1ABC        CW 12 dB 22 WPM CQ             1200Z",
+       "DX de ON4KST/LX-#:7025.0  LX1ABC       CW 12 dB 22 WPM CQ             1200Z",
+       "   7025.0  LX1ABC       1-Mar-26 1200Z CW 12 dB 22 WPM CQ         <ON4KST/LX-#>"},
+      // A 10 GHz frequency one character wider, lower-case spotter.
+      {"DX de g4abc:   10368100.0  OK1KIR        tnx 59 JO70                    1201Z",
+       "DX de g4abc:  10368100.0  OK1KIR       tnx 59 JO70                    1201Z",
+       " 10368100  OK1KIR       1-Mar-26 1201Z tnx 59 JO70                      <G4ABC>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.received);
+    targets.dxLines.clear();
+    targets.logLines.clear();
+    Feed(std::string(c.received) + "\a\a\r");
+    ASSERT_THAT(targets.dxLines, SizeIs(1));
+    EXPECT_EQ(targets.dxLines[0].kind, LineKind::SpotUser);
+    EXPECT_EQ(targets.dxLines[0].line, Padded(c.shown));
+    EXPECT_EQ(targets.logLines[0], c.logged);
+    EXPECT_EQ(R().Kind(), LineKind::None);
+  }
+}
+
+// A DXSpider spot with the grid locator on: the time in columns 70-74, so the Full test fails.
+std::string GridSpot(const std::string& head, const std::string& time, const std::string& after) {
+  return PadRight(head, 69) + time + after;
+}
+
+TEST_F(RecogniserTest, LinesThatAreNotPlainlySpotsStayAbandoned) {
+  const std::string head = "DX de XE1TS:      1851.4  XE1RCS       ";
+  const std::string cases[] = {
+      GridSpot(head, "0333Z", " DL80"),  // the control case: read
+      // Two times, or a time in the comment besides the time.
+      GridSpot(head + "QRV 2100Z", "0333Z", " DL80"),
+      GridSpot(head + "QRV", "0333Z", " 0334Z"),
+      // A spotter of 13 characters; a frequency with four decimals; a word after the time.
+      GridSpot("DX de ON4KST/LX-22#:7025.0 LX1ABC       CW", "1200Z", ""),
+      GridSpot("DX de XE1TS:      1851.4123  XE1RCS", "0333Z", " DL80"),
+      GridSpot(head, "0333Z", " hello"),
+      // A Compact line whose long spotter shifted it: its time stands before the comment.
+      "DX de IK4VET-1-#: 7039.0 DJ6UX        1334Z CW 25 dB 24 WPM CQ via skimmer node",
+      // Cut in the middle: no time at all.
+      head + "  this spot was cut before its time, it never came",
+  };
+  for (const std::string& line : cases) {
+    SCOPED_TRACE(line);
+    targets.dxLines.clear();
+    Feed(line + "\a\a\r");
+    EXPECT_EQ(targets.dxLines.size(), &line == &cases[0] ? 1u : 0u);
+    EXPECT_EQ(R().Kind(), LineKind::None);
+  }
+  // A Full-test-passing line of an 11-character spotter whose shapes fail is not shown either
+  // (its frequency columns hold the spotter's ":").
+  targets.dxLines.clear();
+  Feed("DX de EA8/DF4UE-#:21149.0  IT9ATQ/B    CW QRV 2100Z                   1118Z\a\a\r");
+  EXPECT_THAT(targets.dxLines, IsEmpty());
+}
+
+TEST_F(RecogniserTest, ALineRecognisedBeforeTheLineEndEndsTheShiftedReading) {
+  // A spot given up at 75 characters whose rest holds another line: the rest is read as the design
+  // reads it, the given-up line is not read by its shapes.
+  const std::string cut = GridSpot("DX de XE1TS:      1851.4  XE1RCS", "0333Z", " DL80").substr(0, 75);
+  Feed(cut + "To ALL de G1TLH: node restart at 0400Z 1851.4\a\a\r");
+  ASSERT_THAT(targets.dxLines, SizeIs(1));
+  EXPECT_EQ(targets.dxLines[0].kind, LineKind::AnnounceAll);
 }
 
 TEST_F(RecogniserTest, CompactSpotWaitsForItsCarriageReturn) {
@@ -191,10 +291,15 @@ TEST_F(RecogniserTest, ColourCodesWithinThirtyCharactersAreRemoved) {
   second.replace(26, 4, "E79R");
   EXPECT_THAT(Shown(), ElementsAre(Padded(clean), Padded(second)));
 
-  // Past the 30th character nothing is removed any more: the columns stay shifted.
+  // Past the 30th character nothing is removed any more: the columns stay shifted, the Full test
+  // fails, and the line is read by its shapes at its line end.
   targets.dxLines.clear();
-  Feed("DX de SQ5AM:      7170.5  E79Q\x1b[0m                                        1117Z\a\a\r");
+  Feed("DX de SQ5AM:      7170.5  E79S\x1b[0m                                        1117Z");
   EXPECT_THAT(targets.dxLines, IsEmpty());
+  Feed("\a\a\r");
+  std::string third = clean;
+  third.replace(26, 4, "E79S");
+  EXPECT_THAT(Shown(), ElementsAre(Padded(third)));
 }
 
 TEST_F(RecogniserTest, LengthLimitAbandonsAndStartsTheNextLineUndecided) {
@@ -218,14 +323,50 @@ TEST_F(RecogniserTest, BellBeforeWwvMakesTheBellFormBeforeTheBlankArrives) {
   EXPECT_EQ(targets.dxLines[0].line, Padded("WWV de K1ABC <12>:   SFI=93, A=12, K=2, Quiet"));
 }
 
-TEST_F(RecogniserTest, UserWwvNeedsBellAndCarriageReturn) {
-  Feed("WWV de K1ABC <12>:   SFI=93, A=12, K=2, Quiet\r");
+TEST_F(RecogniserTest, UserWwvEndsAtItsLineEndWithOrWithoutBells) {
+  Feed("WWV de K1ABC <12>:   SFI=93, A=12, K=2, Quiet");
   EXPECT_EQ(R().Kind(), LineKind::WwvUser);
   EXPECT_THAT(targets.dxLines, IsEmpty());
-  Feed("\a\r");
-  ASSERT_THAT(targets.dxLines, SizeIs(1));
+  Feed("\r");
+  Feed("WWV de K1ABC <15>:   SFI=93, A=12, K=2, Quiet\a\a\r");
+  EXPECT_THAT(Shown(), ElementsAre(Padded("WWV de K1ABC <12>:   SFI=93, A=12, K=2, Quiet"),
+                                   Padded("WWV de K1ABC <15>:   SFI=93, A=12, K=2, Quiet")));
   EXPECT_EQ(targets.dxLines[0].kind, LineKind::WwvUser);
-  EXPECT_EQ(targets.dxLines[0].line, Padded("WWV de K1ABC <12>:   SFI=93, A=12, K=2, Quiet"));
+}
+
+// A node's lines for a user with beeps off (unset/beep): no bells anywhere, CR LF line ends.
+TEST_F(RecogniserTest, NodeWithBeepsOffLosesNoLine) {
+  const std::string stream =
+      "To ALL de EA8CEN-9: carnaval de tenerife ea8urt\r\n"
+      "DX de SJ2W-#:    14060.0  IK2JET       CW  4 dB 21 WPM CQ             1048Z\r\n"
+      "WWV de VE7CC <09>:   SFI=113, A=18, K=2, Minor w/G1 -> No Storms\r\n"
+      "DX de SQ5AM:      7170.5  E79Q                                        1117Z\r\n"
+      "To LOCAL de N5UXT <1405Z> : rebooting\r\n"
+      "N0CALL de G1TLH <1234Z>: are you QRV on 20m tonight?\r\n"
+      "DX de IZ1HHT:    21229.0  RA3VLA       TnX Nickolay 73                1118Z\r\n"
+      "DX de XE1TS:      1851.4  XE1RCS                                     0333Z DL80\r\n"
+      "N0CALL de AI3I-15  1-Mar-2026 0335Z dxspider >\r\n";
+  Feed(stream);
+  std::vector<LineKind> kinds;
+  for (const RecordedDxLine& line : targets.dxLines) kinds.push_back(line.kind);
+  EXPECT_THAT(kinds, ElementsAre(LineKind::AnnounceAll, LineKind::SpotUser, LineKind::WwvUser, LineKind::SpotUser,
+                                 LineKind::AnnounceLocal, LineKind::TalkToMe, LineKind::SpotUser,
+                                 LineKind::SpotUser));
+  EXPECT_EQ(targets.dxLines[4].line, Padded("To LOCAL de N5UXT : rebooting"));
+  EXPECT_EQ(targets.dxLines[5].line, Padded("G1TLH: are you QRV on 20m tonight?"));
+}
+
+TEST_F(RecogniserTest, SpotAfterMidnightCarriesTheNewDate) {
+  Feed(kFullSpot + "\a\a\r");
+  ASSERT_THAT(targets.logLines, SizeIs(1));
+  EXPECT_EQ(targets.logLines[0].substr(23, 9), " 1-Mar-26");
+  R().SetCurrentDate(Date(2026, 3, 2));  // the clock refresh of the first minute after midnight
+  Feed("DX de SJ2W-#:    14060.0  IK2JET       CW  4 dB 21 WPM CQ             0001Z\a\a\r");
+  Feed("DX de XE1TS:      1851.4  XE1RCS                                     0002Z DL80\r");
+  ASSERT_THAT(targets.logLines, SizeIs(3));
+  EXPECT_EQ(targets.logLines[1].substr(23, 9), " 2-Mar-26");
+  EXPECT_EQ(targets.logLines[2].substr(23, 9), " 2-Mar-26");
+  EXPECT_EQ(R().Spot().date, " 2-Mar-26");
 }
 
 TEST_F(RecogniserTest, WwvHourMarksAreRoundedToTheReportHour) {
@@ -412,7 +553,7 @@ TEST_F(RecogniserTest, IotaSearchOnlyForSpotsBelowSixMetresNotAlreadyAlarmed) {
 }
 
 TEST_F(RecogniserTest, LogIsWrittenBeforeTheAlarm) {
-  OpenLogFiles(dir.Path(), MessageTable{}, true);
+  OpenLogFiles(dir.path(), MessageTable{}, true);
   settings.diskOn = true;
   settings.soundOn = true;
   struct Checking : CapturingTargets {
@@ -423,16 +564,16 @@ TEST_F(RecogniserTest, LogIsWrittenBeforeTheAlarm) {
       sizeAtAlarm = std::filesystem::file_size(log);
     }
   } checking;
-  checking.log = dir.Path() / kDxLogName;
-  LineRecogniser withDisk(settings, dir.Path(), analysis, checking);
+  checking.log = dir.path() / kDxLogName;
+  LineRecogniser withDisk(settings, dir.path(), analysis, checking);
   checking.recogniser = &withDisk;
   for (char c : kFullSpot) withDisk.FeedCharacter(static_cast<uint8_t>(c));
   EXPECT_EQ(checking.sizeAtAlarm, kLogRecordSize);
   for (char c : std::string("WWV de K1ABC <12>:   SFI=93, A=12, K=2, Quiet\a\rTo ALL de G1TLH: net\a\r")) {
     withDisk.FeedCharacter(static_cast<uint8_t>(c));
   }
-  EXPECT_EQ(std::filesystem::file_size(dir.Path() / kWwvLogName), kLogRecordSize);
-  EXPECT_EQ(std::filesystem::file_size(dir.Path() / kDxLogName), kLogRecordSize);
+  EXPECT_EQ(std::filesystem::file_size(dir.path() / kWwvLogName), kLogRecordSize);
+  EXPECT_EQ(std::filesystem::file_size(dir.path() / kDxLogName), kLogRecordSize);
 }
 
 TEST_F(RecogniserTest, LogThatCannotBeOpenedSkipsTheRestOfTheLine) {
@@ -481,8 +622,8 @@ class FixtureTest : public ::testing::TestWithParam<const char*> {
     settings.wwvOn = settings.annOn = settings.talkOn = true;
     AcceptAllAnalysis analysis;
     CapturingTargets targets;
-    TestTempDir dir;
-    LineRecogniser recogniser(settings, dir.Path(), analysis, targets);
+    ScratchDirectory dir;
+    LineRecogniser recogniser(settings, dir.path(), analysis, targets);
     targets.recogniser = &recogniser;
     recogniser.SetCurrentDate(Date(2026, 3, 1));
     std::size_t at = 0, read = 0;

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "config/startup_stop.h"
-#include "spots/test_temp_dir.h"
+#include "tests/support/scratch_directory.h"
 
 namespace korval {
 namespace {
@@ -36,29 +36,29 @@ TEST(LogFilesTest, RecordIsLengthByteTextAndBlanks) {
 }
 
 TEST(LogFilesTest, OpenLogFilesCreatesMissingLogsAndKeepsExistingOnes) {
-  TestTempDir dir;
+  ScratchDirectory dir;
   const std::string earlier = std::string(1, '\x03') + "old" + std::string(76, ' ');
-  std::ofstream(dir.Path() / kDxLogName, std::ios::binary) << earlier;
-  OpenLogFiles(dir.Path(), Messages(), false);
-  EXPECT_EQ(Contents(dir.Path() / kDxLogName), earlier);
-  EXPECT_FALSE(std::filesystem::exists(dir.Path() / kWwvLogName));
-  OpenLogFiles(dir.Path(), Messages(), true);
-  EXPECT_EQ(std::filesystem::file_size(dir.Path() / kWwvLogName), 0u);
+  std::ofstream(dir.path() / kDxLogName, std::ios::binary) << earlier;
+  OpenLogFiles(dir.path(), Messages(), false);
+  EXPECT_EQ(Contents(dir.path() / kDxLogName), earlier);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / kWwvLogName));
+  OpenLogFiles(dir.path(), Messages(), true);
+  EXPECT_EQ(std::filesystem::file_size(dir.path() / kWwvLogName), 0u);
 }
 
 TEST(LogFilesTest, LogThatCannotBeCreatedStopsTheStartWithItsMessage) {
-  TestTempDir dir;
-  std::filesystem::create_directory(dir.Path() / kDxLogName);  // a directory where the log belongs
+  ScratchDirectory dir;
+  std::filesystem::create_directory(dir.path() / kDxLogName);  // a directory where the log belongs
   try {
-    OpenLogFiles(dir.Path(), Messages(), true);
+    OpenLogFiles(dir.path(), Messages(), true);
     ADD_FAILURE() << "no stop";
   } catch (const StartupStop& stop) {
     EXPECT_EQ(stop.lines, std::vector<std::string>{"DXINFO.DAT cannot be created"});
   }
-  std::filesystem::remove(dir.Path() / kDxLogName);
-  std::filesystem::create_directory(dir.Path() / kWwvLogName);
+  std::filesystem::remove(dir.path() / kDxLogName);
+  std::filesystem::create_directory(dir.path() / kWwvLogName);
   try {
-    OpenLogFiles(dir.Path(), Messages(), true);
+    OpenLogFiles(dir.path(), Messages(), true);
     ADD_FAILURE() << "no stop";
   } catch (const StartupStop& stop) {
     EXPECT_EQ(stop.lines, std::vector<std::string>{"WWVINFO.DAT cannot be created"});
@@ -66,43 +66,43 @@ TEST(LogFilesTest, LogThatCannotBeCreatedStopsTheStartWithItsMessage) {
 }
 
 TEST(LogFilesTest, AppendWritesWholeRecordsToTheLogOfTheKind) {
-  TestTempDir dir;
-  OpenLogFiles(dir.Path(), Messages(), true);
-  EXPECT_EQ(AppendLogRecord(dir.Path(), LineKind::SpotUser, "first"), LogAppendResult::Written);
-  EXPECT_EQ(AppendLogRecord(dir.Path(), LineKind::SpotNode, "second"), LogAppendResult::Written);
-  EXPECT_EQ(AppendLogRecord(dir.Path(), LineKind::WwvBell, "wwv"), LogAppendResult::Written);
-  EXPECT_EQ(AppendLogRecord(dir.Path(), LineKind::AnnounceAll, "ann"), LogAppendResult::NotLogged);
-  EXPECT_EQ(AppendLogRecord(dir.Path(), LineKind::TalkToMe, "talk"), LogAppendResult::NotLogged);
-  const std::string dx = Contents(dir.Path() / kDxLogName);
+  ScratchDirectory dir;
+  OpenLogFiles(dir.path(), Messages(), true);
+  EXPECT_EQ(AppendLogRecord(dir.path(), LineKind::SpotUser, "first"), LogAppendResult::Written);
+  EXPECT_EQ(AppendLogRecord(dir.path(), LineKind::SpotNode, "second"), LogAppendResult::Written);
+  EXPECT_EQ(AppendLogRecord(dir.path(), LineKind::WwvBell, "wwv"), LogAppendResult::Written);
+  EXPECT_EQ(AppendLogRecord(dir.path(), LineKind::AnnounceAll, "ann"), LogAppendResult::NotLogged);
+  EXPECT_EQ(AppendLogRecord(dir.path(), LineKind::TalkToMe, "talk"), LogAppendResult::NotLogged);
+  const std::string dx = Contents(dir.path() / kDxLogName);
   ASSERT_EQ(dx.size(), 2 * kLogRecordSize);
   EXPECT_EQ(dx.substr(0, 6), "\x05" "first");
   EXPECT_EQ(dx.substr(kLogRecordSize, 7), "\x06" "second");
-  EXPECT_EQ(Contents(dir.Path() / kWwvLogName).substr(0, 4), "\x03" "wwv");
+  EXPECT_EQ(Contents(dir.path() / kWwvLogName).substr(0, 4), "\x03" "wwv");
 }
 
 TEST(LogFilesTest, AppendGoesAfterTheLastWholeRecord) {
-  TestTempDir dir;
+  ScratchDirectory dir;
   const LogRecord kept = MakeLogRecord("kept");
   const std::string whole(kept.begin(), kept.end());
-  std::ofstream(dir.Path() / kDxLogName, std::ios::binary) << whole << "torn";
-  EXPECT_EQ(AppendLogRecord(dir.Path(), LineKind::SpotUser, "new"), LogAppendResult::Written);
-  const std::string dx = Contents(dir.Path() / kDxLogName);
+  std::ofstream(dir.path() / kDxLogName, std::ios::binary) << whole << "torn";
+  EXPECT_EQ(AppendLogRecord(dir.path(), LineKind::SpotUser, "new"), LogAppendResult::Written);
+  const std::string dx = Contents(dir.path() / kDxLogName);
   ASSERT_EQ(dx.size(), 2 * kLogRecordSize);
   EXPECT_EQ(dx.substr(0, kLogRecordSize), whole);
   EXPECT_EQ(dx.substr(kLogRecordSize, 4), "\x03" "new");
 }
 
 TEST(LogFilesTest, MissingLogIsNotRecreatedByAnAppend) {
-  TestTempDir dir;
-  EXPECT_EQ(AppendLogRecord(dir.Path(), LineKind::SpotUser, "x"), LogAppendResult::OpenFailed);
-  EXPECT_FALSE(std::filesystem::exists(dir.Path() / kDxLogName));
+  ScratchDirectory dir;
+  EXPECT_EQ(AppendLogRecord(dir.path(), LineKind::SpotUser, "x"), LogAppendResult::OpenFailed);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / kDxLogName));
 }
 
 TEST(LogFilesTest, FailingWriteIsReportedNotPassedOffAsWritten) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  TestTempDir dir;
-  std::filesystem::create_symlink("/dev/full", dir.Path() / kDxLogName);
-  EXPECT_THROW(AppendLogRecord(dir.Path(), LineKind::SpotUser, "x"), LogWriteError);
+  ScratchDirectory dir;
+  std::filesystem::create_symlink("/dev/full", dir.path() / kDxLogName);
+  EXPECT_THROW(AppendLogRecord(dir.path(), LineKind::SpotUser, "x"), LogWriteError);
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 #include "spots/node_frames.h"
 
+#include "spots/spot_fields.h"
+
 namespace korval {
 
 namespace {
 constexpr std::size_t kNodeFrequencyMax = 80;
 constexpr std::size_t kNodeDateMax = 11;
 constexpr std::size_t kNodeHourFieldMax = 5;
-constexpr long kFrequencyEndColumn = 17;   // "DX de " + spotter + ":" + blanks + frequency ends in column 24
-constexpr long kLogPointColumn = 8;        // decimal point of the frequency in the LogLine
 constexpr std::size_t kCenturyAt = 7;      // the 8th and 9th characters: "20" of "2026"
 
 std::string Field(const std::vector<std::string>& fields, std::size_t k, std::size_t max) {
@@ -42,35 +42,17 @@ std::string NodeDate(std::string_view date) {
 
 void ConvertNodeSpot(ClusterLine& line, DxSpot& spot, LogLine& logLine) {
   const std::vector<std::string> fields = SplitAtCarets(line, kNodeSpotCarets);
-  const std::string frequency = Field(fields, 1, kNodeFrequencyMax);
-  const std::string dxCallsign = PadRight(Field(fields, 2, kDxCallsignWidth), kDxCallsignWidth);
+  SpotFields spotFields;
+  spotFields.frequency = Field(fields, 1, kNodeFrequencyMax);
+  spotFields.dxCallsign = Field(fields, 2, kDxCallsignWidth);
   const std::string date = NodeDate(Field(fields, 3, kNodeDateMax));
-  const std::string time = Field(fields, 4, kSpotTimeWidth);
-  const std::string comment = Field(fields, 5, kCommentWidth);
-  const std::string spotter = Field(fields, 6, kNodeSpotterMax);
-  const long lenF = static_cast<long>(frequency.size());
-  const long lenS = static_cast<long>(spotter.size());
-  const long lenC = static_cast<long>(comment.size());
-
-  line = "DX de " + spotter + ":" + Blanks(kFrequencyEndColumn - lenS - lenF) + frequency + "  " + dxCallsign +
-         " " + comment + Blanks(static_cast<long>(kCommentWidth) - lenC) + time;
-
+  spotFields.time = Field(fields, 4, kSpotTimeWidth);
+  spotFields.comment = Field(fields, 5, kCommentWidth);
+  spotFields.spotter = Field(fields, 6, kNodeSpotterMax);
   // Date without the century: "dd-Mon-yyyy" becomes "dd-Mon-yy".
   std::string shortDate = date;
   if (shortDate.size() > kCenturyAt) shortDate.erase(kCenturyAt, 2);
-  const std::size_t point = frequency.find('.');
-  const long pointColumn = point == std::string::npos ? 0 : static_cast<long>(point) + 1;
-  const std::string lead = Blanks(kLogPointColumn - pointColumn);
-  const std::string placed =
-      lead + frequency + Blanks(static_cast<long>(kSpotLogFrequencyWidth) - lenF - static_cast<long>(lead.size()));
-  logLine = SpotLogLine(placed, dxCallsign, shortDate, time, comment, spotter);
-
-  spot.spotter = spotter;
-  spot.frequencyText = Cut(frequency, kFrequencyTextMax);
-  spot.dxCallsign = dxCallsign;
-  spot.comment = comment;
-  spot.time = time;
-  spot.date = shortDate;
+  BuildFullSpot(spotFields, shortDate, spotFields.spotter, line, spot, logLine);
 }
 
 void ConvertNodeWwv(ClusterLine& line, WwvReport& report, LogLine& logLine) {

@@ -39,13 +39,31 @@ TEST(NodeFramesTest, SpotFrameBecomesAFullLayoutLineAndItsLogLine) {
   EXPECT_EQ(spot.date, " 1-Mar-26");
 }
 
-TEST(NodeFramesTest, ElevenCharacterSpotterLeavesNoBlankBeforeTheFrequency) {
+TEST(NodeFramesTest, LongSpotterPushesTheFrequencyButTheCallsignKeepsColumn27) {
   ClusterLine line = "PC11^14025.0^VP8LP^01-Mar-2026^0040Z^CQ^DL/G1TLH-15^DB0SUE^H20^~";
   DxSpot spot;
   LogLine logLine;
   ConvertNodeSpot(line, spot, logLine);
-  EXPECT_EQ(line.substr(0, 33), "DX de DL/G1TLH-15:14025.0  VP8LP ");
+  EXPECT_EQ(line.substr(0, 32), "DX de DL/G1TLH-15:14025.0 VP8LP ");
+  EXPECT_EQ(line.substr(70, 5), "0040Z");
+  EXPECT_EQ(logLine.substr(0, 11), "  14025.0  ");
   EXPECT_EQ(logLine.substr(38), " CQ                         <DL/G1TLH-15>");
+  // A nine-character spotter: the frequency still ends in column 24.
+  line = "PC11^14086.6^KA6BIM^01-Mar-2026^0034Z^RTTY^KB2URI-21^K3LR^H97^~";
+  ConvertNodeSpot(line, spot, logLine);
+  EXPECT_EQ(line.substr(0, 33), "DX de KB2URI-21: 14086.6  KA6BIM ");
+}
+
+TEST(NodeFramesTest, TenGigahertzIsLoggedAsWholeKilohertz) {
+  ClusterLine line = "PC11^10368100.0^OK1KIR^01-Mar-2026^0040Z^JO70^G4ABC^DB0SUE^H20^~";
+  DxSpot spot;
+  LogLine logLine;
+  ConvertNodeSpot(line, spot, logLine);
+  EXPECT_EQ(logLine.substr(0, 23), " 10368100  OK1KIR      ");
+  EXPECT_EQ(line.substr(0, 26), "DX de G4ABC:  10368100.0  ");
+  line = "PC11^1296200.0^OK1KIR^01-Mar-2026^0040Z^JO70^G4ABC^DB0SUE^H20^~";  // shorter: as it was
+  ConvertNodeSpot(line, spot, logLine);
+  EXPECT_EQ(logLine.substr(0, 11), "1296200.0  ");
 }
 
 TEST(NodeFramesTest, LongCommentMeetsTheSpotterMarkAndLoses) {

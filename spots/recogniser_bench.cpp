@@ -1,6 +1,7 @@
 // Lines per second through FeedCharacter, the dispatcher and a DX window stand-in, for a recorded
 // stream of 100 000 mixed cluster lines, with DISK off and with DISK on (one open, write and close
-// per record). Prints its figures; it is not a test.
+// per record), and for the real lines of tests/fixtures/traffic repeated to the same count, with
+// the share of real spot lines the recogniser abandons. Prints its figures; it is not a test.
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -16,6 +17,7 @@
 #include "spots/dispatch_targets.h"
 #include "spots/line_recogniser.h"
 #include "spots/log_files.h"
+#include "spots/real_traffic.h"
 
 namespace korval {
 namespace {
@@ -103,6 +105,30 @@ std::string RecordedStream() {
   return stream;
 }
 
+// The real lines, all kinds in their order, repeated until the stream holds kStreamLines lines.
+std::string RealStream(const RealTraffic& traffic) {
+  std::vector<std::string> lines = traffic.spotLines;
+  lines.insert(lines.end(), traffic.otherLines.begin(), traffic.otherLines.end());
+  std::string stream;
+  for (int n = 0; n < kStreamLines; ++n) stream += AsReceived(lines[static_cast<std::size_t>(n) % lines.size()], true);
+  return stream;
+}
+
+// How many of the real spot lines reach the DX window, each fed once in its file's order.
+void CountAbandoned(const RealTraffic& traffic, bool beepsOn) {
+  Settings settings;
+  settings.myCall = "N0CALL";
+  AcceptAllAnalysis analysis;
+  DxWindowStandIn window;
+  LineRecogniser recogniser(settings, std::filesystem::temp_directory_path(), analysis, window);
+  for (const std::string& line : traffic.spotLines) {
+    for (char c : AsReceived(line, beepsOn)) recogniser.FeedCharacter(static_cast<uint8_t>(c));
+  }
+  const long fed = static_cast<long>(traffic.spotLines.size());
+  std::printf("real spot lines, beeps %s: %ld fed, %ld dispatched, %ld abandoned (%.1f %%)\n", beepsOn ? "on " : "off",
+              fed, window.appended, fed - window.appended, 100.0 * static_cast<double>(fed - window.appended) / static_cast<double>(fed));
+}
+
 void Run(const char* label, const std::string& stream, bool diskOn, const std::filesystem::path& dir) {
   Settings settings;
   settings.myCall = "N0CALL";
@@ -143,6 +169,14 @@ int main() {
   std::filesystem::create_directories(dir);
   korval::Run("DISK off", stream, false, dir);
   korval::Run("DISK on", stream, true, dir);
+  const korval::RealTraffic traffic = korval::LoadRealTraffic(KORVAL_SOURCE_DIR);
+  if (traffic.spotLines.empty()) {
+    std::fprintf(stderr, "recogniser_bench: no real traffic under %s\n", KORVAL_SOURCE_DIR);
+  } else {
+    korval::Run("real", korval::RealStream(traffic), false, dir);
+    korval::CountAbandoned(traffic, true);
+    korval::CountAbandoned(traffic, false);
+  }
   std::filesystem::remove_all(dir);
   return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "spots/spot_fields.h"
+
 namespace korval {
 
 namespace {
@@ -23,6 +25,18 @@ std::string Spotter(const ClusterLine& line) {
   return Cut(Columns(line, kSpotterColumn, colon + 1 - kSpotterColumn), kSpotterMax);
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A 10 or 24 GHz frequency runs into the field from the left: the whole number, else empty.
+std::string WideNumberAt(const ClusterLine& line, std::size_t column) {
+  if (!IsDigit(ColumnOf(line, column)) || !IsDigit(ColumnOf(line, column - 1))) return {};
+  std::size_t first = column - 1;
+  while (first > 1 && IsDigit(ColumnOf(line, first - 1))) --first;
+  std::size_t last = column;
+  while (ColumnOf(line, last + 1) != ' ') ++last;
+  return Columns(line, first, last - first + 1);
+}
+
 void Parse(const ClusterLine& line, const LocalDateTime& today, std::size_t frequencyColumn,
            std::size_t frequencyWidth, std::size_t commentColumn, std::size_t timeColumn,
            bool upperSpotter, DxSpot& spot, LogLine& logLine) {
@@ -37,8 +51,13 @@ void Parse(const ClusterLine& line, const LocalDateTime& today, std::size_t freq
     std::transform(spotter.begin(), spotter.end(), spotter.begin(),
                    [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; });
   }
-  logLine = SpotLogLine(PadRight(spot.frequencyText, kSpotLogFrequencyWidth), spot.dxCallsign, spot.date,
-                        spot.time, spot.comment, spotter);
+  std::string logFrequency = PadRight(spot.frequencyText, kSpotLogFrequencyWidth);
+  const std::string wide = WideNumberAt(line, frequencyColumn);
+  if (std::optional<std::string> columns = WideFrequencyColumns(wide)) {
+    logFrequency = std::move(*columns);
+    spot.frequencyText = Cut(wide, kFrequencyTextMax);
+  }
+  logLine = SpotLogLine(logFrequency, spot.dxCallsign, spot.date, spot.time, spot.comment, spotter);
 }
 }  // namespace
 

@@ -13,8 +13,8 @@ namespace korval {
 // Longest prefix the operator can type.
 constexpr std::size_t kCountryInputMax = 4;
 
-// `now` is the PC clock as the main loop last read it.
+// `utcNow` is the system clock's UTC.
 void ShowCountryWindow(Display& display, const CountryFile& file, std::string_view lastSpotPrefix,
-                       const LocalDateTime& now);
+                       const LocalDateTime& utcNow);
 
 }  // namespace korval

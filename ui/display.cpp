@@ -85,20 +85,6 @@ void Display::ShowTextCursor() {
 void Display::SetBlockCursor() { screen_.SetCursorShape(CursorShape::Block); }
 void Display::SetNormalCursor() { screen_.SetCursorShape(rememberedShape_); }
 
-void Display::HideMousePointer() {
-  if (MouseEnabled() && pointerShown_) pointerShown_ = false;
-}
-
-void Display::ShowMousePointer() {
-  if (MouseEnabled() && !pointerShown_) pointerShown_ = true;
-}
-
-void Display::MoveMousePointer(int x, int y) {
-  if (!MouseEnabled()) return;
-  pointerX_ = x;
-  pointerY_ = y;
-}
-
 void Display::Tone(int frequencyHz, int durationMs) {
   // A shutdown does not wait behind a queue of alarms.
   if (ShutdownPending()) return;
@@ -278,8 +264,7 @@ bool Display::AskYesNo(int yesColumn, int noColumn, int row) {
   const std::array<QuestionAnswer, 2> answers = {
       QuestionAnswer{answerKeys_[0], answerKeys_[1], yesColumn, row, 1},
       QuestionAnswer{answerKeys_[2], answerKeys_[3], noColumn, row, 0}};
-  answerYes = AskQuestion(answers, 0) == 1;
-  return answerYes;
+  return AskQuestion(answers, 0) == 1;
 }
 
 int Display::AskChoice(uint8_t letterA, uint8_t letterB, int columnA, int columnB, int row) {
@@ -289,8 +274,7 @@ int Display::AskChoice(uint8_t letterA, uint8_t letterB, int columnA, int column
   const std::array<QuestionAnswer, 2> answers = {
       QuestionAnswer{letterA, static_cast<uint8_t>(letterA + 32), columnA - 1, row - 1, 1},
       QuestionAnswer{letterB, static_cast<uint8_t>(letterB + 32), columnB - 1, row - 1, 2}};
-  answerChoice = AskQuestion(answers, 0);
-  return answerChoice;
+  return AskQuestion(answers, 0);
 }
 
 void Display::DrawBox(int left, int top, int right, int bottom, int style, int shadow, uint8_t text,

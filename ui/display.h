@@ -82,16 +82,12 @@ class Display {
   void SetNormalCursor();
   bool TextCursorVisible() const { return cursorVisible_; }
 
-  // The terminal draws no pointer of its own; the flags keep the show/hide pairing of the callers.
-  void HideMousePointer();
-  void ShowMousePointer();
-  void MoveMousePointer(int x, int y);  // virtual pixels, 8 per cell
+  // The pointer is the terminal's own, which shows and moves it itself: the screens still say
+  // where a PC would hide, show and place it, and these calls do nothing.
+  void HideMousePointer() {}
+  void ShowMousePointer() {}
+  void MoveMousePointer(int /*x*/, int /*y*/) {}  // virtual pixels, 8 per cell
   bool MouseEnabled() const { return settings_.mouseOn; }
-  bool MousePointerShown() const { return pointerShown_; }
-  int MousePointerX() const { return pointerX_; }
-  int MousePointerY() const { return pointerY_; }
-  // Set once the mouse is initialised at start-up.
-  void SetMousePointerShown(bool shown) { pointerShown_ = shown; }
 
   void Tone(int frequencyHz, int durationMs);
   void ErrorSound();
@@ -135,9 +131,9 @@ class Display {
   // The one question loop: waits until a key or a click gives one of the answers; Esc and the
   // right button give cancelResult. Any other key or click is ignored; there is no time-out.
   int AskQuestion(const std::array<QuestionAnswer, 2>& answers, int cancelResult);
-  // Columns and row counted from 0; sets AnswerYes and returns it.
+  // Columns and row counted from 0; true for the yes answer.
   bool AskYesNo(int yesColumn, int noColumn, int row);
-  // Columns and row counted from 1; sets AnswerChoice (0 cancel, 1 letter A, 2 letter B).
+  // Columns and row counted from 1; 0 cancel, 1 letter A, 2 letter B.
   int AskChoice(uint8_t letterA, uint8_t letterB, int columnA, int columnB, int row);
 
   // Columns counted from 1, rows from 0 (0 = the legend line).
@@ -166,8 +162,6 @@ class Display {
   bool connectedMode = false;
   InputLineState inputLine;
   StatusValues status;
-  bool answerYes = false;
-  int answerChoice = 0;
   int popupLeft = 20, popupRight = 60, popupShift = 0, highlightRow = 0;
   // Screen saver state; the saver itself counts the ticks and draws.
   uint16_t idleTicks = 0;
@@ -185,8 +179,6 @@ class Display {
   uint8_t currentText_ = 7, currentBack_ = 0;
   bool cursorVisible_ = true;
   CursorShape rememberedShape_ = CursorShape::Normal;
-  bool pointerShown_ = false;
-  int pointerX_ = 0, pointerY_ = 0;
   std::array<CellBuffer, kSaveSlots> slots_;
   int savedCursorX_ = 1, savedCursorY_ = 1;
   std::array<uint8_t, 5> answerKeys_{};

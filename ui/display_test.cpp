@@ -262,9 +262,7 @@ TEST(AskYesNo, AnswersByLetterEitherCaseEscAndClicksOnCellsCountedFromZero) {
       if (e.type == InputEvent::Type::Key) w.fake.console.PushKey(e.key);
       else w.fake.console.PushMouse(e.mouse.kind, e.mouse.button, e.mouse.column, e.mouse.row);
     }
-    w.d().answerYes = !c.yes;
     EXPECT_EQ(w.d().AskYesNo(19, 21, 12), c.yes) << c.name;
-    EXPECT_EQ(w.d().answerYes, c.yes) << c.name;
     EXPECT_EQ(w.fake.console.ScriptedEvents(), 0u) << c.name;
   }
 }
@@ -303,7 +301,6 @@ TEST(AskChoice, CountsCellsFromOneAndAcceptsBothCases) {
     }
     // Lower-case letters given by the caller are upper-cased first.
     EXPECT_EQ(w.d().AskChoice('o', 'A', 20, 30, 13), c.answer) << c.name;
-    EXPECT_EQ(w.d().answerChoice, c.answer) << c.name;
   }
 }
 

@@ -38,15 +38,34 @@ void SpotPresenter::ColourDxLine(const DxLineEntry& entry) {
   }
 }
 
+void SpotPresenter::SoundAlarm(const DxSpot& spot, LineKind kind) {
+  if (queue_ == nullptr) {
+    alarm_.SoundAlarm(spot, kind, alarms_);
+    return;
+  }
+  AlarmRecorder recorder;
+  SpotAlarm(display_.settings(), recorder).SoundAlarm(spot, kind, alarms_);
+  if (recorder.steps.empty()) return;
+  // Whatever the alarm announces is on the screen before it sounds.
+  display_.Flush();
+  queue_->Enqueue({std::move(recorder.steps), display_.platform().clock.MonotonicMs()});
+}
+
 void SpotPresenter::RecolourMonitorSpot(const DxLineEntry& entry, uint8_t attr) {
-  // A Full spot is dispatched before its line end, so the monitor is still on its row; the others
-  // were completed by their line end, which already opened the next row.
-  const int number = entry.layout == SpotLayout::Full ? monitor_.Count() : monitor_.Count() - 1;
+  // A Full spot is dispatched before its line end, and a node frame at its "~": the monitor is
+  // still on their row. The others were completed by their line end, which already opened the
+  // next row.
+  const bool frame = entry.kind == LineKind::SpotNode;
+  const bool onCurrentRow = frame || entry.layout == SpotLayout::Full;
+  const int number = onCurrentRow ? monitor_.Count() : monitor_.Count() - 1;
   if (!monitor_.Lines().Contains(number)) return;
   monitor_.Lines()[number].attr = attr;
 
   int width = kFullSpotRecolourWidth;
-  if (entry.layout != SpotLayout::Full) {
+  if (frame) {
+    // The row shows the frame as it came, up to its "~": one column past it, as for a short spot.
+    width = monitor_.Column();
+  } else if (entry.layout != SpotLayout::Full) {
     int lastNonBlank = 0;
     for (int column = 1; column <= kRecolourScanColumns; ++column) {
       if (ColumnOf(entry.line, static_cast<std::size_t>(column)) != ' ') lastNonBlank = column;

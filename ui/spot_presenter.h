@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "config/settings.h"
+#include "platform/alarm_queue.h"
 #include "platform/speaker.h"
 #include "spots/analysis/alarm_texts.h"
 #include "spots/analysis/spot_alarm.h"
@@ -42,7 +43,10 @@ class SpotPresenter final : public DispatchTargets {
   void EndScreenSaver() override { display_.EndScreenSaver(); }
   void ResetIdleTicks() override { display_.idleTicks = 0; }
   void ScrollDx(int kind) override { dxWindow_.ScrollDx(kind); }
-  void SoundAlarm(const DxSpot& spot, LineKind kind) override { alarm_.SoundAlarm(spot, kind, alarms_); }
+  // Played on the spot, or handed to the alarm queue when one is wired.
+  void SoundAlarm(const DxSpot& spot, LineKind kind) override;
+  // From now on the alarms play from the queue, beside the main loop.
+  void PlayAlarmsFrom(AlarmQueue& queue) { queue_ = &queue; }
   void PrintSpotLine(const ClusterLine& line) override {
     if (print_) print_(line);
   }
@@ -56,6 +60,7 @@ class SpotPresenter final : public DispatchTargets {
   MonitorWindow& monitor_;
   const AlarmTexts& alarms_;
   SpotAlarm alarm_;
+  AlarmQueue* queue_ = nullptr;
   PrintFunction print_;
 };
 

@@ -109,6 +109,24 @@ TEST(ColourDxLine, MonitorRowOfAFullSpotIsTheCurrentOne) {
   EXPECT_NE(w.ScreenAttr(row, 77), kDxStn);
 }
 
+TEST(ColourDxLine, MonitorRowOfANodeFrameIsTheOneItStandsOn) {
+  PresenterWorld w;
+  w.Connect();
+  w.Receive("line one\r\n");
+  const std::string frame = "PC11^14025.0^DL1ABC^ 1-Mar-2026^1200Z^CQ^G3XYZ^DB0ABC^H99^~";
+  w.Receive(frame);  // dispatched at its "~", before its line end
+  const int frameLine = w.monitor->Count();
+  const int row = frameLine - w.monitor->Top() + 1;
+  const uint8_t beyond = w.ScreenAttr(row, static_cast<int>(frame.size()) + 1);
+  w.Colour(kLine, kStatusNotWorked, LineKind::SpotNode);
+  EXPECT_EQ(w.monitor->Lines()[frameLine].attr, kNoWkd);
+  EXPECT_EQ(w.monitor->Lines()[frameLine - 1].attr, w.Mon()) << "the line before the frame keeps its colour";
+  EXPECT_EQ(w.ScreenAttr(row, 0), kNoWkd);
+  EXPECT_EQ(w.ScreenAttr(row, static_cast<int>(frame.size())), kNoWkd);
+  EXPECT_EQ(w.ScreenAttr(row, static_cast<int>(frame.size()) + 1), beyond);
+  EXPECT_EQ(w.ScreenAttr(row - 1, 0), w.Mon());
+}
+
 TEST(ColourDxLine, MonitorLeftAloneForKnownSpotsAndInReceiveMode) {
   PresenterWorld w;
   w.Receive(std::string(kLine.substr(0, 48)) + "\r\n");

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/scratch_directory.h"
+
 namespace korval {
 namespace {
 
@@ -17,16 +19,7 @@ namespace fs = std::filesystem;
 
 class PrinterDir : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           ("korval-printer-" + std::to_string(::getpid()) + "-" + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path File(const std::string& name) const { return dir_ / name; }
+  fs::path File(const std::string& name) const { return scratch_ / name; }
   static std::string Read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -34,7 +27,8 @@ class PrinterDir : public ::testing::Test {
     return text.str();
   }
 
-  fs::path dir_;
+  ScratchDirectory scratch_;
+  const fs::path& dir_ = scratch_.path();
 };
 
 bool SigpipePendingOrBlocked() {

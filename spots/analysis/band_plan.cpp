@@ -18,9 +18,10 @@ struct BandRange {
   BandInfo info;
 };
 
-constexpr std::array<BandRange, 19> kBands = {{
+constexpr std::array<BandRange, 20> kBands = {{
     {1, 1, {'A', "1R8", DxccSlot::Band160, std::nullopt}},
     {3, 3, {'B', "3R5", DxccSlot::Band80, 3600}},
+    {5, 5, {'O', "5", std::nullopt, std::nullopt}},  // 60 m: no record slot of its own
     {7, 7, {'C', "7", DxccSlot::Band40, 7040}},
     {10, 10, {'D', "10", DxccSlot::Band30, std::nullopt}},
     {14, 14, {'E', "14", DxccSlot::Band20, 14100}},
@@ -47,6 +48,7 @@ uint16_t BandNumberOf(double frequencyKhz) {
   if (!(whole >= 0) || whole > std::numeric_limits<uint16_t>::max()) return 0;
   uint16_t band = static_cast<uint16_t>(whole);
   if (band == kBandSatellite && frequencyKhz <= kTwoMetreSatelliteFromKhz) band = kBandTwoMetres;
+  if (band >= kTwoMetreAmericasFirst && band <= kTwoMetreAmericasLast) band = kBandTwoMetres;
   if (frequencyKhz > kTenMetreSatelliteAboveKhz && frequencyKhz < kTenMetreSatelliteBelowKhz) band = kBandSatellite;
   if (band >= kUhfSatelliteFirst && band <= kUhfSatelliteLast) band = kBandSatellite;
   return band;

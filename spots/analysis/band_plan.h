@@ -17,9 +17,9 @@ struct BandEdges {
 
 // Every range a spot may lie in (inclusive edges, kHz). The 4 m, 1.25 m and 33 cm ranges are here
 // too, but no band number of theirs is known, so their spots are never shown.
-constexpr int kBandTableSize = 21;
+constexpr int kBandTableSize = 22;
 constexpr std::array<BandEdges, kBandTableSize> BandTable = {{
-    {1800, 2000}, {3500, 4000}, {7000, 7300}, {10100, 10150}, {14000, 14350}, {18068, 18168},
+    {1800, 2000}, {3500, 4000}, {5250, 5450}, {7000, 7300}, {10100, 10150}, {14000, 14350}, {18068, 18168},
     {21000, 21450}, {24890, 24990}, {28000, 29700}, {50000, 54000}, {70000, 70500},
     {144000, 148000}, {220000, 225000}, {430000, 450000}, {902000, 928000},
     {1240000, 1300000}, {2300000, 2450000}, {3400000, 3475000}, {5650000, 5850000},
@@ -28,12 +28,16 @@ constexpr std::array<BandEdges, kBandTableSize> BandTable = {{
 
 // BandNumbers with a special meaning.
 constexpr uint16_t kBand160 = 1;
+constexpr uint16_t kBand60 = 5;
 constexpr uint16_t kBand30 = 10;
 constexpr uint16_t kBandTwoMetres = 144;
 constexpr uint16_t kBandSatellite = 145;
 // A mode has its own record slot only below this band number (the HF bands).
 constexpr uint16_t kModeStatusBandLimit = 30;
 
+// 146-148 MHz (the 2 m band of the Americas) counts as 2 m.
+constexpr uint16_t kTwoMetreAmericasFirst = 146;
+constexpr uint16_t kTwoMetreAmericasLast = 148;
 // The 2 m satellite sub-band starts above this frequency.
 constexpr double kTwoMetreSatelliteFromKhz = 145805;
 // The 10 m satellite segment lies strictly between these frequencies.

@@ -33,6 +33,10 @@ TEST(AnalyseBandAndMode, BandAndModeFromFrequencyAndComment) {
       {"1296200.0", "", true, 1296, 'N'}, {"5760100.0", "", true, 5760, 'N'},
       // eight digits before the point start in column 15 and are read whole
       {"10368100.0", "", true, 10368, 'N'}, {"24048702.2", "", true, 24048, 'N'},
+      // 146-148 MHz counts as 2 m; 60 m is band 5
+      {"146520.0", "", true, 144, 'N'}, {"147999.9", "", true, 144, 'N'}, {"148000.0", "", true, 144, 'N'},
+      {"148000.1", "", false, 144, 0},  {"5357.0", "", true, 5, 'R'},      {"5250.0", "", true, 5, 'N'},
+      {"5450.0", "", true, 5, 'N'},     {"5450.1", "", false, 5, 0},       {"5249.9", "", false, 5, 0},
       // RTTY in the comment wins on the HF bands, not on 6 m and above
       {"3750.0", "rtty", true, 3, 'R'}, {"14200.0", "pse RTTY", true, 14, 'R'},
       {"1838.0", "Rtty", true, 1, 'R'}, {"10140.0", "rtty", true, 10, 'R'},
@@ -73,6 +77,7 @@ TEST(AnalyseBandAndMode, RejectListsDropTheirBandsAndModes) {
       {"14200.0", false, true}, {"7010.0", true, false}, {"7100.0", true, true},
       {"145900.0", false, true},  // satellite letter S; mode N is never rejected
       {"5760100.0", true, true}, {"50100.0", true, true},
+      {"5357.0", true, true}, {"146520.0", true, true},
   };
   for (const Case& c : cases) {
     DxSpot spot;
@@ -80,6 +85,33 @@ TEST(AnalyseBandAndMode, RejectListsDropTheirBandsAndModes) {
     SCOPED_TRACE(c.frequency);
     EXPECT_EQ(verdict.bandAccepted, c.band);
     EXPECT_EQ(verdict.modeAccepted, c.mode);
+  }
+  world.settings.spotFilter.band[static_cast<std::size_t>(BandFlagIndex('O'))] = false;  // DXREJECT=O
+  world.settings.spotFilter.band[static_cast<std::size_t>(BandFlagIndex('K'))] = false;  // DXREJECT=K
+  for (const char* frequency : {"5357.0", "146520.0", "144300.0"}) {
+    DxSpot spot;
+    EXPECT_FALSE(world.analyser->AnalyseBandAndMode(SpotLine(frequency), spot).bandAccepted) << frequency;
+  }
+  DxSpot other;
+  EXPECT_TRUE(world.analyser->AnalyseBandAndMode(SpotLine("3550.0"), other).bandAccepted);  // B keeps its meaning
+}
+
+TEST(AnalyseBandAndMode, FrequencyAfterASpottersColonInTheFrequencyColumns) {
+  AnalysisWorld world;
+  struct Case {
+    const char* line;
+    double band;
+  } cases[] = {
+      {"DX de KB2URI-21: 14086.6  KA6BIM       RTTY", 14},
+      {"DX de DL/G1TLH-15:14025.0 VP8LP        CQ", 14},
+      {"DX de ON4KST/LX-#:7025.0  LX1ABC", 7},
+      {"DX de KB2URI-21:144300.0  KA6BIM", 144},
+  };
+  for (const Case& c : cases) {
+    DxSpot spot;
+    const BandModeVerdict verdict = world.analyser->AnalyseBandAndMode(PadRight(c.line, kLineColumns), spot);
+    EXPECT_TRUE(verdict.bandAccepted) << c.line;
+    EXPECT_EQ(spot.band, c.band) << c.line;
   }
 }
 
@@ -90,14 +122,15 @@ TEST(BandPlan, EveryHigherRangeHasItsWordAndTheSharedLetter) {
     const char* word;
   } cases[] = {{2300, 'N', "2G3"}, {2449, 'N', "2G3"}, {3400, 'N', "3G4"}, {5760, 'N', "5G6"},
                {10450, 'N', "10G"}, {24048, 'N', "24G"}, {1240, 'M', "1G2"}, {449, 'L', "432"},
-               {28, 'I', "28"}, {29, 'I', "28"}, {53, 'J', "50"}, {145, 'S', "SAT"}};
+               {28, 'I', "28"}, {29, 'I', "28"}, {53, 'J', "50"}, {145, 'S', "SAT"}, {5, 'O', "5"}};
   for (const Case& c : cases) {
     const std::optional<BandInfo> info = FindBandInfo(c.band);
     ASSERT_TRUE(info) << c.band;
     EXPECT_EQ(info->letter, c.letter) << c.band;
     EXPECT_EQ(info->word, c.word) << c.band;
   }
-  for (uint16_t none : {0, 2, 54, 70, 146, 220, 450, 902, 1300, 2450, 3475, 10500, 24250}) {
+  EXPECT_FALSE(FindBandInfo(5)->slot);  // 60 m has no DXCC.DAT slot, as 2 m has none
+  for (uint16_t none : {0, 2, 4, 6, 54, 70, 146, 220, 450, 902, 1300, 2450, 3475, 10500, 24250}) {
     EXPECT_FALSE(FindBandInfo(none)) << none;
   }
 }

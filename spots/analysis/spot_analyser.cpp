@@ -5,6 +5,8 @@
 #include "spots/analysis/band_plan.h"
 #include "spots/analysis/callsign_prefix.h"
 #include "spots/analysis/iota_search.h"
+#include "spots/analysis/mode_decision.h"
+#include "spots/spot_shape.h"
 
 namespace korval {
 
@@ -13,37 +15,26 @@ namespace {
 // Columns 16-25 of the line hold the frequency in both spot layouts.
 constexpr std::size_t kFrequencyColumn = 16;
 constexpr std::size_t kFrequencyWidth = 10;
-constexpr std::string_view kRttyWord = "RTTY";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The frequency field. A 10 or 24 GHz frequency has eight digits before its point and starts in
 // column 15: the number that runs into the field from the left is read whole, or every such spot
-// would fall outside the band table and be dropped.
+// would fall outside the band table and be dropped. A spotter of nine characters or more puts
+// its ":" into the field: the number is then the first one after it.
 std::string FrequencyField(const ClusterLine& line) {
+  if (ColonInFrequencyColumns(line)) {
+    std::size_t at = line.rfind(':', kFrequencyColumn - 1 + kFrequencyWidth - 1) + 1;
+    while (at < line.size() && line[at] == ' ') ++at;
+    std::size_t end = at;
+    while (end < line.size() && line[end] != ' ') ++end;
+    return line.substr(at, end - at);
+  }
   std::size_t first = kFrequencyColumn - 1;
   const std::size_t end = first + kFrequencyWidth;
   if (end > line.size()) return Columns(line, kFrequencyColumn, kFrequencyWidth);
   while (first > 0 && IsDigit(line[first]) && IsDigit(line[first - 1])) --first;
   return line.substr(first, end - first);
-}
-
-bool CommentSaysRtty(std::string_view comment) {
-  std::string upper(comment);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper.find(kRttyWord) != std::string::npos;
-}
-
-char ModeOf(uint16_t band, double frequencyKhz, bool rtty, const BandInfo& info) {
-  if (band == kBand160) return rtty ? kModeRtty : kModeNone;
-  if (band == kBand30) return rtty ? kModeRtty : kModeCw;
-  if (info.subBandLimitKhz) {
-    if (rtty) return kModeRtty;
-    return frequencyKhz < *info.subBandLimitKhz ? kModeCw : kModeSsb;
-  }
-  return kModeNone;
 }
 
 struct ModeSlot {
@@ -76,12 +67,11 @@ BandModeVerdict SpotAnalyser::AnalyseBandAndMode(const ClusterLine& line, DxSpot
   BandModeVerdict verdict;
   const double f = ParseSpotFrequency(FrequencyField(line));
   spot.band = BandNumberOf(f);
-  const bool rtty = CommentSaysRtty(spot.comment);
   if (!InBandTable(f)) return verdict;
   const std::optional<BandInfo> info = FindBandInfo(spot.band);
   if (!info) return verdict;  // 4 m, 1.25 m, 33 cm and the band edges that give no band of ours
 
-  spot.mode = ModeOf(spot.band, f, rtty, *info);
+  spot.mode = DecideMode(spot.band, f, spot.comment, *info);
   const int modeFlag = ModeFlagIndex(spot.mode);
   verdict.modeAccepted = modeFlag < 0 || settings_.spotFilter.mode[static_cast<std::size_t>(modeFlag)];
   const int bandFlag = BandFlagIndex(info->letter);

@@ -57,6 +57,19 @@ TEST(AnalysePrefixAndStatus, StatusAndAlarmTextFromTheRecord) {
       {"144300.0", "", '-', '-', "K", "", 0, "144"},
       {"1296200.0", "", '-', '-', "M", "", 0, "1G2"},
       {"5760100.0", "", '-', '-', "", "", 1, "5G6"},
+      // digital spots take the RTTY slot, by their word or their dial window
+      {"14074.5", "", '-', 'C', "", "", 3, "RTTY"},
+      {"14025.0", "FT8", 'W', 'C', "", "", 2, "14"},
+      {"14025.0", "FT8", 'W', 'W', "", "", 2, "RTTY"},
+      {"14074.5", "", '-', 'C', "", "R", 1, "14"},  // MODENOBEEP=R
+      // 60 m: the mode slots count, the band has no slot of its own and names itself "5"
+      {"5357.0", "", '-', '-', "", "", 3, "RTTY"},
+      {"5357.0", "", 'C', '-', "", "", 1, "5"},
+      {"5354.0", "", '-', '-', "", "", 1, "5"},  // no mode: no mode status
+      {"5357.0", "", 'C', '-', "O", "", 0, "5"},
+      // 146-148 MHz is 2 m
+      {"146520.0", "", '-', '-', "", "", 1, "144"},
+      {"147300.0", "", '-', '-', "K", "", 0, "144"},
   };
   for (const StatusCase& c : cases) {
     AnalysisWorld world;

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "config/test_directory.h"
+#include "tests/support/scratch_directory.h"
 
 namespace korval {
 namespace {
@@ -64,13 +64,13 @@ TEST(WatchLists, LongAndOddLinesCostNothing) {
 }
 
 TEST(WatchLists, ReadFromTheStationDirectoryAndMissingFilesAreEmpty) {
-  TestDirectory dir;
-  EXPECT_TRUE(LoadSeekList(dir.Path()).calls.empty());
-  EXPECT_TRUE(LoadLinkList(dir.Path()).entries.empty());
+  ScratchDirectory dir;
+  EXPECT_TRUE(LoadSeekList(dir.path()).calls.empty());
+  EXPECT_TRUE(LoadLinkList(dir.path()).entries.empty());
   dir.Write(kSeekListFileName, "k1abc\n");
   dir.Write(kLinkListFileName, "r1fjl r1fj\n");
-  EXPECT_TRUE(LoadSeekList(dir.Path()).Contains("K1ABC       "));
-  const LinkList links = LoadLinkList(dir.Path());
+  EXPECT_TRUE(LoadSeekList(dir.path()).Contains("K1ABC       "));
+  const LinkList links = LoadLinkList(dir.path());
   const LinkEntry* link = links.Find("R1FJL       ");
   ASSERT_NE(link, nullptr);
   EXPECT_EQ(link->prefix, "R1FJ");

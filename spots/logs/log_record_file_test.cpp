@@ -4,7 +4,7 @@
 
 #include "spots/logs/log_test_records.h"
 #include "spots/logs/record_cache.h"
-#include "spots/test_temp_dir.h"
+#include "tests/support/scratch_directory.h"
 
 namespace korval {
 namespace {
@@ -19,8 +19,8 @@ std::vector<std::string> Numbered(int n) {
 }
 
 TEST(LogRecordFile, CountsWholeRecordsAndReadsThemByIndex) {
-  TestTempDir dir;
-  const auto path = dir.Path() / "DXINFO.DAT";
+  ScratchDirectory dir;
+  const auto path = dir.path() / "DXINFO.DAT";
   // A crash during an append left 17 bytes of a fourth record.
   WriteLogFile(path, Numbered(3), std::string(17, 'x'));
   auto file = LogRecordFile::Open(path);
@@ -33,14 +33,14 @@ TEST(LogRecordFile, CountsWholeRecordsAndReadsThemByIndex) {
 }
 
 TEST(LogRecordFile, MissingFileOrDirectoryDoesNotOpen) {
-  TestTempDir dir;
-  EXPECT_FALSE(LogRecordFile::Open(dir.Path() / "DXINFO.DAT"));
-  EXPECT_FALSE(LogRecordFile::Open(dir.Path()));
+  ScratchDirectory dir;
+  EXPECT_FALSE(LogRecordFile::Open(dir.path() / "DXINFO.DAT"));
+  EXPECT_FALSE(LogRecordFile::Open(dir.path()));
 }
 
 TEST(LogRecordFile, FileShortenedBehindTheBrowserIsAnErrorWithItsReason) {
-  TestTempDir dir;
-  const auto path = dir.Path() / "DXINFO.DAT";
+  ScratchDirectory dir;
+  const auto path = dir.path() / "DXINFO.DAT";
   WriteLogFile(path, Numbered(5));
   auto file = LogRecordFile::Open(path);
   ASSERT_TRUE(file);
@@ -54,8 +54,8 @@ TEST(LogRecordFile, FileShortenedBehindTheBrowserIsAnErrorWithItsReason) {
 }
 
 TEST(LogRecordFile, WriteReplacesOneRecordInPlace) {
-  TestTempDir dir;
-  const auto path = dir.Path() / "DXINFO.DAT";
+  ScratchDirectory dir;
+  const auto path = dir.path() / "DXINFO.DAT";
   WriteLogFile(path, Numbered(3));
   {
     auto file = LogRecordFile::Open(path);
@@ -99,8 +99,8 @@ struct CacheCase {
 };
 
 TEST(RecordCache, SitsAroundTheViewOrAtTheEndOfTheLog) {
-  TestTempDir dir;
-  const auto path = dir.Path() / "DXINFO.DAT";
+  ScratchDirectory dir;
+  const auto path = dir.path() / "DXINFO.DAT";
   WriteLogFile(path, Numbered(1000));
   auto file = LogRecordFile::Open(path);
   const std::vector<CacheCase> cases = {
@@ -117,8 +117,8 @@ TEST(RecordCache, SitsAroundTheViewOrAtTheEndOfTheLog) {
 }
 
 TEST(RecordCache, ShortLogFillsTheRestWithBlanksAndTopMinusOneBecomesZero) {
-  TestTempDir dir;
-  const auto path = dir.Path() / "DXINFO.DAT";
+  ScratchDirectory dir;
+  const auto path = dir.path() / "DXINFO.DAT";
   WriteLogFile(path, Numbered(5));
   auto file = LogRecordFile::Open(path);
   RecordCache cache;

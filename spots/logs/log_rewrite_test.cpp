@@ -11,7 +11,7 @@
 
 #include "spots/line_kind.h"
 #include "spots/logs/log_test_records.h"
-#include "spots/test_temp_dir.h"
+#include "tests/support/scratch_directory.h"
 
 namespace korval {
 namespace {
@@ -39,9 +39,9 @@ std::string Bytes(const std::vector<std::string>& texts) {
 
 class LogRewrite : public ::testing::Test {
  protected:
-  std::filesystem::path Dat() const { return dir.Path() / "DXINFO.DAT"; }
-  std::filesystem::path Bak() const { return dir.Path() / "DXINFO.BAK"; }
-  TestTempDir dir;
+  std::filesystem::path Dat() const { return dir.path() / "DXINFO.DAT"; }
+  std::filesystem::path Bak() const { return dir.path() / "DXINFO.BAK"; }
+  ScratchDirectory dir;
 };
 
 TEST_F(LogRewrite, PurgeWithNothingMarkedWritesAnIdenticalLogAndKeepsTheOldOneAsBak) {
@@ -119,10 +119,10 @@ TEST_F(LogRewrite, MissingLogIsAnError) {
 
 TEST_F(LogRewrite, SpotsAfterARewriteGoToTheNewLog) {
   WriteLogFile(Dat(), Numbered(5, {3}));
-  ASSERT_EQ(AppendLogRecord(dir.Path(), LineKind::SpotUser, "before"), LogAppendResult::Written);
+  ASSERT_EQ(AppendLogRecord(dir.path(), LineKind::SpotUser, "before"), LogAppendResult::Written);
   RewriteLog(Dat(), RewriteMode::Purge);
   const std::string backup = ReadFileBytes(Bak());
-  ASSERT_EQ(AppendLogRecord(dir.Path(), LineKind::SpotUser, "after"), LogAppendResult::Written);
+  ASSERT_EQ(AppendLogRecord(dir.path(), LineKind::SpotUser, "after"), LogAppendResult::Written);
   EXPECT_EQ(ReadFileBytes(Bak()), backup);
   const std::string now = ReadFileBytes(Dat());
   ASSERT_EQ(now.size(), 6u * 80);

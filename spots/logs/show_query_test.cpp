@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "spots/logs/log_test_records.h"
-#include "spots/test_temp_dir.h"
+#include "tests/support/scratch_directory.h"
 
 namespace korval {
 namespace {
@@ -97,8 +97,8 @@ TEST(ShowQuery, FieldsTakeOnlyTheirCharacters) {
 
 class QuerySearchTest : public ::testing::Test {
  protected:
-  std::filesystem::path Dat() const { return dir.Path() / "DXINFO.DAT"; }
-  TestTempDir dir;
+  std::filesystem::path Dat() const { return dir.path() / "DXINFO.DAT"; }
+  ScratchDirectory dir;
 };
 
 TEST_F(QuerySearchTest, NewestFirstAcrossBlocksAPageAtATime) {

@@ -32,6 +32,7 @@ and a file `steps`, one step a line ('#' starts a comment):
 import os
 import shlex
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -109,6 +110,7 @@ class Scenario:
         self.snapshots = {}
         self.peers = []
         self.exit_file = os.path.join(self.work, "exit-code")
+        self.pid_file = os.path.join(self.work, "korval-pid")
         self.started = False
         self.last_output = ""
 
@@ -129,8 +131,11 @@ class Scenario:
     def start(self, rows=25):
         env_line = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in self.env.items())
         korval = os.path.join(self.build, "korval")
-        command = "cd %s && env %s TERM=xterm-256color %s; echo $? > %s; sleep 600" % (
-            shlex.quote(self.station), env_line, shlex.quote(korval), shlex.quote(self.exit_file))
+        # The inner shell writes its own PID and becomes korval, so the file holds korval's PID.
+        inner = "echo $$ > %s && exec env %s TERM=xterm-256color %s" % (
+            shlex.quote(self.pid_file), env_line, shlex.quote(korval))
+        command = "cd %s && sh -c %s; echo $? > %s; sleep 600" % (
+            shlex.quote(self.station), shlex.quote(inner), shlex.quote(self.exit_file))
         self.tmux("new-session", "-d", "-x", "80", "-y", str(rows), "sh", "-c", command)
         self.tmux("set-option", "-g", "status", "off", check=False)
         self.tmux("resize-window", "-x", "80", "-y", str(rows), check=False)
@@ -147,6 +152,41 @@ class Scenario:
         if not port:
             raise ScenarioError("clustersim printed no port")
         self.env["KORVAL_TFX"] = "127.0.0.1:" + port
+
+    def korval_pid(self):
+        """The PID of the program under test while it runs, else None."""
+        try:
+            pid = int(open(self.pid_file).read().strip())
+        except (OSError, ValueError):
+            return None
+        try:
+            # A PID that ended (or was reused by another program) is not ours any more.
+            if os.path.realpath("/proc/%d/exe" % pid) != os.path.realpath(os.path.join(self.build, "korval")):
+                return None
+            with open("/proc/%d/stat" % pid) as stat:
+                if stat.read().rsplit(")", 1)[1].split()[0] == "Z":
+                    return None
+        except OSError:
+            return None
+        return pid
+
+    def stop_korval(self):
+        """Ends the program under test by its PID: SIGTERM (its orderly shutdown), then SIGKILL."""
+        pid = self.korval_pid()
+        if pid is None:
+            return
+        try:
+            os.kill(pid, signal.SIGTERM)
+        except ProcessLookupError:
+            return
+        deadline = time.time() + 5
+        while time.time() < deadline and self.korval_pid() is not None:
+            time.sleep(0.05)
+        if self.korval_pid() is not None:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
 
     # --- screen -------------------------------------------------------------------------------
     def screen(self):
@@ -245,11 +285,10 @@ class Scenario:
             except ScenarioError as e:
                 raise ScenarioError("%s (terminal colours seen: %s)" % (e, self.last_colour))
         elif op == "signal":
-            pane = self.tmux("display-message", "-p", "-t", "0", "#{pane_pid}").stdout.strip()
-            pids = subprocess.run(["pgrep", "-P", pane, "korval"], capture_output=True, text=True).stdout.split()
-            if not pids:
+            pid = self.korval_pid()
+            if pid is None:
                 raise ScenarioError("korval is not running")
-            subprocess.run(["kill", "-" + words[1], pids[0]], check=True)
+            subprocess.run(["kill", "-" + words[1], str(pid)], check=True)
         elif op == "run":
             env = dict(os.environ, TERM="xterm-256color", **self.env)
             try:
@@ -295,6 +334,8 @@ class Scenario:
                     raise ScenarioError("step %d (%s): %s" % (number, raw, e))
 
     def close(self):
+        # A scenario that failed halfway leaves korval running: end it before its terminal goes.
+        self.stop_korval()
         self.tmux("kill-server", check=False)
         for p in self.peers:
             p.terminate()

@@ -31,9 +31,14 @@ void FakeClock::SetNow(const LocalDateTime& dateTime) {
   wallMsAtZero_ = WallMsOf(dateTime) - static_cast<int64_t>(monotonicMs_);
 }
 
-LocalDateTime FakeClock::Now() {
+LocalDateTime FakeClock::Now() { return At(wallMsAtZero_ + static_cast<int64_t>(monotonicMs_)); }
+
+LocalDateTime FakeClock::UtcNow() {
+  return At(wallMsAtZero_ + static_cast<int64_t>(monotonicMs_) - int64_t{utcOffsetMinutes_} * 60'000);
+}
+
+LocalDateTime FakeClock::At(int64_t wall) const {
   using namespace std::chrono;
-  const int64_t wall = wallMsAtZero_ + static_cast<int64_t>(monotonicMs_);
   int64_t days = wall / kMsPerDay;
   int64_t msOfDay = wall % kMsPerDay;
   if (msOfDay < 0) {

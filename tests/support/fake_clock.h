@@ -13,6 +13,9 @@ class FakeClock : public Clock {
   FakeClock();
 
   LocalDateTime Now() override;
+  // Now() less the time zone's offset from UTC (0 unless set).
+  LocalDateTime UtcNow() override;
+  void SetUtcOffsetMinutes(int minutes) { utcOffsetMinutes_ = minutes; }
   uint64_t MonotonicMs() override { return monotonicMs_; }
   void SleepMs(uint32_t ms) override;
 
@@ -29,6 +32,8 @@ class FakeClock : public Clock {
   int64_t wallMsAtZero_ = 0;  // wall-clock milliseconds (civil, from 1970) at monotonic 0
   uint64_t monotonicMs_ = kStartMonotonicMs;
   uint64_t sleptMs_ = 0;
+  int utcOffsetMinutes_ = 0;  // local time minus UTC
+  LocalDateTime At(int64_t wallMs) const;
 };
 
 }  // namespace korval

@@ -23,6 +23,7 @@ class FakeConsole : public Console {
   void Stop() override { started_ = false; }
   bool IsStarted() const override { return started_; }
   bool HasColours() const override { return colours_; }
+  bool IsTerminal() const override { return terminal_; }
   // Throws std::logic_error when called before Start or with a buffer that is not rows x 80:
   // both would leave a real terminal broken.
   void Present(const std::vector<Cell>& cells, int rows, const CursorState& cursor) override;
@@ -46,6 +47,7 @@ class FakeConsole : public Console {
   std::size_t ScriptedEvents() const { return script_.size(); }
 
   void SetHasColours(bool colours) { colours_ = colours; }
+  void SetIsTerminal(bool terminal) { terminal_ = terminal; }
   bool MouseEnabled() const { return mouseEnabled_; }
   int StartedRows() const { return rows_; }
 
@@ -64,6 +66,7 @@ class FakeConsole : public Console {
   Clock& clock_;
   bool started_ = false;
   bool colours_ = true;
+  bool terminal_ = true;
   bool mouseEnabled_ = false;
   int rows_ = 0;
   CellBuffer presented_{25};

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "dxcc/dxcc_file.h"
-#include "dxcc/scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 #include "iota/iota_table.h"
 
 namespace korval {

@@ -9,7 +9,7 @@
 
 #include "dxcc/dxcc_file.h"
 #include "dxcc/report_file.h"
-#include "dxcc/scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 #include "ui/dxcc/dxcc_editor.h"
 #include "ui/printer/fake_printer.h"
 #include "ui/ui_test_world.h"

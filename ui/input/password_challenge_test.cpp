@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "config/configuration_file.h"
+#include "tests/support/fake_memory.h"
+#include "tests/support/scratch_directory.h"
 #include "ui/input/input_test_world.h"
 
 namespace korval {
@@ -90,6 +93,20 @@ TEST_F(AnswerPasswordTest, AnswersWithTheCharactersAskedForAndNothingElse) {
   EXPECT_FALSE(Contains(w.ui.cells(), "LCEQI"));
   EXPECT_FALSE(Contains(w.ui.fake.console.Presented(), "LCEQI"));
   EXPECT_FALSE(Contains(w.ui.fake.console.Presented(), kPassword));
+}
+
+// The node checks the answer letter for letter: a password with small letters is answered in the
+// case KORVAL.CFG gives it, blanks taken out as from every line.
+TEST_F(AnswerPasswordTest, AMixedCasePasswordFromTheConfigurationIsAnsweredInItsCase) {
+  ScratchDirectory dir;
+  dir.Write(kConfigurationFileName,
+            "PORT=5\nSPEED=9600\nDATABITS=8\nLINES=25\nDXBUF=100\nMONBUF=100\npassword = Kx7 pQ\n");
+  ColourTable colours;
+  FakeMemory memory;
+  ReadConfiguration(dir.path(), w.settings(), colours, MessageTable(), memory);
+  w.monitor.previousLine = MonitorLine("DB0ABC-5> 1 3 5 2 4");
+  w.line.AnswerPassword();
+  EXPECT_EQ(w.device->Accepted(), "K7Qxp\r");
 }
 
 TEST_F(AnswerPasswordTest, FourNumbersGiveFourCharacters) {

@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "dxcc/scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 #include "iota/iota_file.h"
 #include "ui/iota/iota_screen.h"
 #include "ui/ui_test_world.h"

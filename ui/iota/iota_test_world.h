@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dxcc/scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 #include "iota/iota_file.h"
 #include "ui/iota/iota_screen.h"
 #include "ui/iota/iota_texts.h"

@@ -26,7 +26,7 @@ TEST_P(LogBrowserTest, OpensOnTheLastPageWithTheCentreRowHighlighted) {
   w.WriteNumbered(1000);
   w.fake.console.PushKey(kKeyEsc);
   const CellBuffer before = w.cells();
-  LogBrowser(w.d(), w.station.Path(), LogName::Dx);
+  LogBrowser(w.d(), w.station.path(), LogName::Dx);
   const int h = GetParam() - 2, centre = (GetParam() - 1) / 2;
   EXPECT_EQ(RowText(w.Before(), 1, 0, 78), Row79(NumberedText(1000 - h + 1)));
   EXPECT_EQ(RowText(w.Before(), h, 0, 78), Row79(NumberedText(1000)));
@@ -46,7 +46,7 @@ TEST(LogBrowser, ShortLogShowsItsRecordsAndBlankRows) {
   LogScreenWorld w;
   w.WriteNumbered(5);
   w.fake.console.PushKey(kKeyEsc);
-  LogBrowser(w.d(), w.station.Path(), LogName::Dx);
+  LogBrowser(w.d(), w.station.path(), LogName::Dx);
   EXPECT_EQ(RowText(w.Before(), 5, 0, 78), Row79(NumberedText(5)));
   EXPECT_EQ(AttrAt(w.Before(), 5, 0), w.colours.Attribute(kVidInv));
   for (int r = 6; r <= 23; ++r) EXPECT_EQ(RowText(w.Before(), r, 0, 78), std::string(79, ' ')) << r;
@@ -61,7 +61,7 @@ TEST(LogBrowser, KeysAtTheEndsDoNothingAndScrollingPastTheCacheReloadsIt) {
   w.fake.console.PushKey(kKeyPgUp);
   for (int i = 0; i < 130; ++i) w.fake.console.PushKey(kKeyDown);
   w.fake.console.PushKey(kKeyEsc);
-  LogBrowser(w.d(), w.station.Path(), LogName::Dx);
+  LogBrowser(w.d(), w.station.path(), LogName::Dx);
   // After Home the three Ups and PgUp leave the screen exactly as it was.
   const std::size_t afterHome = w.seen.size() - 1 - 130 - 4;
   for (std::size_t i = 1; i <= 4; ++i) EXPECT_EQ(w.seen[afterHome + i], w.seen[afterHome]);
@@ -78,7 +78,7 @@ TEST(LogBrowser, MarkTwiceLeavesABlankInColumn69) {
   w.fake.console.PushKey(kKeyF3);
   w.fake.console.PushKey(kKeyF3);
   w.fake.console.PushKey(kKeyEsc);
-  LogBrowser(w.d(), w.station.Path(), LogName::Dx);
+  LogBrowser(w.d(), w.station.path(), LogName::Dx);
   // The highlighted record is number 19 (row 12 of records 8-30).
   EXPECT_EQ(RowText(w.Before(1), 12, 68, 68), " ");
   EXPECT_EQ(RowText(w.Before(), 12, 68, 68), "^");
@@ -97,7 +97,7 @@ TEST(LogBrowser, PurgeOfTwoMarkedRecordsKeepsTheFullLogAsBak) {
   w.fake.console.PushKey(kKeyF4);
   w.fake.console.PushText("y");
   w.fake.console.PushKey(kKeyEsc, LogScreenWorld::kAfterNoticeMs);
-  LogBrowser(w.d(), w.station.Path(), LogName::Dx);
+  LogBrowser(w.d(), w.station.path(), LogName::Dx);
   // The .BAK is the whole log as it was before the purge, marks and all.
   const std::string backup = ReadFileBytes(w.Bak());
   ASSERT_EQ(backup.size(), full.size());
@@ -121,7 +121,7 @@ TEST(LogBrowser, PurgeWithNothingMarkedAndNoAnswerChangesNothing) {
   w.fake.console.PushKey(kKeyF4);
   w.fake.console.PushText("y");
   w.fake.console.PushKey(kKeyEsc, LogScreenWorld::kAfterNoticeMs);
-  LogBrowser(w.d(), w.station.Path(), LogName::Dx);
+  LogBrowser(w.d(), w.station.path(), LogName::Dx);
   EXPECT_EQ(ReadFileBytes(w.Dat()), full);
   EXPECT_EQ(ReadFileBytes(w.Bak()), full);
 }
@@ -133,7 +133,7 @@ TEST(LogBrowser, TrimOnTheLastRecordLeavesAnEmptyLogAndEmptyRows) {
   w.fake.console.PushKey(kKeyF5);
   w.fake.console.PushText("Y");
   w.fake.console.PushKey(kKeyEsc, LogScreenWorld::kAfterNoticeMs);
-  LogBrowser(w.d(), w.station.Path(), LogName::Dx);
+  LogBrowser(w.d(), w.station.path(), LogName::Dx);
   EXPECT_EQ(std::filesystem::file_size(w.Dat()), 0u);
   EXPECT_EQ(std::filesystem::file_size(w.Bak()), 30u * 80);
   for (int r = 1; r <= 23; ++r) EXPECT_EQ(RowText(w.Before(), r, 0, 78), std::string(79, ' ')) << r;
@@ -145,7 +145,7 @@ TEST(LogBrowser, BrokenTailIsDroppedAndTheNoticeSaysSo) {
   w.fake.console.PushKey(kKeyF4);
   w.fake.console.PushText("y");
   w.fake.console.PushKey(kKeyEsc, LogScreenWorld::kAfterNoticeMs);
-  LogBrowser(w.d(), w.station.Path(), LogName::Dx);
+  LogBrowser(w.d(), w.station.path(), LogName::Dx);
   EXPECT_EQ(std::filesystem::file_size(w.Dat()), 160u);
   EXPECT_TRUE(w.SeenAnywhere("A broken last record was dropped."));
 }
@@ -161,7 +161,7 @@ TEST(LogBrowser, EditorTypesOverTheLastColumnAndSavesAfterYes) {
   w.fake.console.PushKey(kKeyEnter);
   w.fake.console.PushText("y");
   w.fake.console.PushKey(kKeyEsc);
-  LogBrowser(w.d(), w.station.Path(), LogName::Dx);
+  LogBrowser(w.d(), w.station.path(), LogName::Dx);
   std::string want = NumberedText(19);
   want[0] = '7';
   want[78] = 'Z';
@@ -179,7 +179,7 @@ TEST(LogBrowser, DoubleClickEditsFromTheClickedColumnAndEscCancels) {
   w.fake.console.PushText("abc");
   w.fake.console.PushKey(kKeyEsc);
   w.fake.console.PushKey(kKeyEsc);
-  LogBrowser(w.d(), w.station.Path(), LogName::Dx);
+  LogBrowser(w.d(), w.station.path(), LogName::Dx);
   // Typed from column 41 on the clicked row, then cancelled.
   EXPECT_EQ(RowText(w.Before(1), 5, 40, 42), "abc");
   EXPECT_EQ(RowText(w.Before(), 5, 0, 78), Row79(NumberedText(12)));
@@ -191,10 +191,10 @@ TEST(LogBrowser, StatusLineZonesAndTheRightButton) {
   w.WriteNumbered(30);
   w.fake.console.PushClick(33, 24);  // F3:MARK
   w.fake.console.PushClick(78, 24);  // Exit:Esc
-  LogBrowser(w.d(), w.station.Path(), LogName::Dx);
+  LogBrowser(w.d(), w.station.path(), LogName::Dx);
   EXPECT_EQ(ReadFileBytes(w.Dat())[18 * 80 + 69], '^');
   w.fake.console.PushMouse(kMousePress, kMouseRight, 10, 10);
-  LogBrowser(w.d(), w.station.Path(), LogName::Dx);
+  LogBrowser(w.d(), w.station.path(), LogName::Dx);
   EXPECT_EQ(w.fake.console.ScriptedEvents(), 0u);
 }
 
@@ -204,7 +204,7 @@ TEST(LogBrowser, ScrollBarJumpAndArrow) {
   w.fake.console.PushMouse(kMousePress, kMouseLeft, 79, 12);
   w.fake.console.PushMouse(kMousePress, kMouseLeft, 79, 1);
   w.fake.console.PushKey(kKeyEsc);
-  LogBrowser(w.d(), w.station.Path(), LogName::Dx);
+  LogBrowser(w.d(), w.station.path(), LogName::Dx);
   // The jump highlights record 525 with the thumb on the clicked row.
   EXPECT_EQ(RowText(w.Before(1), 12, 0, 78), Row79(NumberedText(525)));
   EXPECT_EQ(w.Before(1).At(12, 79).ch, 0xFE);
@@ -245,7 +245,7 @@ TEST(LogBrowser, ControlBytesAreDrawnAsGlyphsAndLongLengthBytesAs79Characters) {
   record[0] = 250;
   std::ofstream(w.Dat(), std::ios::binary).write(reinterpret_cast<const char*>(record.data()), 80);
   w.fake.console.PushKey(kKeyEsc);
-  LogBrowser(w.d(), w.station.Path(), LogName::Dx);
+  LogBrowser(w.d(), w.station.path(), LogName::Dx);
   const CellBuffer& screen = w.Before();
   EXPECT_EQ(screen.At(1, 4).ch, 0x07);
   EXPECT_EQ(screen.At(1, 78).ch, 'z');
@@ -255,18 +255,18 @@ TEST(LogBrowser, ControlBytesAreDrawnAsGlyphsAndLongLengthBytesAs79Characters) {
 TEST(LogBrowser, NoticesForDiskOffAMissingLogAndAnEmptyOne) {
   LogScreenWorld w;
   const CellBuffer before = w.cells();
-  LogBrowser(w.d(), w.station.Path(), LogName::Dx);  // no DXINFO.DAT
+  LogBrowser(w.d(), w.station.path(), LogName::Dx);  // no DXINFO.DAT
   EXPECT_TRUE(w.SeenAnywhere("The log file cannot be read:"));
   EXPECT_EQ(w.cells(), before);
   w.seen.clear();
-  WriteLogFile(w.station.Path() / "WWVINFO.DAT", {});
-  LogBrowser(w.d(), w.station.Path(), LogName::Wwv);
+  WriteLogFile(w.station.path() / "WWVINFO.DAT", {});
+  LogBrowser(w.d(), w.station.path(), LogName::Wwv);
   EXPECT_TRUE(w.SeenAnywhere("No reports in the log WWVINFO.DAT yet."));
   EXPECT_EQ(w.cells(), before);
   w.seen.clear();
   w.WriteNumbered(3);
   w.settings.diskOn = false;
-  LogBrowser(w.d(), w.station.Path(), LogName::Dx);
+  LogBrowser(w.d(), w.station.path(), LogName::Dx);
   EXPECT_TRUE(w.SeenAnywhere("logging is off (DISK=0) or the file is missing."));
   EXPECT_EQ(w.cells(), before);
 }
@@ -282,7 +282,7 @@ TEST(LogBrowser, LogShortenedFromOutsideShowsTheReasonAndCloses) {
     w.seen.push_back(w.cells());
   };
   w.fake.console.PushKey(kKeyHome);  // needs records the cache does not hold
-  LogBrowser(w.d(), w.station.Path(), LogName::Dx);
+  LogBrowser(w.d(), w.station.path(), LogName::Dx);
   EXPECT_TRUE(w.SeenAnywhere("Log file unchanged: cannot read DXINFO.DAT: the file has been shortened"));
   EXPECT_EQ(w.cells(), before);
   EXPECT_EQ(w.d().screenState, ScreenState::Receive);
@@ -293,7 +293,7 @@ TEST(LogBrowser, ShutdownWithTheBrowserOpenClosesIt) {
   w.WriteNumbered(30);
   w.fake.signals.RequestShutdown();
   const CellBuffer before = w.cells();
-  LogBrowser(w.d(), w.station.Path(), LogName::Dx);
+  LogBrowser(w.d(), w.station.path(), LogName::Dx);
   EXPECT_EQ(w.cells(), before);
 }
 

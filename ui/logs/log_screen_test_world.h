@@ -6,15 +6,15 @@
 
 #include "config/language_file.h"
 #include "spots/logs/log_test_records.h"
-#include "spots/test_temp_dir.h"
+#include "tests/support/scratch_directory.h"
 #include "ui/ui_test_world.h"
 
 namespace korval::testing {
 
 struct LogScreenWorld : UiWorld {
   explicit LogScreenWorld(int lines = 25) : UiWorld(lines) {
-    std::filesystem::copy_file(std::filesystem::path(KORVAL_DATA_DIR) / "MESSAGES.ENG", station.Path() / "MESSAGES.ENG");
-    messages = LoadMessages(station.Path());
+    std::filesystem::copy_file(std::filesystem::path(KORVAL_DATA_DIR) / "MESSAGES.ENG", station.path() / "MESSAGES.ENG");
+    messages = LoadMessages(station.path());
     display->LoadAnswerKeys();
     settings.diskOn = true;
     settings.soundOn = false;
@@ -27,8 +27,8 @@ struct LogScreenWorld : UiWorld {
     };
   }
 
-  std::filesystem::path Dat() const { return station.Path() / "DXINFO.DAT"; }
-  std::filesystem::path Bak() const { return station.Path() / "DXINFO.BAK"; }
+  std::filesystem::path Dat() const { return station.path() / "DXINFO.DAT"; }
+  std::filesystem::path Bak() const { return station.path() / "DXINFO.BAK"; }
 
   void WriteNumbered(int n) {
     std::vector<std::string> texts;
@@ -50,7 +50,7 @@ struct LogScreenWorld : UiWorld {
   // Keys that must come after a notice's timed wait (which drops the keys typed before it ends).
   static constexpr uint64_t kAfterNoticeMs = 5000;
 
-  TestTempDir station;
+  ScratchDirectory station;
   std::vector<CellBuffer> seen;
 };
 

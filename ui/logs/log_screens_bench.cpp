@@ -15,7 +15,7 @@
 #include "spots/logs/log_test_records.h"
 #include "spots/logs/record_cache.h"
 #include "spots/logs/show_query.h"
-#include "spots/test_temp_dir.h"
+#include "tests/support/scratch_directory.h"
 #include "ui/logs/log_browser.h"
 #include "ui/ui_test_world.h"
 
@@ -137,10 +137,10 @@ void PurgeFigures(const std::filesystem::path& dir, int64_t records) {
 }  // namespace korval
 
 int main() {
-  korval::TestTempDir dir;
-  korval::BrowserFigures(dir.Path());
-  korval::QueryFigures(dir.Path());
-  korval::PurgeFigures(dir.Path(), 100'000);
-  korval::PurgeFigures(dir.Path(), 1'000'000);
+  korval::ScratchDirectory dir;
+  korval::BrowserFigures(dir.path());
+  korval::QueryFigures(dir.path());
+  korval::PurgeFigures(dir.path(), 100'000);
+  korval::PurgeFigures(dir.path(), 1'000'000);
   return 0;
 }

@@ -29,7 +29,7 @@ TEST_F(ShowQueryTest, CallsignQueryListsItsSpotsNewestFirst) {
   const CellBuffer before = w.cells();
   w.fake.console.PushText("k1abc\r");
   w.fake.console.PushKey(kKeyEsc);
-  ShowQuery(w.d(), w.station.Path(), 1);
+  ShowQuery(w.d(), w.station.path(), 1);
   EXPECT_TRUE(w.SeenAnywhere("Callsign to look for (* as wildcard):"));
   EXPECT_EQ(RowText(w.Before(), 1, 0, 78), texts[299]);
   EXPECT_EQ(RowText(w.Before(), 6, 0, 78), texts[49]);
@@ -44,7 +44,7 @@ TEST_F(ShowQueryTest, EscAtThePromptLeavesTheScreenAsItWas) {
   const CellBuffer before = w.cells();
   w.fake.console.PushText("K1");
   w.fake.console.PushKey(kKeyEsc);
-  ShowQuery(w.d(), w.station.Path(), 1);
+  ShowQuery(w.d(), w.station.path(), 1);
   EXPECT_EQ(w.cells(), before);
 }
 
@@ -52,7 +52,7 @@ TEST_F(ShowQueryTest, BandInputInNoBandIsAskedAgain) {
   w.fake.console.PushText("5\r");
   w.fake.console.PushText("7\r");
   w.fake.console.PushKey(kKeyEsc);
-  ShowQuery(w.d(), w.station.Path(), 2);
+  ShowQuery(w.d(), w.station.path(), 2);
   // The newest 40 m spot first: record 300.
   EXPECT_EQ(RowText(w.Before(), 1, 0, 78), texts[299]);
   EXPECT_EQ(RowText(w.Before(), 2, 0, 78), texts[297]);
@@ -63,14 +63,14 @@ TEST_F(ShowQueryTest, CommentQueryInLowerCaseAndPagesWithEnter) {
   w.fake.console.PushText("cq\r");
   w.fake.console.PushText("\r");
   w.fake.console.PushClick(78, 24);  // the Esc zone
-  ShowQuery(w.d(), w.station.Path(), 3);
+  ShowQuery(w.d(), w.station.path(), 3);
   // Second page: the 24th newest "cq" spot first.
   EXPECT_EQ(RowText(w.Before(), 1, 0, 78), texts[299 - 24]);
 }
 
 TEST_F(ShowQueryTest, NoMatchShowsTheNotice) {
   w.fake.console.PushText("zz9zz\r");
-  ShowQuery(w.d(), w.station.Path(), 4);
+  ShowQuery(w.d(), w.station.path(), 4);
   EXPECT_TRUE(w.SeenAnywhere("No matching entries found."));
 }
 
@@ -81,16 +81,16 @@ TEST_F(ShowQueryTest, ExactlyOnePageOfMatchesEndsAfterEnter) {
   WriteLogFile(w.Dat(), page);
   w.fake.console.PushText("VK0*\r");
   w.fake.console.PushText("\r");  // no further events: the query must end here
-  ShowQuery(w.d(), w.station.Path(), 1);
+  ShowQuery(w.d(), w.station.path(), 1);
   EXPECT_EQ(w.fake.console.ScriptedEvents(), 0u);
 }
 
 TEST_F(ShowQueryTest, EmptyLogAndDiskOff) {
   WriteLogFile(w.Dat(), {});
-  ShowQuery(w.d(), w.station.Path(), 1);
+  ShowQuery(w.d(), w.station.path(), 1);
   EXPECT_TRUE(w.SeenAnywhere("No spots in the log DXINFO.DAT yet."));
   w.settings.diskOn = false;
-  ShowQuery(w.d(), w.station.Path(), 1);
+  ShowQuery(w.d(), w.station.path(), 1);
   EXPECT_TRUE(w.SeenAnywhere("logging is off (DISK=0) or the file is missing."));
 }
 

@@ -1,12 +1,14 @@
 #pragma once
-// Tests only: a fresh, empty station directory under the system's temporary directory, removed
-// with everything in it when the object goes; plus small file helpers.
+// Tests only: a fresh, empty directory of its own under the system's temporary directory (a
+// station directory, a scratch area), removed with everything in it when the object goes; plus
+// small file helpers. The one temporary-directory helper of every test.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace korval {
 

@@ -1,0 +1,15 @@
+#pragma once
+// Files the program creates for itself (MESSAGES.TXT from MESSAGES.ENG, a fresh IOTA.DAT) appear
+// whole or not at all: a kill or a full disk in the middle of the writing must not leave a short
+// file behind that every later start refuses.
+#include <filesystem>
+#include <string_view>
+
+namespace korval {
+
+// Writes `bytes` under a temporary name in the directory of `file` (the name with the extension
+// ".NEW", as a database save uses it), flushes them to the disk and renames the result to `file`.
+// False when any step failed; the temporary file is then removed and `file` untouched.
+bool CreateWholeFile(const std::filesystem::path& file, std::string_view bytes);
+
+}  // namespace korval
