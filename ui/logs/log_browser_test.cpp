@@ -221,7 +221,7 @@ TEST(LogBrowser, ThumbDragFollowsThePointerAndKeepsTheKeysTypedMeanwhile) {
   w.fake.console.PushMouse(kMouseMove, kMouseLeft, 79, 22);
   w.fake.console.PushMouse(kMouseRelease, kMouseLeft, 79, 22);
   w.fake.console.PushKey(kKeyEsc);
-  LogBrowser(w.d(), w.station.Path(), LogName::Dx);
+  LogBrowser(w.d(), w.station.path(), LogName::Dx);
   // Row 6: record (6 - 1.5) x 1000 / 20 = 225 highlighted, the thumb under the pointer; row 22:
   // the last record on the last row.
   bool sawRow6 = false, sawLast = false;
