@@ -22,8 +22,8 @@ inline constexpr int kPrinting = 113;
 inline constexpr int kReportTitle = 115;
 
 // Added texts: a full table, a report that could not be written, a save that failed.
-inline constexpr int kTableFull = 120;
-inline constexpr int kReportNotWritten = 121;
-inline constexpr int kTableNotSaved = 122;
+inline constexpr int kTableFull = 116;
+inline constexpr int kReportNotWritten = 117;
+inline constexpr int kTableNotSaved = 118;
 
 }  // namespace korval::dxcc_messages

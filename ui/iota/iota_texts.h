@@ -9,6 +9,6 @@ constexpr int kWorkedLabel = 91;
 constexpr int kConfirmedLabel = 92;
 constexpr int kGotoPrompt = 94;
 constexpr int kStatisticsTitle = 95;
-constexpr int kSaveFailed = 125;        // IOTA.DAT could not be written
+constexpr int kSaveFailed = 119;        // IOTA.DAT could not be written
 
 }  // namespace korval::iota_texts
