@@ -176,6 +176,7 @@ void FileSendStep(Program& program) { program.fileSend->SendStep(); }
 bool ReceiveBytes(Program& program) {
   TncLink& link = *program.link;
   if (link.BytesWaiting() == 0) return false;
+  program.recogniser->BeginTurn();
   MonitorWindow& monitor = *program.monitor;
   if (program.Connected() && !monitor.BurstOpen()) monitor.OpenMonitorBurst();
   // A burst is taken whole, but no more than one ring's worth per pass: a network node can send

@@ -34,6 +34,9 @@ class LineRecogniser {
   // The date the clock refresh last read: spots and WWV reports of the user format carry it.
   void SetCurrentDate(const LocalDateTime& today) { today_ = today; }
 
+  // A new main-loop turn: the logs look at their paths again before the turn's first record.
+  void BeginTurn() { logs_.BeginTurn(); }
+
   // One received character, in both modes (after the monitor window has shown it).
   void FeedCharacter(uint8_t ch);
 

@@ -1,6 +1,7 @@
 #include "spots/log_files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -43,6 +44,9 @@ void EnsureLog(const std::filesystem::path& path, const MessageTable& messages, 
   throw StartupStop(messages[message]);
 }
 
+// How many times a log was written anew in this process.
+std::atomic<uint64_t> logReplacements{0};
+
 std::string Failure(const std::filesystem::path& path, const char* what, int error) {
   return std::string("cannot ") + what + " " + path.filename().string() + ": " + std::strerror(error);
 }
@@ -68,7 +72,9 @@ void OpenLogFiles(const std::filesystem::path& dir, const MessageTable& messages
   if (wwvOn) EnsureLog(dir / kWwvLogName, messages, kWwvLogCreateMessage);
 }
 
-LogFiles::LogFiles(std::filesystem::path dir) {
+void NoteLogReplaced() { logReplacements.fetch_add(1, std::memory_order_relaxed); }
+
+LogFiles::LogFiles(std::filesystem::path dir) : replacementsSeen_(logReplacements.load(std::memory_order_relaxed)) {
   dx_.path = dir / kDxLogName;
   wwv_.path = dir / kWwvLogName;
 }
@@ -84,41 +90,64 @@ void LogFiles::Drop(OpenLog& log) {
 }
 
 LogAppendResult LogFiles::Append(LineKind kind, std::string_view logLine) {
+  const uint64_t replacements = logReplacements.load(std::memory_order_relaxed);
+  if (replacements != replacementsSeen_) {
+    replacementsSeen_ = replacements;
+    Drop(dx_);
+    Drop(wwv_);
+  }
   if (IsSpotKind(kind)) return AppendTo(dx_, logLine);
   if (IsWwvKind(kind)) return AppendTo(wwv_, logLine);
   return LogAppendResult::NotLogged;
 }
 
-LogAppendResult LogFiles::AppendTo(OpenLog& log, std::string_view logLine) {
+bool LogFiles::CheckPath(OpenLog& log) {
   struct stat atPath {};
   if (::stat(log.path.c_str(), &atPath) != 0) {
-    // Deleted or moved away: not silently recreated, as an open of a missing log would fail.
+    Drop(log);  // deleted or moved away: not silently recreated, as an open of a missing log would fail
+    return false;
+  }
+  if (log.fd < 0) return true;
+  if (atPath.st_dev != log.device || atPath.st_ino != log.inode || atPath.st_mode != log.mode ||
+      atPath.st_uid != log.owner || atPath.st_gid != log.group) {
+    Drop(log);  // another file stands there now, or this one may no longer be ours to write
+    return true;
+  }
+  log.size = static_cast<int64_t>(atPath.st_size);  // another writer may have added to it
+  return true;
+}
+
+bool LogFiles::OpenAnew(OpenLog& log) {
+  // No O_CREAT: the log must exist.
+  log.fd = ::open(log.path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  struct stat opened {};
+  if (log.fd < 0 || ::fstat(log.fd, &opened) != 0) {
     Drop(log);
+    return false;
+  }
+  log.device = opened.st_dev;
+  log.inode = opened.st_ino;
+  log.mode = opened.st_mode;
+  log.owner = opened.st_uid;
+  log.group = opened.st_gid;
+  log.size = static_cast<int64_t>(opened.st_size);
+  return true;
+}
+
+LogAppendResult LogFiles::AppendTo(OpenLog& log, std::string_view logLine) {
+  const bool present = !log.checkDue || CheckPath(log);
+  log.checkDue = false;
+  if (!present || (log.fd < 0 && !OpenAnew(log))) {
     log.failing = true;
     return LogAppendResult::OpenFailed;
   }
-  if (log.fd >= 0 && (atPath.st_dev != log.device || atPath.st_ino != log.inode || atPath.st_mode != log.mode ||
-                      atPath.st_uid != log.owner || atPath.st_gid != log.group)) {
-    Drop(log);  // another file stands there now, or this one may no longer be ours to write
-  }
-  if (log.fd < 0) {
-    // No O_CREAT: the log must exist.
-    log.fd = ::open(log.path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (log.fd < 0 || ::fstat(log.fd, &atPath) != 0) {
-      Drop(log);
-      log.failing = true;
-      return LogAppendResult::OpenFailed;
-    }
-    log.device = atPath.st_dev;
-    log.inode = atPath.st_ino;
-    log.mode = atPath.st_mode;
-    log.owner = atPath.st_uid;
-    log.group = atPath.st_gid;
-  }
   // After the last whole record: a torn record left by an earlier crash is cut off first.
-  const auto size = static_cast<off_t>(atPath.st_size);
-  const off_t whole = size / static_cast<off_t>(kLogRecordSize) * static_cast<off_t>(kLogRecordSize);
-  if (whole != size && ::ftruncate(log.fd, whole) != 0) throw LogWriteError(Failure(log.path, "write to", errno));
+  const auto whole = static_cast<off_t>(log.size / static_cast<int64_t>(kLogRecordSize) *
+                                        static_cast<int64_t>(kLogRecordSize));
+  if (whole != log.size) {
+    if (::ftruncate(log.fd, whole) != 0) throw LogWriteError(Failure(log.path, "write to", errno));
+    log.size = whole;
+  }
 
   const LogRecord record = MakeLogRecord(logLine);
   ssize_t put = -1;
@@ -126,6 +155,7 @@ LogAppendResult LogFiles::AppendTo(OpenLog& log, std::string_view logLine) {
     put = ::write(log.fd, record.data(), record.size());
   } while (put < 0 && errno == EINTR);
   if (put == static_cast<ssize_t>(record.size())) {
+    log.size += static_cast<int64_t>(record.size());
     log.failing = false;
     return LogAppendResult::Written;
   }

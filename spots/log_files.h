@@ -45,17 +45,26 @@ enum class LogAppendResult {
   OpenFailed,  // the log could not be opened: the line is not logged
 };
 
+// Said by whatever writes a log anew in this process (the log browser's purge and trim): every
+// LogFiles opens its logs again before its next write.
+void NoteLogReplaced();
+
 // The two logs, each kept open for appending between records. Every record is one write of its
 // 80 bytes, so the file is whole after every spot and the log browser may read or rewrite it
-// between two spots. Before each write the log's path is compared with the open descriptor: a
-// log deleted or moved away counts as one that cannot be opened, a replaced one (the browser's
-// rewrite) is opened anew, and so is one whose permissions changed.
+// between two spots. Before the first write of each main-loop turn the log's path is compared
+// with the open descriptor: a log deleted or moved away counts as one that cannot be opened, a
+// replaced one is opened anew, and so is one whose permissions changed. A burst of spots in one
+// turn thus costs one stat(), not one per record; a rewrite in this process (NoteLogReplaced)
+// is never left to that check.
 class LogFiles {
  public:
   explicit LogFiles(std::filesystem::path dir);
   ~LogFiles();
   LogFiles(const LogFiles&) = delete;
   LogFiles& operator=(const LogFiles&) = delete;
+
+  // A new main-loop turn: the files may have been changed by others since the last write.
+  void BeginTurn() { dx_.checkDue = wwv_.checkDue = true; }
 
   // Writes the record after the last whole record of the kind's log. Throws LogWriteError when
   // the write fails; the log then keeps the records it had.
@@ -70,13 +79,19 @@ class LogFiles {
     int fd = -1;
     uint64_t device = 0, inode = 0;
     uint32_t mode = 0, owner = 0, group = 0;
+    int64_t size = 0;  // the file's length as our writes left it
     bool failing = false;
+    bool checkDue = true;
   };
-  static LogAppendResult AppendTo(OpenLog& log, std::string_view logLine);
+  LogAppendResult AppendTo(OpenLog& log, std::string_view logLine);
+  // Compares the path with the open descriptor; false when nothing stands at the path.
+  static bool CheckPath(OpenLog& log);
+  static bool OpenAnew(OpenLog& log);
   static void Drop(OpenLog& log);
 
   OpenLog dx_;
   OpenLog wwv_;
+  uint64_t replacementsSeen_;
 };
 
 }  // namespace korval

@@ -116,11 +116,13 @@ TEST(LogFilesTest, ALogDeletedMovedOrReplacedBetweenTwoSpotsIsSeenBeforeTheNextW
   ASSERT_EQ(logs.Append(LineKind::SpotUser, "one"), LogAppendResult::Written);
 
   std::filesystem::remove(log);
+  logs.BeginTurn();
   EXPECT_EQ(logs.Append(LineKind::SpotUser, "two"), LogAppendResult::OpenFailed);
   EXPECT_TRUE(logs.NotWriting());
   EXPECT_FALSE(std::filesystem::exists(log));
 
   std::ofstream(log, std::ios::binary).flush();  // a new, empty log (as the browser leaves it)
+  logs.BeginTurn();
   EXPECT_EQ(logs.Append(LineKind::SpotUser, "three"), LogAppendResult::Written);
   EXPECT_FALSE(logs.NotWriting());
 
@@ -128,6 +130,7 @@ TEST(LogFilesTest, ALogDeletedMovedOrReplacedBetweenTwoSpotsIsSeenBeforeTheNextW
   std::filesystem::rename(log, dir.path() / "DXINFO.BAK");
   const LogRecord copied = MakeLogRecord("copied");
   std::ofstream(log, std::ios::binary) << std::string(copied.begin(), copied.end());
+  logs.BeginTurn();
   EXPECT_EQ(logs.Append(LineKind::SpotUser, "four"), LogAppendResult::Written);
   const std::string now = Contents(log);
   ASSERT_EQ(now.size(), 2 * kLogRecordSize);
@@ -135,6 +138,7 @@ TEST(LogFilesTest, ALogDeletedMovedOrReplacedBetweenTwoSpotsIsSeenBeforeTheNextW
   EXPECT_EQ(Contents(dir.path() / "DXINFO.BAK").size(), kLogRecordSize);
 
   std::filesystem::rename(log, moved);
+  logs.BeginTurn();
   EXPECT_EQ(logs.Append(LineKind::SpotUser, "five"), LogAppendResult::OpenFailed);
   EXPECT_EQ(Contents(moved).size(), 2 * kLogRecordSize) << "a moved log is not written behind the user's back";
 }
@@ -147,10 +151,46 @@ TEST(LogFilesTest, ALogMadeReadOnlyIsOpenedAnewAndSoNotWritten) {
   LogFiles logs(dir.path());
   ASSERT_EQ(logs.Append(LineKind::SpotUser, "one"), LogAppendResult::Written);
   std::filesystem::permissions(log, std::filesystem::perms::owner_read);
+  logs.BeginTurn();
   EXPECT_EQ(logs.Append(LineKind::SpotUser, "two"), LogAppendResult::OpenFailed);
   std::filesystem::permissions(log, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  logs.BeginTurn();
   EXPECT_EQ(logs.Append(LineKind::SpotUser, "three"), LogAppendResult::Written);
   EXPECT_EQ(Contents(log).size(), 2 * kLogRecordSize);
+}
+
+// Within one turn the path is not looked at again: a burst costs one stat(), and the records of
+// the turn go to the file that was the log when the turn began.
+TEST(LogFilesTest, ThePathIsComparedOncePerTurnBeforeItsFirstWrite) {
+  ScratchDirectory dir;
+  const std::filesystem::path log = dir.path() / kDxLogName;
+  const std::filesystem::path moved = dir.path() / "elsewhere.dat";
+  OpenLogFiles(dir.path(), Messages(), false);
+  LogFiles logs(dir.path());
+  logs.BeginTurn();
+  ASSERT_EQ(logs.Append(LineKind::SpotUser, "one"), LogAppendResult::Written);
+  std::filesystem::rename(log, moved);
+  EXPECT_EQ(logs.Append(LineKind::SpotUser, "two"), LogAppendResult::Written) << "same turn: no look";
+  EXPECT_EQ(Contents(moved).size(), 2 * kLogRecordSize);
+  logs.BeginTurn();
+  EXPECT_EQ(logs.Append(LineKind::SpotUser, "three"), LogAppendResult::OpenFailed);
+  EXPECT_EQ(Contents(moved).size(), 2 * kLogRecordSize);
+}
+
+// A rewrite by this process is told directly: the next record goes to the new file even within
+// the turn, before any look at the path.
+TEST(LogFilesTest, AReplacementToldByThisProcessIsOpenedAtTheNextWrite) {
+  ScratchDirectory dir;
+  const std::filesystem::path log = dir.path() / kDxLogName;
+  OpenLogFiles(dir.path(), Messages(), false);
+  LogFiles logs(dir.path());
+  ASSERT_EQ(logs.Append(LineKind::SpotUser, "one"), LogAppendResult::Written);
+  std::filesystem::rename(log, dir.path() / "DXINFO.BAK");
+  std::ofstream(log, std::ios::binary).flush();
+  NoteLogReplaced();
+  ASSERT_EQ(logs.Append(LineKind::SpotUser, "two"), LogAppendResult::Written);
+  EXPECT_EQ(Contents(log).size(), kLogRecordSize);
+  EXPECT_EQ(Contents(dir.path() / "DXINFO.BAK").size(), kLogRecordSize);
 }
 
 TEST(LogFilesTest, FailingWriteIsReportedNotPassedOffAsWritten) {
