@@ -20,6 +20,9 @@ constexpr uint8_t kSoundOffIndicator = 'O';
 constexpr int kAlarmLevels = 4;
 constexpr int kMsPerMinute = 60000;
 constexpr int kScrollBarColumn = 80;
+// During a burst the screen goes out at most this often (about 60 times a second): presenting
+// costs as much as handling a few dozen spots.
+constexpr uint64_t kPresentIntervalMs = 16;
 
 using Action = LoopResult (*)(Program&);
 
@@ -167,6 +170,15 @@ void ShowLogAndLinkState(Program& program) {
   }
 }
 
+// What the user sees is never older than one interval, and the screen is current whenever the
+// stream pauses or the user is about to act on it.
+bool PresentDue(Program& program, bool active) {
+  Display& display = *program.display;
+  if (!active || display.MsSincePresent() >= kPresentIntervalMs) return true;
+  if (program.link->BytesWaiting() == 0) return true;
+  return display.EventWaiting();
+}
+
 }  // namespace
 
 void UpdateClock(Program& program) {
@@ -263,8 +275,7 @@ LoopResult MainLoopPass(Program& program, int waitMs) {
     ShutDown(program);
     return LoopResult::Quit;
   }
-  // The screen goes out once per turn, also while a stream of received bytes keeps every turn busy.
-  display.Flush();
+  if (PresentDue(program, active)) display.Flush();
   if (!active) {
     if (waitMs < 0) {
       const LocalDateTime now = program.platform.clock.Now();

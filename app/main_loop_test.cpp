@@ -395,5 +395,69 @@ TEST(UpdateClock, ANewMinuteRedrawsTheStatusLineForTheModeInForce) {
   EXPECT_EQ(program.display->screenState, ScreenState::Connected);
 }
 
+// A burst of received lines keeps every turn busy; the screen goes out at most every 16 ms of it,
+// when the stream pauses, and when a key waits, so what the user sees is never older than that.
+class PresentPacing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(run.Started());
+    Pass(run);  // idle: presented
+    for (int n = 0; n < kBurstSpots; ++n) run.tnc->Receive(SpotLine(n));
+  }
+  int Presents() const { return run.fake.console.PresentCount(); }
+  bool LastSpotPresented() const { return Contains(ScreenText(run.fake.console.Presented()), "DL299AB"); }
+
+  static constexpr int kBurstSpots = 300;  // several turns' worth
+  StationRun run;
+};
+
+TEST_F(PresentPacing, ABurstWithinOneIntervalIsPresentedOnceWhenItEnds) {
+  const int before = Presents();
+  int turns = 0;
+  while (!run.tnc->incoming.empty()) {
+    ASSERT_EQ(Presents(), before) << "turn " << turns;
+    Pass(run);
+    ++turns;
+  }
+  EXPECT_GT(turns, 3);
+  EXPECT_EQ(Presents(), before + 1);
+  EXPECT_TRUE(LastSpotPresented()) << ScreenText(run.fake.console.Presented());
+  EXPECT_EQ(run.fake.console.Presented(), run.program->display->screen().Cells());
+}
+
+TEST_F(PresentPacing, ALongBurstIsPresentedEvery16Ms) {
+  constexpr uint64_t kTurnMs = 6;
+  uint64_t lastPresentMs = run.fake.clock.MonotonicMs();
+  int presents = Presents();
+  while (!run.tnc->incoming.empty()) {
+    run.fake.clock.Advance(kTurnMs);
+    Pass(run);
+    const uint64_t now = run.fake.clock.MonotonicMs();
+    if (Presents() != presents) {
+      presents = Presents();
+      if (!run.tnc->incoming.empty()) {
+        EXPECT_GE(now - lastPresentMs, 16u);
+      }
+      lastPresentMs = now;
+    }
+    EXPECT_LT(now - lastPresentMs, 16u) << "the user sees a screen older than 16 ms";
+  }
+  EXPECT_TRUE(LastSpotPresented());
+}
+
+TEST_F(PresentPacing, AWaitingKeyIsMetByACurrentScreen) {
+  Pass(run);  // the burst has begun, not yet presented
+  const int before = Presents();
+  run.fake.console.PushKey(kKeyAltB);
+  run.fake.console.PushKey(kKeyAltB);
+  Pass(run);  // takes the first key; the second waits
+  ASSERT_FALSE(run.tnc->incoming.empty());
+  EXPECT_EQ(Presents(), before + 1);
+  EXPECT_EQ(run.fake.console.Presented(), run.program->display->screen().Cells());
+  EXPECT_EQ(run.program->settings.alarmLevel, 1) << "the waiting key is still to come";
+  Pass(run);
+  EXPECT_EQ(run.program->settings.alarmLevel, 2);
+}
+
 }  // namespace
 }  // namespace korval

@@ -260,9 +260,10 @@ TEST(Receiving, AStreamThatNeverPausesStillLetsTheKeyboardIn) {
   for (int i = 0; i < 200; ++i) run.tnc->Receive(kSpot);
   run.fake.console.PushKey(kKeyAltB);
   const int before = program.settings.alarmLevel;
+  run.fake.clock.Advance(16);
   MainLoopPass(program, 0);
   EXPECT_FALSE(run.tnc->incoming.empty());
-  // The busy pass still put what it drew on the terminal.
+  // The busy pass still put what it drew on the terminal, the last present being 16 ms old.
   EXPECT_EQ(RowText(run.fake.console.Presented(), 1, 0, 11), "DX de SQ5AM:");
   MainLoopPass(program, 0);
   EXPECT_EQ(program.settings.alarmLevel, (before + 1) % 4);

@@ -220,6 +220,13 @@ bool Display::WaitEvent(InputEvent& event, int timeoutMs) {
   }
 }
 
+bool Display::EventWaiting() {
+  InputEvent event;
+  if (!ReadEvent(event)) return false;
+  UnreadEvent(event);
+  return true;
+}
+
 void Display::WaitKeyOrTimeout(uint16_t milliseconds) {
   InputEvent event;
   while (ReadEvent(event)) {
@@ -354,6 +361,7 @@ void Display::WriteAt(int column, int row, std::string_view text) {
 
 void Display::Flush() {
   platform_.console.Present(screen_.Cells().Cells(), screen_.Rows(), screen_.Cursor());
+  lastPresentMs_ = platform_.clock.MonotonicMs();
 }
 
 }  // namespace korval

@@ -122,6 +122,8 @@ class Display {
   bool WaitEvent(InputEvent& event, int timeoutMs);
   // Puts back an event read too early (a key typed during a drag); ReadEvent returns it next.
   void UnreadEvent(const InputEvent& event) { unread_.push_back(event); }
+  // A key or mouse event waits for ReadEvent (which still returns it).
+  bool EventWaiting();
 
   void WaitKeyOrTimeout(uint16_t milliseconds);
   // Returns (and keeps in LastEvent) the key-down or button-down event that ended the wait.
@@ -158,6 +160,8 @@ class Display {
 
   // Presents the screen and the cursor to the console.
   void Flush();
+  // Time since the last Flush, on the monotonic clock.
+  uint64_t MsSincePresent() const { return platform_.clock.MonotonicMs() - lastPresentMs_; }
 
   // Rebuilds the answer keys from the yes and no letters (the constructor does it once).
   void LoadAnswerKeys();
@@ -195,6 +199,7 @@ class Display {
   std::array<uint8_t, 5> answerKeys_{};
   InputEvent lastEvent_;
   std::deque<InputEvent> unread_;
+  uint64_t lastPresentMs_ = 0;
 };
 
 }  // namespace korval
