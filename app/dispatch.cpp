@@ -1,5 +1,7 @@
 #include "app/dispatch.h"
 
+#include <algorithm>
+
 #include "dxcc/data_file_store.h"
 #include "dxcc/report_file.h"
 #include "ui/country_window.h"
@@ -173,9 +175,11 @@ void ScrollBarMouse(Program& program, const MouseEvent& mouse) {
 
 void FileSendStep(Program& program) { program.fileSend->SendStep(); }
 
+bool ReceivePending(Program& program) { return !program.received.Empty() || program.link->BytesWaiting() > 0; }
+
 bool ReceiveBytes(Program& program) {
   TncLink& link = *program.link;
-  if (link.BytesWaiting() == 0) return false;
+  if (!ReceivePending(program)) return false;
   program.recogniser->BeginTurn();
   MonitorWindow& monitor = *program.monitor;
   if (program.Connected() && !monitor.BurstOpen()) monitor.OpenMonitorBurst();
@@ -185,8 +189,15 @@ bool ReceiveBytes(Program& program) {
   const uint64_t tonesBefore = program.alarmSpeaker->TonesPlayed();
   // A line whose alarm sounded ends the drain too: alarms take seconds each, and a busy node
   // would otherwise keep Alt-G and Alt-B (the keys that quieten it) waiting for minutes.
-  while (budget-- > 0 && link.BytesWaiting() > 0 && program.alarmSpeaker->TonesPlayed() == tonesBefore) {
-    const uint8_t byte = link.ReadByte();
+  Program::ReceivedBlock& block = program.received;
+  for (; budget > 0 && program.alarmSpeaker->TonesPlayed() == tonesBefore; --budget) {
+    if (block.Empty()) {
+      // Taken in blocks: one call to the link per few hundred bytes instead of two per byte.
+      block.at = 0;
+      block.size = link.ReadBytes(block.bytes.data(), std::min(block.bytes.size(), budget));
+      if (block.size == 0) break;
+    }
+    const uint8_t byte = block.bytes[block.at++];
     if (program.Connected()) monitor.MonitorPutChar(byte);
     program.recogniser->FeedCharacter(byte);
     if (program.Connected()) monitor.ResumeMonitorBurst();

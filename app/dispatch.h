@@ -25,6 +25,8 @@ void FileSendStep(Program& program);
 // Every byte waiting in the receive ring: shown in connected mode, then to the line recogniser.
 // True when there were bytes.
 bool ReceiveBytes(Program& program);
+// Received bytes wait to be handed on.
+bool ReceivePending(Program& program);
 
 void EnterConnectedMode(Program& program);
 void LeaveConnectedMode(Program& program);

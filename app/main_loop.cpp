@@ -175,7 +175,7 @@ void ShowLogAndLinkState(Program& program) {
 bool PresentDue(Program& program, bool active) {
   Display& display = *program.display;
   if (!active || display.MsSincePresent() >= kPresentIntervalMs) return true;
-  if (program.link->BytesWaiting() == 0) return true;
+  if (!ReceivePending(program)) return true;
   return display.EventWaiting();
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // The composition root: one instance of every program-wide piece of state, built by StartUp in
 // its fixed order and handed by reference to the operations that act on it.
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -99,6 +102,14 @@ struct Program {
   TncDeviceFactory tncDevices;
   std::unique_ptr<TncLink> link;
   std::unique_ptr<TncSender> sender;
+  // Bytes taken from the link in one block and not yet handed on: an alarm ended the turn.
+  struct ReceivedBlock {
+    static constexpr std::size_t kSize = 512;
+    std::array<uint8_t, kSize> bytes{};
+    std::size_t at = 0;
+    std::size_t size = 0;
+    bool Empty() const { return at == size; }
+  } received;
 
   // Connected mode (else receive mode); the display keeps the flag for the primitives.
   bool Connected() const { return display && display->connectedMode; }

@@ -66,7 +66,7 @@ void SerialTnc::Close() {
 
 uint16_t SerialTnc::BytesWaiting() {
   std::lock_guard ringLock(ringMutex_);
-  return static_cast<uint16_t>(ring_.Count() + (lossNotice_.size() - lossNoticeAt_));
+  return static_cast<uint16_t>(WaitingLocked());
 }
 
 uint8_t SerialTnc::TakeLocked() {
@@ -93,6 +93,21 @@ uint8_t SerialTnc::TakeLocked() {
 uint8_t SerialTnc::ReadByte() {
   std::lock_guard ringLock(ringMutex_);
   const uint8_t byte = TakeLocked();
+  ReleaseFlowIfEmptyLocked();
+  return byte;
+}
+
+std::size_t SerialTnc::ReadBytes(uint8_t* out, std::size_t max) {
+  std::lock_guard ringLock(ringMutex_);
+  std::size_t n = 0;
+  while (n < max && WaitingLocked() > 0) {
+    out[n++] = TakeLocked();
+    ReleaseFlowIfEmptyLocked();
+  }
+  return n;
+}
+
+void SerialTnc::ReleaseFlowIfEmptyLocked() {
   if (!flowReleased_ && ring_.Count() == 0) {
     // Only an empty ring lets the TNC go on; sent while the ring is locked, so that the
     // reader cannot slip an XOFF in behind this XON.
@@ -103,7 +118,6 @@ uint8_t SerialTnc::ReadByte() {
     }
     flowReleased_ = true;
   }
-  return byte;
 }
 
 bool SerialTnc::SendByte(uint8_t byte) {

@@ -39,6 +39,7 @@ class SerialTnc : public TncDevice {
   void Close() override;
   uint16_t BytesWaiting() override;
   uint8_t ReadByte() override;
+  std::size_t ReadBytes(uint8_t* out, std::size_t max) override;
   bool SendByte(uint8_t byte) override;
   bool LinkDown() override { return lineLost_; }
 
@@ -52,6 +53,9 @@ class SerialTnc : public TncDevice {
   // The next byte for the main loop: a pending loss notice first, then the ring, refilled from
   // the store. Called with ringMutex_ held.
   uint8_t TakeLocked();
+  // After each byte taken: only an empty ring lets the TNC go on. Called with ringMutex_ held.
+  void ReleaseFlowIfEmptyLocked();
+  std::size_t WaitingLocked() const { return ring_.Count() + (lossNotice_.size() - lossNoticeAt_); }
   // Writes under lineMutex_; false when the device failed.
   bool WriteLine(uint8_t byte);
   bool WaitBeforeRetry();

@@ -227,6 +227,45 @@ TEST_F(SerialTncTest, SoftwareFlowSendsXoffForEveryByteFromTheMarkAndOneXonWhenE
   EXPECT_EQ(CountWritten(kXon), 2u);
 }
 
+// The main loop takes the ring in blocks: the store refills the ring behind every byte taken, and
+// the TNC is let go only with the last byte, exactly as byte by byte.
+TEST_F(SerialTncTest, ABlockReadKeepsTheOrderAndReleasesTheFlowOnlyWhenTheRingIsEmpty) {
+  OpenWith('H');
+  std::vector<uint8_t> bytes;
+  const std::size_t sent = kReceiveRingSize + 3000;
+  for (std::size_t i = 0; i < sent; ++i) bytes.push_back(static_cast<uint8_t>(i % 251));
+  InjectBytes(bytes);
+  Settle(static_cast<uint16_t>(kReceiveRingSize));
+  ASSERT_TRUE(WaitUntil([&] {
+    std::lock_guard lock(state_->mutex);
+    return state_->incoming.empty();
+  }));
+  std::vector<uint8_t> block(1000);
+  std::vector<uint8_t> read;
+  while (read.size() + block.size() < sent) {
+    ASSERT_EQ(tnc_.ReadBytes(block.data(), block.size()), block.size());
+    read.insert(read.end(), block.begin(), block.end());
+    EXPECT_FALSE(Rts()) << "bytes are left after " << read.size();
+  }
+  const std::size_t rest = sent - read.size();
+  ASSERT_EQ(tnc_.ReadBytes(block.data(), block.size()), rest) << "a block stops where the bytes end";
+  read.insert(read.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(rest));
+  EXPECT_TRUE(Rts());
+  EXPECT_EQ(read, bytes);
+  EXPECT_EQ(tnc_.ReadBytes(block.data(), block.size()), 0u);
+}
+
+TEST_F(SerialTncTest, ABlockReadSendsOneXonWithTheLastByte) {
+  OpenWith('S');
+  Inject(kReceiveHighWater + 5);
+  Settle(kReceiveHighWater + 5);
+  std::vector<uint8_t> block(kReceiveHighWater + 4);
+  ASSERT_EQ(tnc_.ReadBytes(block.data(), block.size()), block.size());
+  EXPECT_EQ(CountWritten(kXon), 1u) << "only the one of the opening";
+  ASSERT_EQ(tnc_.ReadBytes(block.data(), block.size()), 1u);
+  EXPECT_EQ(CountWritten(kXon), 2u);
+}
+
 TEST_F(SerialTncTest, SoftwareFlowObeysReceivedXoffAndXonAndNeverStoresThem) {
   OpenWith('S');
   InjectBytes({'a', kXoff, 'b'});

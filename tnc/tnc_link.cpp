@@ -46,6 +46,10 @@ uint16_t TncLink::BytesWaiting() { return open_ != nullptr ? open_->BytesWaiting
 
 uint8_t TncLink::ReadByte() { return open_ != nullptr ? open_->ReadByte() : 0; }
 
+std::size_t TncLink::ReadBytes(uint8_t* out, std::size_t max) {
+  return open_ != nullptr ? open_->ReadBytes(out, max) : 0;
+}
+
 void TncLink::SendByte(uint8_t byte) { lastSendOk_ = open_ != nullptr && open_->SendByte(byte); }
 
 }  // namespace korval

@@ -29,6 +29,7 @@ class TncLink {
   void CloseLink();
   uint16_t BytesWaiting();
   uint8_t ReadByte();
+  std::size_t ReadBytes(uint8_t* out, std::size_t max);
   void SendByte(uint8_t byte);
   bool LastSendOk() const { return lastSendOk_; }
   bool IsOpen() const { return open_ != nullptr; }

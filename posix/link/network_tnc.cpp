@@ -611,15 +611,35 @@ uint16_t NetworkTnc::BytesWaiting() {
   uint8_t byte = 0;
   if (!ring_.Full() && incoming_.Pop(byte)) {
     ring_.Store(byte);
-    if (ioWantsRoom_.load() && incoming_.Free() >= kResumeRoom) {
-      ioWantsRoom_.store(false);
-      WakeIo();
-    }
+    GiveRoom();
   }
   return static_cast<uint16_t>(ring_.Count());
 }
 
 uint8_t NetworkTnc::ReadByte() { return ring_.Take(); }
+
+std::size_t NetworkTnc::ReadBytes(uint8_t* out, std::size_t max) {
+  std::size_t n = 0;
+  uint8_t byte = 0;
+  bool popped = false;
+  while (n < max) {
+    if (!ring_.Full() && incoming_.Pop(byte)) {
+      ring_.Store(byte);
+      popped = true;
+    }
+    if (ring_.Count() == 0) break;
+    out[n++] = ring_.Take();
+  }
+  if (popped) GiveRoom();
+  return n;
+}
+
+void NetworkTnc::GiveRoom() {
+  if (ioWantsRoom_.load() && incoming_.Free() >= kResumeRoom) {
+    ioWantsRoom_.store(false);
+    WakeIo();
+  }
+}
 
 void NetworkTnc::QueueLocked(OutItem item) {
   if (!item.command) queuedBytes_ += item.bytes.size();

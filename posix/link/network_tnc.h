@@ -50,6 +50,7 @@ class NetworkTnc : public TncDevice {
   void Close() override;
   uint16_t BytesWaiting() override;
   uint8_t ReadByte() override;
+  std::size_t ReadBytes(uint8_t* out, std::size_t max) override;
   bool SendByte(uint8_t byte) override;
   bool LinkDown() override { return !linkUp_; }
 
@@ -63,6 +64,8 @@ class NetworkTnc : public TncDevice {
   };
 
   void QueueLocked(OutItem item);
+  // The network thread waits for room in incoming_: wake it once there is enough.
+  void GiveRoom();
   void WakeIo();
   void IoMain();
 

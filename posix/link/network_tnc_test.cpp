@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <regex>
@@ -53,8 +54,16 @@ class TncUser {
 
   bool Open() { return tnc.Open(LineSettings{}); }
 
+  // Blocks and single bytes by turns, as the main loop and the exit drain take them: both ways
+  // must give the one stream.
   void Drain() {
-    while (tnc.BytesWaiting() > 0) stream.push_back(static_cast<char>(tnc.ReadByte()));
+    std::array<uint8_t, 300> block{};
+    for (;;) {
+      const std::size_t got = tnc.ReadBytes(block.data(), block.size());
+      stream.append(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got));
+      if (tnc.BytesWaiting() == 0) return;
+      stream.push_back(static_cast<char>(tnc.ReadByte()));
+    }
   }
   // Reads until `text` has arrived `times` times after position `from`.
   bool WaitFor(const std::string& text, int times = 1, std::chrono::milliseconds limit = 10s) {
