@@ -33,6 +33,16 @@ class ByteQueue {
     return true;
   }
 
+  // Consumer: up to max of the oldest bytes; returns how many.
+  std::size_t Pop(uint8_t* out, std::size_t max) {
+    const std::size_t head = head_.load(std::memory_order_relaxed);
+    const std::size_t waiting = tail_.load(std::memory_order_acquire) - head;
+    const std::size_t n = waiting < max ? waiting : max;
+    for (std::size_t i = 0; i < n; ++i) out[i] = bytes_[(head + i) & mask_];
+    head_.store(head + n, std::memory_order_seq_cst);
+    return n;
+  }
+
   std::size_t Size() const {
     return tail_.load(std::memory_order_acquire) - head_.load(std::memory_order_acquire);
   }

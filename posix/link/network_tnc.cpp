@@ -619,18 +619,15 @@ uint16_t NetworkTnc::BytesWaiting() {
 uint8_t NetworkTnc::ReadByte() { return ring_.Take(); }
 
 std::size_t NetworkTnc::ReadBytes(uint8_t* out, std::size_t max) {
+  // As byte by byte: the ring's bytes first, then the driver's, and the ring left holding as many
+  // as it held (the next ones from the driver's buffer), but the driver's taken in one go.
+  const std::size_t kept = ring_.Count();
   std::size_t n = 0;
+  while (n < max && ring_.Count() > 0) out[n++] = ring_.Take();
+  n += incoming_.Pop(out + n, max - n);
   uint8_t byte = 0;
-  bool popped = false;
-  while (n < max) {
-    if (!ring_.Full() && incoming_.Pop(byte)) {
-      ring_.Store(byte);
-      popped = true;
-    }
-    if (ring_.Count() == 0) break;
-    out[n++] = ring_.Take();
-  }
-  if (popped) GiveRoom();
+  while (ring_.Count() < kept && incoming_.Pop(byte)) ring_.Store(byte);
+  if (n > 0) GiveRoom();
   return n;
 }
 
