@@ -14,19 +14,19 @@ struct AddedMessage {
 };
 
 // The monitor window's note that late spot alarms were skipped.
-inline constexpr int kAlarmsSkippedMessage = 150;
+inline constexpr int kAlarmsSkippedMessage = 124;
 
 inline constexpr std::array<AddedMessage, 9> kAddedMessages = {{
-    // 120-122: the DXCC list. The table is full (the limit follows the text); a report that could
+    // 116-118: the DXCC list. The table is full (the limit follows the text); a report that could
     // not be written (the reason follows); a save of the table that failed.
-    {120, 50, "The DXCC table is full. Countries at most:"},
-    {121, 40, "The report could not be written"},
-    {122, 50, "DXCC.DAT not saved; the changes are kept."},
-    {125, 40, "IOTA.DAT could not be written."},
-    {130, 30, "Log file unchanged:"},
-    {131, 40, "A broken last record was dropped."},
-    {140, 40, "Writing the buffer..."},  // buffer save, while the lines are written
-    {141, 20, " done."},                 // follows 140 once the file is complete
+    {116, 50, "The DXCC table is full. Countries at most:"},
+    {117, 40, "The report could not be written"},
+    {118, 50, "DXCC.DAT not saved; the changes are kept."},
+    {119, 40, "IOTA.DAT could not be written."},
+    {120, 30, "Log file unchanged:"},
+    {121, 40, "A broken last record was dropped."},
+    {122, 40, "Writing the buffer..."},  // buffer save, while the lines are written
+    {123, 20, " done."},                 // follows 122 once the file is complete
     {kAlarmsSkippedMessage, 79, "Alarms more than 30 s late were skipped."},
 }};
 

@@ -20,14 +20,13 @@ constexpr bool EveryMessageHasAMaximum() {
 static_assert(EveryMessageHasAMaximum(), "a message without its maximum length");
 
 constexpr bool AddedMessagesFollowInOrder() {
-  int previous = kMessageCount;
+  int expected = kMessageCount + 1;
   for (const AddedMessage& added : kAddedMessages) {
-    if (added.number <= previous || added.maxLength == 0) return false;
-    previous = added.number;
+    if (added.number != expected++ || added.maxLength == 0) return false;
   }
   return true;
 }
-static_assert(AddedMessagesFollowInOrder(), "added messages must follow 115 in rising order");
+static_assert(AddedMessagesFollowInOrder(), "added messages must follow 115 without gaps");
 
 // Message numbers with a prepared form.
 constexpr int kDayNamesMessage = 1;

@@ -125,6 +125,11 @@ void PosixConsole::Start(int rows) {
     } else {
       scheme_ = ColourScheme::Mono;
     }
+    // A screen that has never been suspended flushes its output at every cursor movement: a
+    // write to the terminal per changed run of cells, dozens per update during a burst of spots.
+    // Once suspended and resumed it writes each update at once, as it does after a shell.
+    endwin();
+    refresh();
   } else {
     set_term(screen_);
     reset_prog_mode();

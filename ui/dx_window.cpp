@@ -17,7 +17,10 @@ DxWindow::DxWindow(Display& display, ScrollBar& bar)
   for (int i = 1; i <= lines_.Capacity(); ++i) lines_[i].Fill(' ', info);
 }
 
+DxWindow::~DxWindow() { display_.screen().CancelDeferredPaint(*this); }
+
 void DxWindow::BeginScrollBack() {
+  PaintPending();
   scrollBack_ = true;
   display_.HideTextCursor();
 }
@@ -32,21 +35,32 @@ void DxWindow::AppendDxLine(std::string_view text, uint8_t attr) {
 }
 
 void DxWindow::DrawDxWindow() {
-  Screen& screen = display_.screen();
+  CellBuffer& cells = display_.screen().Cells();
   const uint8_t info = display_.ElementAttribute(kInfo);
+  // Rows 1 ... H of the screen (counted from 0) always lie inside it.
   for (int r = 1; r <= Height(); ++r) {
     const int number = top_ + r - 1;
     display_.HideMousePointer();
-    for (int c = 0; c < kWindowLineChars; ++c) {
-      if (lines_.Contains(number)) {
-        const WindowLine& line = lines_[number];
-        screen.PutCell(r, c, line.chars[static_cast<std::size_t>(c)], line.attr);
-      } else {
-        screen.PutCell(r, c, ' ', info);
-      }
+    Cell* row = &cells.At(r, 0);
+    if (lines_.Contains(number)) {
+      const WindowLine& line = lines_[number];
+      for (int c = 0; c < kWindowLineChars; ++c) row[c] = Cell{line.chars[static_cast<std::size_t>(c)], line.attr};
+    } else {
+      std::fill_n(row, kWindowLineChars, Cell{' ', info});
     }
     display_.ShowMousePointer();
   }
+}
+
+void DxWindow::PaintDeferred() {
+  DrawDxWindow();
+  AfterScroll(kScrollEnd);
+}
+
+void DxWindow::ScrollDxToEndDeferred() {
+  top_ = count_ > Height() ? LiveTop() : 1;
+  scrollBack_ = false;
+  display_.screen().DeferPaint(*this);
 }
 
 void DxWindow::AfterScroll(int kind) {
@@ -59,6 +73,7 @@ void DxWindow::AfterScroll(int kind) {
 }
 
 void DxWindow::ScrollDx(int kind) {
+  PaintPending();
   const int h = Height();
   switch (kind) {
     case kScrollRepaint:
@@ -102,6 +117,7 @@ void DxWindow::ScrollDx(int kind) {
 }
 
 void DxWindow::EnterDxScrollBack(int kind) {
+  PaintPending();
   const int h = Height();
   display_.HideMousePointer();
   scrollBack_ = true;
@@ -175,6 +191,7 @@ void DxWindow::ScrollBackKey(KeyCode key) {
 }
 
 void DxWindow::ClearDxWindow() {
+  PaintPending();
   if (count_ == 0) return;
   if (!AskClearQuestion(display_, display_.messages()[kClearQuestion])) return;
   const uint8_t info = display_.ElementAttribute(kInfo);
@@ -185,6 +202,7 @@ void DxWindow::ClearDxWindow() {
 }
 
 bool DxWindow::ScrollBarMouse(const MouseEvent& mouse) {
+  PaintPending();
   return korval::ScrollBarMouse(display_, bar_, *this, mouse);
 }
 

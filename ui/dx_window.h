@@ -11,10 +11,13 @@
 
 namespace korval {
 
-class DxWindow : public ScrolledWindow {
+class DxWindow : public ScrolledWindow, private DeferredPaint {
  public:
   // Takes DXBUF from the settings; every line starts as 79 blanks in the INFO attribute.
   DxWindow(Display& display, ScrollBar& bar);
+  ~DxWindow() override;
+  DxWindow(const DxWindow&) = delete;
+  DxWindow& operator=(const DxWindow&) = delete;
 
   // Stores a spot line (cut or padded to 79 characters) as the newest line, dropping the oldest
   // when the buffer is full. In receive mode the caller then ends the screen saver, sets IdleTicks
@@ -22,6 +25,9 @@ class DxWindow : public ScrolledWindow {
   void AppendDxLine(std::string_view text, uint8_t attr);
   void DrawDxWindow();
   void ScrollDx(int kind);
+  // ScrollDx(kScrollEnd) for a new spot: the view is live at once, the window and the bar are
+  // painted when the screen is next touched, so a burst of spots paints them once.
+  void ScrollDxToEndDeferred();
   // kind 1 (Up), 2 (PgUp) or 3 (Home).
   void EnterDxScrollBack(int kind);
   void ClearDxWindow();  // Alt-N, after a yes to the question
@@ -35,7 +41,10 @@ class DxWindow : public ScrolledWindow {
   bool ScrollBarMouse(const MouseEvent& mouse);
 
   int Top() const override { return top_; }
-  void SetTop(int top) override { top_ = top; }
+  void SetTop(int top) override {
+    PaintPending();
+    top_ = top;
+  }
   int Count() const override { return count_; }
   int LiveTop() const override { return count_ - (Height() - 1); }
   int RowsShown() const override { return Height(); }
@@ -49,6 +58,9 @@ class DxWindow : public ScrolledWindow {
  private:
   int Height() const { return display_.MainBottom(); }
   void AfterScroll(int kind);
+  void PaintDeferred() override;
+  // A deferred painting lands before anything else changes the view.
+  void PaintPending() { display_.screen().PaintDeferred(); }
 
   Display& display_;
   ScrollBar& bar_;

@@ -28,6 +28,11 @@ struct DxWorld {
   void Spots(int first, int last) {
     for (int n = first; n <= last; ++n) Spot(n);
   }
+  // The same spot as the recogniser hands it over during a burst: painted when the screen is next touched.
+  void DeferredSpot(int n, uint8_t attr = 0x1E) {
+    dx->AppendDxLine("DX de SPOT-" + std::to_string(n) + ":     14025.0  K1ABC", attr);
+    dx->ScrollDxToEndDeferred();
+  }
   std::string Shown(int row) { return w.Row(row, 0, 78); }
   std::string SpotText(int n) {
     std::string text = "DX de SPOT-" + std::to_string(n) + ":     14025.0  K1ABC";
@@ -105,6 +110,61 @@ TEST(DxWindow, ANewSpotEndsScrollBack) {
   EXPECT_FALSE(d.dx->ScrollBack());
   EXPECT_EQ(d.dx->Top(), 61 - (d.H() - 1));
   EXPECT_EQ(d.Shown(d.H()), d.SpotText(61));
+}
+
+// A burst painted once must leave the screen, the view and the bar exactly as painting after every
+// spot would: from an empty, a part-filled, a full and a held window, with bursts that cross the
+// window's height and the buffer's size.
+TEST(DxWindow, ABurstPaintedOnceShowsWhatEverySpotPaintedWould) {
+  struct Case {
+    int lines, dxBuf, before, burst;
+    bool held;
+  };
+  const std::vector<Case> cases = {{25, 100, 0, 1, false},  {25, 100, 0, 22, false}, {25, 100, 0, 23, false},
+                                   {25, 100, 0, 24, false}, {25, 100, 10, 70, false}, {25, 50, 40, 60, false},
+                                   {25, 100, 60, 5, true},  {50, 1000, 47, 2, false}, {50, 1000, 900, 300, true}};
+  for (const Case& c : cases) {
+    DxWorld each(c.lines, c.dxBuf), once(c.lines, c.dxBuf);
+    for (DxWorld* d : {&each, &once}) {
+      d->Spots(1, c.before);
+      if (c.held) d->dx->EnterDxScrollBack(3);
+    }
+    for (int n = c.before + 1; n <= c.before + c.burst; ++n) {
+      each.Spot(n, static_cast<uint8_t>(n));
+      once.DeferredSpot(n, static_cast<uint8_t>(n));
+    }
+    const std::string label = std::to_string(c.lines) + " lines, " + std::to_string(c.before) + " + " +
+                              std::to_string(c.burst);
+    EXPECT_EQ(once.dx->Top(), each.dx->Top()) << label;
+    EXPECT_FALSE(once.dx->ScrollBack()) << label;
+    EXPECT_TRUE(once.w.cells() == each.w.cells()) << label;
+    EXPECT_EQ(once.bar.ThumbRow(), each.bar.ThumbRow()) << label;
+    EXPECT_EQ(once.bar.LastThumbRow(), each.bar.LastThumbRow()) << label;
+  }
+}
+
+// Whatever touches the screen after a deferred spot finds the spot painted already, so drawing
+// over the window (a notice, a saved slot) is not undone by the late painting.
+TEST(DxWindow, ADeferredPaintingLandsBeforeTheNextDrawing) {
+  DxWorld d;
+  d.Spots(1, 30);
+  d.DeferredSpot(31);
+  d.w.screen().PutText(d.H(), 0, "over", 0x70);
+  EXPECT_EQ(d.Shown(d.H()), "over" + d.SpotText(31).substr(4));
+  EXPECT_EQ(d.w.cells().At(d.H(), 0).attr, 0x70);
+  EXPECT_EQ(d.w.cells().At(d.H(), 4).attr, 0x1E);
+
+  // A key in the same turn scrolls from the live view the spot made.
+  d.DeferredSpot(32);
+  d.dx->EnterDxScrollBack(1);
+  EXPECT_EQ(d.dx->Top(), 32 - d.H());
+  EXPECT_EQ(d.Shown(d.H()), d.SpotText(31));
+
+  // A window that goes away before its turn is not painted.
+  d.DeferredSpot(33);
+  const int last = d.H();
+  d.dx.reset();
+  EXPECT_EQ(d.Shown(last), d.SpotText(31));
 }
 
 TEST(DxWindow, AFullBufferDropsTheOldestSpot) {

@@ -64,5 +64,23 @@ TEST(NoticeBox, DrawsCentredWaitsAndPutsTheScreenBack) {
   EXPECT_GE(w.fake.clock.MonotonicMs() - start, 100u + Notice::kDefaultWaitMs);
 }
 
+TEST(NoticeBox, SeveralLinesShareOneBoxAsWideAsTheLongest) {
+  UiWorld w(25);
+  w.settings.soundOn = false;
+  Notice notice = NoticeIn(w.d(), kErr, std::vector<std::string>{"Short", "A much longer line", "Mid line"});
+  notice.rowFromCentre = -3;
+  ShowNotice(w.d(), notice);
+  // Longest 18: columns 29 ... 51; the lines on rows 9, 10, 11, the frame on rows 8 and 12.
+  const CellBuffer& shown = w.fake.console.Presented();
+  EXPECT_EQ(RowText(shown, 8, 28, 50), "\xDA" + std::string(21, '\xC4') + "\xBF");
+  EXPECT_EQ(RowText(shown, 9, 28, 50), "\xB3        Short        \xB3");
+  EXPECT_EQ(RowText(shown, 10, 28, 50), "\xB3 A much longer line  \xB3");
+  EXPECT_EQ(RowText(shown, 11, 28, 50), "\xB3      Mid line       \xB3");
+  EXPECT_EQ(RowText(shown, 12, 28, 50), "\xC0" + std::string(21, '\xC4') + "\xD9");
+  // The shadow: two columns right of the frame and the row below it.
+  EXPECT_EQ(AttrAt(shown, 10, 52), 8);
+  EXPECT_EQ(AttrAt(shown, 13, 30), 8);
+}
+
 }  // namespace
 }  // namespace korval

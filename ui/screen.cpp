@@ -6,16 +6,32 @@ namespace korval {
 
 Screen::Screen(int rows, bool colour) : cells_(rows), colour_(colour), bottom_(rows) {}
 
+void Screen::DeferPaint(DeferredPaint& painter) {
+  if (std::find(deferred_.begin(), deferred_.end(), &painter) == deferred_.end()) deferred_.push_back(&painter);
+}
+
+void Screen::CancelDeferredPaint(DeferredPaint& painter) { std::erase(deferred_, &painter); }
+
+void Screen::PaintDeferredNow() {
+  // Taken out first: the painters write through this screen themselves.
+  std::vector<DeferredPaint*> painters;
+  painters.swap(deferred_);
+  for (DeferredPaint* painter : painters) painter->PaintDeferred();
+}
+
 void Screen::PutCell(int row, int column, uint8_t ch, uint8_t attr) {
+  PaintDeferred();
   if (!cells_.Contains(row, column)) return;
   cells_.At(row, column) = Cell{ch, attr};
 }
 
 void Screen::PutChar(int row, int column, uint8_t ch) {
+  PaintDeferred();
   if (cells_.Contains(row, column)) cells_.At(row, column).ch = ch;
 }
 
 void Screen::PutAttr(int row, int column, uint8_t attr) {
+  PaintDeferred();
   if (cells_.Contains(row, column)) cells_.At(row, column).attr = attr;
 }
 
@@ -42,6 +58,7 @@ void Screen::SetColours(uint8_t text, uint8_t background) {
 }
 
 void Screen::ClearWindow() {
+  PaintDeferred();
   const uint8_t attr = Attribute();
   for (int r = top_; r <= bottom_; ++r) {
     for (int c = left_; c <= right_; ++c) PutCell(r - 1, c - 1, ' ', attr);
@@ -51,6 +68,7 @@ void Screen::ClearWindow() {
 }
 
 void Screen::ClearToLineEnd() {
+  PaintDeferred();
   const uint8_t attr = Attribute();
   const int row = top_ + curY_ - 2;
   for (int c = left_ + curX_ - 1; c <= right_; ++c) PutCell(row, c - 1, ' ', attr);
@@ -63,6 +81,7 @@ void Screen::GotoXY(int x, int y) {
 }
 
 void Screen::ScrollWindowUp() {
+  PaintDeferred();
   for (int r = top_; r < bottom_; ++r) {
     for (int c = left_; c <= right_; ++c) cells_.At(r - 1, c - 1) = cells_.At(r, c - 1);
   }

@@ -29,6 +29,17 @@ class CellBuffer {
   std::vector<Cell> cells_;
 };
 
+// A window that leaves its painting for later. The screen calls it before its cells are next read
+// or written, so whoever looks at them, presents them or draws over them finds them as if the
+// window had painted at once; a window asked to paint many times between two looks paints once.
+class DeferredPaint {
+ public:
+  virtual void PaintDeferred() = 0;
+
+ protected:
+  ~DeferredPaint() = default;
+};
+
 class Screen {
  public:
   Screen(int rows, bool colour);
@@ -38,8 +49,23 @@ class Screen {
   bool Monochrome() const { return !colour_; }
   void SetMonochrome(bool monochrome) { colour_ = !monochrome; }
 
-  CellBuffer& Cells() { return cells_; }
-  const CellBuffer& Cells() const { return cells_; }
+  // The cells as they stand, with every deferred painting done.
+  CellBuffer& Cells() {
+    PaintDeferred();
+    return cells_;
+  }
+  const CellBuffer& Cells() const {
+    const_cast<Screen*>(this)->PaintDeferred();
+    return cells_;
+  }
+
+  // `painter` paints before the cells are next touched (once, however often it asks before that).
+  void DeferPaint(DeferredPaint& painter);
+  // A painter that goes away before its turn.
+  void CancelDeferredPaint(DeferredPaint& painter);
+  void PaintDeferred() {
+    if (!deferred_.empty()) PaintDeferredNow();
+  }
 
   // Direct cell writes, row and column counted from 0; outside the screen they do nothing.
   void PutCell(int row, int column, uint8_t ch, uint8_t attr);
@@ -81,8 +107,10 @@ class Screen {
 
  private:
   void NewLine();
+  void PaintDeferredNow();
 
   CellBuffer cells_;
+  std::vector<DeferredPaint*> deferred_;  // in the order they asked
   bool colour_;
   int left_ = 1, top_ = 1, right_ = kScreenColumns, bottom_;
   int curX_ = 1, curY_ = 1;

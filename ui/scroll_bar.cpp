@@ -35,35 +35,24 @@ void TrackTo(Display& display, ScrollBar& bar, ScrolledWindow& window, int y) {
 
 void DragTo(Display& display, ScrollBar& bar, ScrolledWindow& window, int y) {
   const int h = display.MainBottom();
-  if (y <= kFirstTrackRow) {
-    // Held at the first line like a click on the top of the track, so new lines do not pull the
-    // view away from it.
-    window.BeginScrollBack();
-    bar.SetThumbRow(kFirstTrackRow);
-    window.Scroll(kScrollFirst);
-  } else if (y <= h - 2) {
-    TrackTo(display, bar, window, y);
-  } else if (y <= h + 1) {
-    bar.SetThumbRow(h - 1);
-    window.Scroll(kScrollEnd);
+  switch (ThumbDragPart(y, h)) {
+    case BarPart::TrackFirst:
+      // Held at the first line like a click on the top of the track, so new lines do not pull the
+      // view away from it.
+      window.BeginScrollBack();
+      bar.SetThumbRow(kFirstTrackRow);
+      window.Scroll(kScrollFirst);
+      break;
+    case BarPart::Track:
+      TrackTo(display, bar, window, y);
+      break;
+    case BarPart::TrackLast:
+      bar.SetThumbRow(h - 1);
+      window.Scroll(kScrollEnd);
+      break;
+    default:
+      break;
   }
-}
-
-void Drag(Display& display, ScrollBar& bar, ScrolledWindow& window) {
-  // Keys typed while the button is held wait for the loop that reads keys.
-  std::vector<InputEvent> keys;
-  InputEvent event;
-  while (!display.ShutdownPending()) {
-    display.WaitEvent(event, -1);
-    if (event.type == InputEvent::Type::Key) {
-      keys.push_back(event);
-      continue;
-    }
-    if (event.type != InputEvent::Type::Mouse) continue;
-    if (event.mouse.kind == kMouseRelease) break;
-    if (event.mouse.kind == kMouseMove) DragTo(display, bar, window, event.mouse.row);
-  }
-  for (const InputEvent& key : keys) display.UnreadEvent(key);
 }
 
 }  // namespace
@@ -99,31 +88,70 @@ void ScrollBar::DrawScrollBar(int thumbRow) {
   display_.ShowMousePointer();
 }
 
+BarPart ScrollBarPart(int row, int h) {
+  if (row == kUpArrowRow) return BarPart::UpArrow;
+  if (row == kFirstTrackRow) return BarPart::TrackFirst;
+  if (row > kFirstTrackRow && row < h - 1) return BarPart::Track;
+  if (row == h - 1) return BarPart::TrackLast;
+  if (row == h) return BarPart::DownArrow;
+  return BarPart::Outside;
+}
+
+BarPart ThumbDragPart(int row, int h) {
+  if (row <= kFirstTrackRow) return BarPart::TrackFirst;
+  if (row <= h - 2) return BarPart::Track;
+  if (row <= h + 1) return BarPart::TrackLast;
+  return BarPart::Outside;
+}
+
+void FollowThumbDrag(Display& display, const std::function<void(int row)>& moveTo) {
+  std::vector<InputEvent> keys;
+  InputEvent event;
+  while (!display.ShutdownPending()) {
+    display.WaitEvent(event, -1);
+    if (event.type == InputEvent::Type::Key) {
+      keys.push_back(event);
+      continue;
+    }
+    if (event.type != InputEvent::Type::Mouse) continue;
+    if (event.mouse.kind == kMouseRelease) break;
+    if (event.mouse.kind == kMouseMove) moveTo(event.mouse.row);
+  }
+  for (const InputEvent& key : keys) display.UnreadEvent(key);
+}
+
 bool ScrollBarMouse(Display& display, ScrollBar& bar, ScrolledWindow& window, const MouseEvent& mouse) {
   if (mouse.kind != kMousePress && mouse.kind != kMouseRepeat) return false;
   if (mouse.button != kMouseLeft || mouse.column != kBarCell) return false;
   // A window that shows all its lines has nothing to scroll.
   if (window.Count() <= window.RowsShown()) return true;
-  const int h = display.MainBottom();
-  const int y = mouse.row;
-  if (y == kUpArrowRow) {
-    if (window.Top() > 1) {
-      window.Scroll(kScrollLineUp);
-      window.BeginScrollBack();
-    }
-  } else if (y >= kFirstTrackRow && y <= h - 1) {
-    if (y == bar.ThumbRow()) {
-      Drag(display, bar, window);
-    } else if (y == kFirstTrackRow) {
+  const BarPart part = ScrollBarPart(mouse.row, display.MainBottom());
+  if (OnTrack(part) && mouse.row == bar.ThumbRow()) {
+    FollowThumbDrag(display, [&](int row) { DragTo(display, bar, window, row); });
+    return true;
+  }
+  switch (part) {
+    case BarPart::UpArrow:
+      if (window.Top() > 1) {
+        window.Scroll(kScrollLineUp);
+        window.BeginScrollBack();
+      }
+      break;
+    case BarPart::TrackFirst:
       window.BeginScrollBack();
       window.Scroll(kScrollFirst);
-    } else if (y <= h - 2) {
-      TrackTo(display, bar, window, y);
-    } else {
+      break;
+    case BarPart::Track:
+      TrackTo(display, bar, window, mouse.row);
+      break;
+    case BarPart::TrackLast:
       window.Scroll(kScrollEnd);
-    }
-  } else if (y == h) {
-    if (window.Top() < window.LiveTop()) window.Scroll(kScrollLineDown);
+      break;
+    case BarPart::DownArrow:
+      if (window.Top() < window.LiveTop()) window.Scroll(kScrollLineDown);
+      break;
+    case BarPart::Outside:
+      break;
   }
   return true;
 }

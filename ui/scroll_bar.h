@@ -1,7 +1,9 @@
 #pragma once
-// The scroll bar in column 80 beside the main area, shared by the monitor and DX windows, and the
-// mouse handling on it (arrow clicks, auto-repeat, jumps on the track, thumb drags).
+// The scroll bar in column 80 beside the main area, shared by the monitor and DX windows, the log
+// browser and the DXCC list, and the mouse handling on it (arrow clicks, auto-repeat, jumps on
+// the track, thumb drags).
 #include <cstdint>
+#include <functional>
 
 #include "platform/console.h"
 #include "ui/display.h"
@@ -47,6 +49,22 @@ class ScrollBar {
   int thumbRow_ = 0;
   int lastThumbRow_ = kNoThumbPainted;
 };
+
+// The parts of column 80 by screen row (from 0), h being MainBottom: the up arrow on row 1, the
+// track from row 2 to row h - 1 with its two end rows, the down arrow on row h.
+enum class BarPart : uint8_t { Outside, UpArrow, TrackFirst, Track, TrackLast, DownArrow };
+BarPart ScrollBarPart(int row, int h);
+inline bool OnTrack(BarPart part) {
+  return part == BarPart::TrackFirst || part == BarPart::Track || part == BarPart::TrackLast;
+}
+// Where a dragged thumb lands for the pointer on `row`: above the track's second row it is held at
+// the first, from the second-last row down (the arrow and the line below included) at the last.
+BarPart ThumbDragPart(int row, int h);
+
+// Follows the thumb while the left button holds it: every move of the pointer until the button
+// is let go calls `moveTo` with the pointer's row. Keys typed meanwhile wait for the loop that
+// reads keys; a pending shutdown ends the drag.
+void FollowThumbDrag(Display& display, const std::function<void(int row)>& moveTo);
 
 // What the scroll bar's mouse handling needs of the window on show.
 class ScrolledWindow {

@@ -12,6 +12,7 @@
 #include "ui/dxcc/dxcc_search_grid.h"
 #include "ui/dxcc/row_editor.h"
 #include "ui/notice_box.h"
+#include "ui/popup_text.h"
 #include "ui/save_changes_question.h"
 #include "ui/status_line.h"
 
@@ -50,11 +51,6 @@ constexpr int kPrintZoneFirst = 61, kPrintZoneLast = 68;
 constexpr int kEscLegendBase = 76;
 constexpr int kExitLabelMessage = 7;
 
-// The saved notice and the help box stand on three lines from CentreRow + PopupShift - 7.
-constexpr int kPopupFirstLineFromCentre = -7;
-constexpr int kPopupLeftBase = 38, kPopupRightBase = 42;
-constexpr int kCentreColumn = 40;
-constexpr uint16_t kSavedWaitMs = 2000;
 constexpr int kDeleteAnswersColumn = 36;
 constexpr int kDeleteYesCell = 37, kDeleteNoCell = 41;  // columns 38 and 42, counted from 0
 
@@ -316,47 +312,39 @@ DxccEditor::Next DxccEditor::StatusLineClick(int column) {
 
 void DxccEditor::ScrollBarPress(const MouseEvent& mouse) {
   const int count = table().Count();
-  const int lines = view_.Lines();
-  const int y = mouse.row;
-  if (y == 1) {
-    view_.Up(count);
-  } else if (y == lines) {
-    view_.Down(count);
-  } else if (y > 1 && y < lines) {
-    if (y == view_.Thumb() && mouse.kind == kMousePress) {
-      DragThumb();
-      return;
-    }
-    if (y == 2) {
-      view_.Home(count);
-    } else if (y == lines - 1) {
-      view_.End(count);
-    } else {
-      view_.TrackTo(y, count);
-    }
-  } else {
+  const BarPart part = ScrollBarPart(mouse.row, view_.Lines());
+  if (OnTrack(part) && mouse.row == view_.Thumb() && mouse.kind == kMousePress) {
+    DragThumb();
     return;
+  }
+  switch (part) {
+    case BarPart::UpArrow:
+      view_.Up(count);
+      break;
+    case BarPart::TrackFirst:
+      view_.Home(count);
+      break;
+    case BarPart::Track:
+      view_.TrackTo(mouse.row, count);
+      break;
+    case BarPart::TrackLast:
+      view_.End(count);
+      break;
+    case BarPart::DownArrow:
+      view_.Down(count);
+      break;
+    case BarPart::Outside:
+      return;
   }
   DrawList();
 }
 
 void DxccEditor::DragThumb() {
-  Display& d = display();
   const int count = table().Count();
   const int lines = view_.Lines();
-  // Keys typed while the button is held wait for the editor's loop.
-  std::vector<InputEvent> keys;
-  InputEvent event;
-  while (!d.ShutdownPending()) {
-    d.WaitEvent(event, -1);
-    if (event.type == InputEvent::Type::Key) {
-      keys.push_back(event);
-      continue;
-    }
-    if (event.type != InputEvent::Type::Mouse) continue;
-    if (event.mouse.kind == kMouseRelease) break;
-    if (event.mouse.kind != kMouseMove) continue;
-    const int y = event.mouse.row;
+  // The list follows the formula over the whole track, its ends included; only beyond it does
+  // the thumb stop at the first or the last row.
+  FollowThumbDrag(display(), [&](int y) {
     if (y <= 1) {
       view_.Home(count);
     } else if (y < lines) {
@@ -365,8 +353,7 @@ void DxccEditor::DragThumb() {
       view_.End(count);
     }
     DrawList();
-  }
-  for (const InputEvent& key : keys) d.UnreadEvent(key);
+  });
 }
 
 void DxccEditor::EditRow(int field, bool insertMode) {
@@ -399,19 +386,14 @@ void DxccEditor::DeleteRow() {
   DxccTable& t = table();
   const int row = view_.CurrentRow();
   if (row > t.Count()) return;
-  const std::string& question = d.messages()[msg::kDeleteQuestion];
-  const int m = Length(question);
-  d.SaveScreen(2);
-  d.popupLeft = kPopupLeftBase - m / 2;
-  d.popupRight = m / 2 + kPopupRightBase;
-  d.DrawPopupBox(2);
-  const int first = d.CentreRow() + d.popupShift + kPopupFirstLineFromCentre;
-  d.WriteAt(kCentreColumn - m / 2, first, question);
   const MessageTable& messages = d.messages();
-  d.WriteAt(kDeleteAnswersColumn, first + 1,
+  d.SaveScreen(2);
+  DrawPopupText(d, {messages[msg::kDeleteQuestion]}, 2);
+  const int answersRow = PopupTextRow(d, 1);
+  d.WriteAt(kDeleteAnswersColumn, answersRow,
             std::string("[ ") + messages.yesLetter + " / " + messages.noLetter + " ]");
   d.ShowMousePointer();
-  if (!d.AskYesNo(kDeleteYesCell, kDeleteNoCell, first + 1)) {
+  if (!d.AskYesNo(kDeleteYesCell, kDeleteNoCell, answersRow)) {
     d.RestoreScreen(2);
     return;
   }
@@ -451,20 +433,7 @@ bool DxccEditor::SaveTable() {
     return false;
   }
   DrawList();
-  const MessageTable& messages = d.messages();
-  int longest = 0;
-  for (int n = 0; n < 3; ++n) longest = std::max(longest, Length(messages[msg::kSavedFirst + n]));
-  d.popupLeft = kPopupLeftBase - longest / 2;
-  d.popupRight = longest / 2 + kPopupRightBase;
-  d.DrawPopupBox(3);
-  const int first = d.CentreRow() + d.popupShift + kPopupFirstLineFromCentre;
-  for (int n = 0; n < 3; ++n) {
-    const std::string& line = messages[msg::kSavedFirst + n];
-    d.WriteAt(kCentreColumn - Length(line) / 2, first + n, line);
-  }
-  d.ShowMousePointer();
-  d.ConfirmSound();
-  d.WaitKeyOrTimeout(kSavedWaitMs);
+  ShowSavedNotice(d);
   return true;
 }
 

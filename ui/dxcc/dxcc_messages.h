@@ -6,10 +6,7 @@ inline constexpr int kFileNotFound = 102;
 inline constexpr int kBandLabel = 18;
 inline constexpr int kModeLabel = 19;
 inline constexpr int kStatusLabel = 20;
-inline constexpr int kNoMatchFirst = 64;
-inline constexpr int kNoMatchSecond = 65;
 inline constexpr int kEditHelpFirst = 75;  // 75, 76, 77: the row editor's help box
-inline constexpr int kSavedFirst = 85;     // 85, 86, 87: the file was saved, the old one kept
 inline constexpr int kDeleteQuestion = 88;
 inline constexpr int kGridTitle = 89;
 inline constexpr int kScoreTitle = 90;
@@ -25,8 +22,8 @@ inline constexpr int kPrinting = 113;
 inline constexpr int kReportTitle = 115;
 
 // Added texts: a full table, a report that could not be written, a save that failed.
-inline constexpr int kTableFull = 120;
-inline constexpr int kReportNotWritten = 121;
-inline constexpr int kTableNotSaved = 122;
+inline constexpr int kTableFull = 116;
+inline constexpr int kReportNotWritten = 117;
+inline constexpr int kTableNotSaved = 118;
 
 }  // namespace korval::dxcc_messages

@@ -5,7 +5,7 @@
 
 #include "dxcc/dxcc_report.h"
 #include "ui/dxcc/dxcc_messages.h"
-#include "ui/dxcc/mouse_leftovers.h"
+#include "ui/mouse_leftovers.h"
 #include "ui/notice_box.h"
 #include "ui/printer/file_name_field.h"
 

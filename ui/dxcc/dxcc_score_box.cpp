@@ -6,7 +6,7 @@
 
 #include "dxcc/dxcc_counts.h"
 #include "ui/dxcc/dxcc_messages.h"
-#include "ui/dxcc/mouse_leftovers.h"
+#include "ui/mouse_leftovers.h"
 
 namespace korval {
 

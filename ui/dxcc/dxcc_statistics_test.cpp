@@ -111,9 +111,23 @@ TEST(CountryListTest, MoreThanAScreenComesAPageAtATimeAndNoMatchSaysSo) {
   DxccWorld none;
   none.FillTable(3);
   none.ui.settings.soundOn = false;
+  none.ui.messages.text[65] = "Try again.";
+  std::vector<std::string> notice;
+  none.onTick = [&] {
+    if (notice.empty() && none.Row(12).find("No matching") != std::string::npos) {
+      for (int row = 11; row <= 14; ++row) notice.push_back(none.Row(row).substr(24, 31));
+    }
+  };
   none.ui.d().SaveScreen(2);
+  const CellBuffer list = none.ui.cells();
   CountryList(none.ui.d(), none.table, 0, 'A');
-  EXPECT_TRUE(none.Saw("No matching entries found."));
+  // Both lines in one box as wide as the longer, on rows CentreRow - 1 ... + 2, each centred.
+  ASSERT_EQ(notice.size(), 4u);
+  EXPECT_EQ(notice[0], "\xDA" + std::string(29, '\xC4') + "\xBF");
+  EXPECT_EQ(notice[1], "\xB3 No matching entries found.  \xB3");
+  EXPECT_EQ(notice[2], "\xB3         Try again.          \xB3");
+  EXPECT_EQ(notice[3], "\xC0" + std::string(29, '\xC4') + "\xD9");
+  EXPECT_EQ(none.ui.cells(), list);
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "dxcc/dxcc_table.h"
 #include "ui/dxcc/dxcc_editor.h"
 #include "ui/dxcc/dxcc_messages.h"
+#include "ui/popup_text.h"
 
 namespace korval {
 
@@ -14,9 +16,6 @@ namespace {
 namespace msg = dxcc_messages;
 
 constexpr int kHelpLines = 3;
-constexpr int kPopupLeftBase = 38, kPopupRightBase = 42;
-constexpr int kCentreColumn = 40;
-constexpr int kHelpFirstLineFromCentre = -7;
 
 constexpr uint8_t kBackspace = 8, kTab = 9, kEnter = 13, kEsc = 27;
 constexpr uint8_t kFirstNameChar = 32, kLastNameChar = 168;
@@ -28,7 +27,6 @@ bool PrefixCharacter(uint8_t c) {
   return c == ' ' || c == '*' || (c >= '/' && c <= '9') || (c >= 'A' && c <= 'Z');
 }
 
-int Length(const std::string& text) { return static_cast<int>(text.size()); }
 
 std::string Blank(std::size_t length) { return std::string(length, ' '); }
 
@@ -65,17 +63,10 @@ class RowEditSession {
 
   void ShowHelp() {
     const MessageTable& messages = display_.messages();
-    int longest = 0;
-    for (int n = 0; n < kHelpLines; ++n) longest = std::max(longest, Length(messages[msg::kEditHelpFirst + n]));
+    std::vector<std::string> help;
+    for (int n = 0; n < kHelpLines; ++n) help.push_back(messages[msg::kEditHelpFirst + n]);
     display_.SaveScreen(2);
-    display_.popupLeft = kPopupLeftBase - longest / 2;
-    display_.popupRight = longest / 2 + kPopupRightBase;
-    display_.DrawPopupBox(kHelpLines);
-    const int first = display_.CentreRow() + display_.popupShift + kHelpFirstLineFromCentre;
-    for (int n = 0; n < kHelpLines; ++n) {
-      const std::string& line = messages[msg::kEditHelpFirst + n];
-      display_.WriteAt(kCentreColumn - Length(line) / 2, first + n, line);
-    }
+    DrawPopupText(display_, help, kHelpLines);
     display_.SelectMainWindow();
     display_.ShowTextCursor();
     display_.ShowMousePointer();

@@ -8,6 +8,7 @@
 #include "ui/iota/iota_statistics_grid.h"
 #include "ui/iota/iota_texts.h"
 #include "ui/notice_box.h"
+#include "ui/popup_text.h"
 #include "ui/save_changes_question.h"
 
 namespace korval {
@@ -32,11 +33,6 @@ constexpr int kGotoRow = 1, kGotoKeyRow = 2, kEditRow = 4, kEditKeyRow = 5;
 constexpr const char* kEnterSymbol = "\x11\xD9";
 
 constexpr int kPageStep = 10;
-constexpr uint16_t kSavedWaitMs = 2000;
-constexpr int kSavedLines = 3;
-constexpr int kSavedLeftBase = 38, kSavedRightBase = 42;
-constexpr int kSavedFirstRow = -7;
-constexpr int kScreenMiddle = 40;
 
 bool InZone(int column, int first) { return column >= first && column < first + kZoneWidth; }
 
@@ -160,25 +156,6 @@ class IotaScreen {
     Show();
   }
 
-  void ShowSaved() {
-    const MessageTable& messages = display_.messages();
-    const std::array<const std::string*, kSavedLines> lines = {
-        &messages[iota_texts::kSavedFirst], &messages[iota_texts::kSavedSecond], &messages[iota_texts::kSavedThird]};
-    int longest = 0;
-    for (const std::string* line : lines) longest = std::max(longest, static_cast<int>(line->size()));
-    display_.popupLeft = kSavedLeftBase - longest / 2;
-    display_.popupRight = longest / 2 + kSavedRightBase;
-    display_.DrawPopupBox(kSavedLines);
-    for (int i = 0; i < kSavedLines; ++i) {
-      const std::string& line = *lines[static_cast<std::size_t>(i)];
-      display_.WriteAt(kScreenMiddle - static_cast<int>(line.size()) / 2,
-                       centre_ + display_.popupShift + kSavedFirstRow + i, line);
-    }
-    display_.ShowMousePointer();
-    display_.ConfirmSound();
-    display_.WaitKeyOrTimeout(kSavedWaitMs);
-  }
-
   void ShowSaveFailed() {
     Notice notice = NoticeIn(display_, kErr, display_.messages()[iota_texts::kSaveFailed]);
     notice.slot = kNoticeSlot;
@@ -204,7 +181,7 @@ class IotaScreen {
       modified_ = true;
       ShowSaveFailed();
     } else {
-      ShowSaved();
+      ShowSavedNotice(display_);
     }
     UseSearch();
     display_.RestoreScreen(kPopupSlot);

@@ -7,6 +7,7 @@
 #include "iota/iota_statistics.h"
 #include "ui/iota/iota_texts.h"
 #include "ui/iota/reference_list.h"
+#include "ui/mouse_leftovers.h"
 
 namespace korval {
 namespace {
@@ -88,7 +89,7 @@ class StatisticsGrid {
         if (!Key(event.key)) break;
       } else if (event.type == InputEvent::Type::Mouse && event.mouse.kind == kMousePress) {
         if (event.mouse.button == kMouseRight) {
-          DropOneMouseEvent(display_);
+          DropMouseLeftover(display_);
           break;
         }
         Click(event.mouse);

@@ -135,6 +135,7 @@ TEST(IotaStatisticsGrid, AReferenceListHoldsExactlyTheCellsCount) {
 
 TEST(IotaStatisticsGrid, AnEmptyCellGivesTheNoticeAndTheErrorSound) {
   GridWorld t;
+  t.w.messages.text[65] = "Try again.";
   t.Key(kKeyDown);
   t.Key(kKeyDown);
   t.Key(kKeyDown);  // EU "A": none
@@ -142,7 +143,17 @@ TEST(IotaStatisticsGrid, AnEmptyCellGivesTheNoticeAndTheErrorSound) {
   t.Key(kKeyEsc, 1000);  // the error sound waits for a key
   t.Key(kKeyEsc);
   t.Grid();
-  EXPECT_TRUE(t.SawText("No matching entries found. Please try another choice."));
+  // Two lines in a box as wide as the longer (26: columns 25 ... 55), rows CentreRow - 1 ... + 2,
+  // each line centred on column 40, yellow on green.
+  const CellBuffer* notice = nullptr;
+  for (const CellBuffer& frame : t.frames) {
+    if (RowText(frame, 12, 26, 51) == "No matching entries found.") notice = &frame;
+  }
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(RowText(*notice, 13, 24, 54), "\xB3         Try again.          \xB3");
+  EXPECT_EQ(RowText(*notice, 11, 24, 24), "\xDA");
+  EXPECT_EQ(RowText(*notice, 14, 54, 54), "\xD9");
+  EXPECT_EQ(AttrAt(*notice, 13, 34), 14 + 16 * 2);
   EXPECT_EQ(t.w.fake.speaker.Tones(), (std::vector<ToneRecord>{{1200, 150}, {1000, 150}}));
   EXPECT_EQ(t.Selected(t.frames.back()), "EU A");
 }

@@ -25,12 +25,12 @@ struct IotaWorld {
     m.text[iota_texts::kExitLabel] = "Exit";
     m.text[iota_texts::kContinentLabel] = "Continent";
     m.text[iota_texts::kStatusLabel] = "Status";
-    m.text[iota_texts::kNothingFound] = "No matching entries found.";
-    m.text[iota_texts::kTryAnother] = "Please try another choice.";
+    m.text[64] = "No matching entries found.";
+    m.text[65] = "Please try another choice.";
     m.text[78] = "Save the changes";
-    m.text[iota_texts::kSavedFirst] = "The file has been saved.";
-    m.text[iota_texts::kSavedSecond] = "The previous version is kept";
-    m.text[iota_texts::kSavedThird] = "as a .BAK file.";
+    m.text[85] = "The file has been saved.";
+    m.text[86] = "The previous version is kept";
+    m.text[87] = "as a .BAK file.";
     m.text[iota_texts::kWorkedLabel] = "Worked";
     m.text[iota_texts::kConfirmedLabel] = "Confirmed";
     m.text[iota_texts::kGotoPrompt] = "IOTA reference";

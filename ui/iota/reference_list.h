@@ -10,7 +10,4 @@ namespace korval {
 // screen back as it found it.
 void ReferenceList(Display& display, const IotaTable& table, int continent, char letter);
 
-// After a wait that a press ended, the release of that button is not a click of its own.
-void DropOneMouseEvent(Display& display);
-
 }  // namespace korval

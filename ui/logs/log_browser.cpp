@@ -9,7 +9,9 @@
 #include "spots/logs/record_cache.h"
 #include "ui/logs/browser_view.h"
 #include "ui/logs/log_notices.h"
+#include "ui/logs/log_screen.h"
 #include "ui/logs/record_editor.h"
+#include "ui/popup_text.h"
 #include "ui/scroll_bar.h"
 #include "ui/status_line.h"
 
@@ -37,11 +39,8 @@ constexpr int kExitZoneBase = 76, kExitZoneLast = 79;
 constexpr int kPurgeMessage = 79;    // and 80
 constexpr int kTrimMessage = 81;
 constexpr int kRewritingMessage = 82;  // 82, 83, 84
-constexpr int kRewrittenMessage = 85;  // 85, 86, 87
-constexpr int kLeftBase = 38, kRightBase = 42, kScreenMiddle = 40;
+constexpr int kRewritingFirstLineMiddle = 42;
 constexpr int kLettersColumn = 36;
-constexpr int kBoxTopTextFromCentre = 7;
-constexpr uint16_t kRewrittenWaitMs = 2000;
 
 int Len(const std::string& text) { return static_cast<int>(text.size()); }
 
@@ -66,17 +65,9 @@ class Browser {
         bar_(display) {}
 
   void Run() {
-    display_.SaveScreen(1);
-    if (display_.settings().diskOn) file_ = LogRecordFile::Open(path_);
+    file_ = OpenLogScreen(display_, path_, name_ == LogName::Dx ? kDxLogEmptyMessage : kWwvLogEmptyMessage);
     if (!file_) {
-      TwoLineNotice(display_, kLogUnavailableMessage, 2);
-      display_.UseElementColours(2 * kInfo - 1, 2 * kInfo);
-      display_.RestoreScreen(1);
-      return;
-    }
-    if (file_->Count() == 0) {
-      ErrorNotice(display_, display_.messages()[name_ == LogName::Dx ? kDxLogEmptyMessage : kWwvLogEmptyMessage], 2);
-      Close();
+      LeaveLogScreen(display_);
       return;
     }
     try {
@@ -224,46 +215,36 @@ class Browser {
   void ScrollBarClick(const MouseEvent& mouse) {
     if (mouse.kind != kMousePress && mouse.kind != kMouseRepeat) return;
     if (view_.count <= H()) return;
-    const int y = mouse.row;
-    if (y == 1) {
+    const BarPart part = ScrollBarPart(mouse.row, H());
+    if (part == BarPart::UpArrow) {
       if (!view_.FirstHighlightedAtTop()) Move(&BrowserView::Previous);
-    } else if (y == H()) {
+    } else if (part == BarPart::DownArrow) {
       if (!view_.LastHighlightedAtBottom()) Move(&BrowserView::Next);
-    } else if (y >= kFirstTrackRow && y <= H() - 1 && mouse.kind == kMousePress) {
-      if (y == bar_.LastThumbRow()) {
-        Drag();
+    } else if (OnTrack(part) && mouse.kind == kMousePress) {
+      if (mouse.row == bar_.LastThumbRow()) {
+        FollowThumbDrag(display_, [this](int y) { TrackTo(ThumbDragPart(y, H()), y); });
       } else {
-        TrackTo(y);
+        TrackTo(part, mouse.row);
       }
     }
   }
 
-  void TrackTo(int y) {
-    if (y <= kFirstTrackRow) {
-      Move(&BrowserView::First, kFirstTrackRow);
-    } else if (y <= H() - 2) {
-      view_.JumpToTrackRow(y);
-      Draw(y);
-    } else {
-      Move(&BrowserView::Last, H() - 1);
+  // A jump on the track; the thumb goes where the pointer is, or to the end it stops at.
+  void TrackTo(BarPart part, int y) {
+    switch (part) {
+      case BarPart::TrackFirst:
+        Move(&BrowserView::First, kFirstTrackRow);
+        break;
+      case BarPart::Track:
+        view_.JumpToTrackRow(y);
+        Draw(y);
+        break;
+      case BarPart::TrackLast:
+        Move(&BrowserView::Last, H() - 1);
+        break;
+      default:
+        break;
     }
-  }
-
-  void Drag() {
-    // Keys typed while the button is held wait until it is let go.
-    std::vector<InputEvent> keys;
-    InputEvent event;
-    while (!display_.ShutdownPending()) {
-      display_.WaitEvent(event, -1);
-      if (event.type == InputEvent::Type::Key) {
-        keys.push_back(event);
-        continue;
-      }
-      if (event.type != InputEvent::Type::Mouse) continue;
-      if (event.mouse.kind == kMouseRelease) break;
-      if (event.mouse.kind == kMouseMove && event.mouse.row <= H() + 1) TrackTo(event.mouse.row);
-    }
-    for (const InputEvent& key : keys) display_.UnreadEvent(key);
   }
 
   // The end of every pop-up over the browser.
@@ -299,34 +280,17 @@ class Browser {
     Draw();
   }
 
-  // The pop-up box around texts of the given messages, placed as every pop-up of the browser.
-  void PopupFor(const std::vector<std::string>& lines, int innerRows) {
-    int w = 0;
-    for (const std::string& line : lines) w = std::max(w, Len(line));
-    display_.popupLeft = kLeftBase - w / 2;
-    display_.popupRight = w / 2 + kRightBase;
-    display_.DrawPopupBox(innerRows);
-  }
-
-  int TextRow(int offset) const { return display_.CentreRow() - kBoxTopTextFromCentre + offset + display_.popupShift; }
-
-  void WriteCentred(const std::string& line, int offset) {
-    display_.WriteAt(kScreenMiddle - Len(line) / 2, TextRow(offset), line);
-  }
-
   void AskAndRewrite(RewriteMode mode) {
     const MessageTable& m = display_.messages();
     display_.SaveScreen(2);
     int lettersRow = 0;
     if (mode == RewriteMode::Purge) {
-      PopupFor({m[kPurgeMessage], m[kPurgeMessage + 1]}, 3);
-      WriteCentred(m[kPurgeMessage], 0);
-      WriteCentred(m[kPurgeMessage + 1], 1);
-      lettersRow = TextRow(2);
+      DrawPopupText(display_, {m[kPurgeMessage], m[kPurgeMessage + 1]}, 3);
+      lettersRow = PopupTextRow(display_, 2);
     } else {
-      PopupFor({m[kTrimMessage]}, 2);
-      display_.WriteAt(display_.popupLeft + 2, TextRow(0), m[kTrimMessage]);
-      lettersRow = TextRow(1);
+      // One line, written from two columns inside the frame: centred, as the box is its width.
+      DrawPopupText(display_, {m[kTrimMessage]}, 2);
+      lettersRow = PopupTextRow(display_, 1);
     }
     display_.WriteAt(kLettersColumn, lettersRow, std::string("[ ") + m.yesLetter + " / " + m.noLetter + " ]");
     display_.ShowMousePointer();
@@ -344,10 +308,10 @@ class Browser {
     // The browser lets go of the log while it is replaced.
     file_.reset();
     display_.RestoreScreen(2);
-    PopupFor({m[kRewritingMessage], m[kRewritingMessage + 1], m[kRewritingMessage + 2]}, 3);
-    display_.WriteAt(kRightBase - Len(m[kRewritingMessage]) / 2, TextRow(0), m[kRewritingMessage]);
-    WriteCentred(m[kRewritingMessage + 1], 1);
-    WriteCentred(m[kRewritingMessage + 2], 2);
+    // The first line stands two columns right of the centre, the others centred.
+    DrawPopupText(display_, {"", m[kRewritingMessage + 1], m[kRewritingMessage + 2]}, 3, Len(m[kRewritingMessage]));
+    display_.WriteAt(kRewritingFirstLineMiddle - Len(m[kRewritingMessage]) / 2, PopupTextRow(display_, 0),
+                     m[kRewritingMessage]);
     display_.Flush();
 
     RewriteResult result;
@@ -365,13 +329,9 @@ class Browser {
     cache_.Load(*file_, view_.top);
 
     display_.RestoreScreen(2);
-    std::vector<std::string> lines = {m[kRewrittenMessage], m[kRewrittenMessage + 1], m[kRewrittenMessage + 2]};
-    if (result.droppedTailBytes > 0) lines.push_back(m[kBrokenTailMessage]);
-    PopupFor(lines, static_cast<int>(lines.size()));
-    for (std::size_t i = 0; i < lines.size(); ++i) WriteCentred(lines[i], static_cast<int>(i));
-    display_.ShowMousePointer();
-    display_.ConfirmSound();
-    display_.WaitKeyOrTimeout(kRewrittenWaitMs);
+    std::vector<std::string> note;
+    if (result.droppedTailBytes > 0) note.push_back(m[kBrokenTailMessage]);
+    ShowSavedNotice(display_, note);
     ClosePopup();
     Draw();
   }
@@ -391,11 +351,7 @@ class Browser {
 
   void Close() {
     file_.reset();
-    display_.SelectMainWindow();
-    display_.UseElementColours(2 * kInfo - 1, 2 * kInfo);
-    display_.screenState = ScreenState::Receive;
-    display_.RestoreScreen(1);
-    display_.HideTextCursor();
+    LeaveLogScreen(display_);
   }
 
   Display& display_;

@@ -211,6 +211,34 @@ TEST(LogBrowser, ScrollBarJumpAndArrow) {
   EXPECT_EQ(RowText(w.Before(), 11, 0, 78), Row79(NumberedText(524)));
 }
 
+TEST(LogBrowser, ThumbDragFollowsThePointerAndKeepsTheKeysTypedMeanwhile) {
+  LogScreenWorld w;
+  w.WriteNumbered(1000);
+  w.fake.console.PushMouse(kMousePress, kMouseLeft, 79, 12);  // a jump: the thumb goes to row 12
+  w.fake.console.PushMouse(kMousePress, kMouseLeft, 79, 12);  // on the thumb: a drag
+  w.fake.console.PushMouse(kMouseMove, kMouseLeft, 79, 6);
+  w.fake.console.PushKey(kKeyHome);  // waits until the button is let go
+  w.fake.console.PushMouse(kMouseMove, kMouseLeft, 79, 22);
+  w.fake.console.PushMouse(kMouseRelease, kMouseLeft, 79, 22);
+  w.fake.console.PushKey(kKeyEsc);
+  LogBrowser(w.d(), w.station.path(), LogName::Dx);
+  // Row 6: record (6 - 1.5) x 1000 / 20 = 225 highlighted, the thumb under the pointer; row 22:
+  // the last record on the last row.
+  bool sawRow6 = false, sawLast = false;
+  for (const CellBuffer& screen : w.seen) {
+    for (int r = 1; r <= 23; ++r) {
+      if (AttrAt(screen, r, 0) != w.colours.Attribute(kVidInv)) continue;
+      if (RowText(screen, r, 0, 78) == Row79(NumberedText(225)) && screen.At(6, 79).ch == 0xFE) sawRow6 = true;
+      if (r == 23 && RowText(screen, r, 0, 78) == Row79(NumberedText(1000)) && screen.At(22, 79).ch == 0xFE) sawLast = true;
+    }
+  }
+  EXPECT_TRUE(sawRow6);
+  EXPECT_TRUE(sawLast);
+  // Home came after the release: the first record is highlighted when Esc is read.
+  EXPECT_EQ(RowText(w.Before(), 1, 0, 78), Row79(NumberedText(1)));
+  EXPECT_EQ(AttrAt(w.Before(), 1, 0), w.colours.Attribute(kVidInv));
+}
+
 TEST(LogBrowser, ControlBytesAreDrawnAsGlyphsAndLongLengthBytesAs79Characters) {
   LogScreenWorld w;
   LogRecord record = MakeLogRecord(std::string("bell\a esc\x1b nul") + '\0' + std::string(70, 'z'));

@@ -13,8 +13,8 @@ constexpr int kLogUnavailableMessage = 52;  // and 53
 constexpr int kDxLogEmptyMessage = 55;
 constexpr int kWwvLogEmptyMessage = 57;
 constexpr int kNoMatchMessage = 64;         // and 65
-constexpr int kLogUnchangedMessage = 130;   // followed by the reason of an input/output error
-constexpr int kBrokenTailMessage = 131;
+constexpr int kLogUnchangedMessage = 120;   // followed by the reason of an input/output error
+constexpr int kBrokenTailMessage = 121;
 
 // Two lines in an ERR-coloured box with the error sound; the covered screen is kept in `slot`.
 void TwoLineNotice(Display& display, int firstMessage, int slot);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/key_codes.h"
+#include "ui/popup_text.h"
 
 namespace korval {
 
@@ -12,9 +13,8 @@ constexpr int kTitleMessage = 75;  // 75, 76 and 77: the three lines of the box
 constexpr int kSaveQuestionMessage = 78;
 constexpr int kBoxRows = 4;
 constexpr int kQuestionExtra = 8;  // " [Y / N]" after the question
-constexpr int kLeftBase = 38, kRightBase = 42, kScreenMiddle = 40, kQuestionMiddle = 36;
-constexpr int kTitleRowFromCentre = 7;
-constexpr int kQuestionRowFromCentre = 4;
+constexpr int kQuestionMiddle = 36;
+constexpr int kQuestionLine = 3;  // the fourth line of the box
 constexpr int kLastColumn = 79;
 constexpr uint8_t kEnter = 13, kEsc = 27;
 constexpr uint8_t kFirstTyped = 32, kLastTyped = 175;
@@ -43,16 +43,9 @@ class RecordEditor {
     display_.SaveScreen(2);
     display_.HideTextCursor();
     display_.HideMousePointer();
-    int w = Len(m[kSaveQuestionMessage]) + kQuestionExtra;
-    for (int n = kTitleMessage; n < kTitleMessage + 3; ++n) w = std::max(w, Len(m[n]));
-    display_.popupLeft = kLeftBase - w / 2;
-    display_.popupRight = w / 2 + kRightBase;
-    display_.DrawPopupBox(kBoxRows);
-    for (int i = 0; i < 3; ++i) {
-      const std::string& line = m[kTitleMessage + i];
-      display_.WriteAt(kScreenMiddle - Len(line) / 2, display_.CentreRow() - kTitleRowFromCentre + i + display_.popupShift,
-                       line);
-    }
+    // The box also holds the save question that ends the edit, on its fourth line.
+    DrawPopupText(display_, {m[kTitleMessage], m[kTitleMessage + 1], m[kTitleMessage + 2]}, kBoxRows,
+                  Len(m[kSaveQuestionMessage]) + kQuestionExtra);
   }
 
   void PlaceCursor() { display_.screen().GotoXY(column_, row_); }
@@ -115,7 +108,7 @@ class RecordEditor {
     display_.HideTextCursor();
     const std::string& question = m[kSaveQuestionMessage];
     const int left = kQuestionMiddle - Len(question) / 2;
-    const int row = display_.CentreRow() - kQuestionRowFromCentre + display_.popupShift;
+    const int row = PopupTextRow(display_, kQuestionLine);
     display_.WriteAt(left, row, question + " [" + m.yesLetter + " / " + m.noLetter + "]");
     // The letters' cells, counted from 0.
     const int yesCell = left + Len(question) + 2 - 1;

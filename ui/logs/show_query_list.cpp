@@ -5,6 +5,7 @@
 #include "platform/key_codes.h"
 #include "spots/logs/show_query.h"
 #include "ui/logs/log_notices.h"
+#include "ui/logs/log_screen.h"
 #include "ui/logs/show_query_prompt.h"
 #include "ui/status_line.h"
 
@@ -30,21 +31,18 @@ class QueryList {
       : display_(display), path_(dir / kDxLogName), kind_(kind) {}
 
   void Run() {
-    display_.SaveScreen(1);
-    std::optional<LogRecordFile> file;
-    if (display_.settings().diskOn) file = LogRecordFile::Open(path_);
-    if (!file) {
-      TwoLineNotice(display_, kLogUnavailableMessage, 2);
-    } else if (file->Count() == 0) {
-      ErrorNotice(display_, display_.messages()[kDxLogEmptyMessage], 2);
-    } else if (const std::optional<QueryRule> rule = AskRule()) {
-      try {
-        List(*file, *rule);
-      } catch (const LogIoError& error) {
-        LogErrorNotice(display_, error, 2);
+    std::optional<LogRecordFile> file = OpenLogScreen(display_, path_, kDxLogEmptyMessage);
+    if (file) {
+      if (const std::optional<QueryRule> rule = AskRule()) {
+        try {
+          List(*file, *rule);
+        } catch (const LogIoError& error) {
+          LogErrorNotice(display_, error, 2);
+        }
       }
     }
-    End();
+    file.reset();
+    LeaveLogScreen(display_);
   }
 
  private:
@@ -113,14 +111,6 @@ class QueryList {
       if (column >= exitFirst && column <= kExitZoneLast) return PageAnswer::Close;
       if (column >= kEnterZoneFirst && column <= enterLast) return PageAnswer::Next;
     }
-  }
-
-  void End() {
-    display_.SelectMainWindow();
-    display_.UseElementColours(2 * kInfo - 1, 2 * kInfo);
-    display_.screenState = ScreenState::Receive;
-    display_.RestoreScreen(1);
-    display_.HideTextCursor();
   }
 
   Display& display_;

@@ -86,7 +86,7 @@ void PrinterOutput::CloseJob() {
 void PrinterOutput::PrinterError(int slot) {
   const MessageTable& messages = display_.messages();
   Notice notice;
-  notice.text = messages[kErrorWordMessage] + " " + messages[kNotReadyWordMessage];
+  notice.lines = {messages[kErrorWordMessage] + " " + messages[kNotReadyWordMessage]};
   notice.textColour = kNoticeText;
   notice.background = kNoticeBack;
   notice.slot = slot;

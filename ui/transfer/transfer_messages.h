@@ -13,7 +13,7 @@ constexpr int kCannotOpen = 106;
 constexpr int kFileOpen = 107;
 constexpr int kCaptureEnded = 108;
 // Added texts: the buffer-save notice while writing, and what follows it once done.
-constexpr int kWritingBuffer = 140;
-constexpr int kBufferWritten = 141;
+constexpr int kWritingBuffer = 122;
+constexpr int kBufferWritten = 123;
 
 }  // namespace korval::transfer_messages

@@ -11,6 +11,7 @@
 #include "tnc/tnc_link.h"
 #include "tnc/tnc_sender.h"
 #include "ui/transfer/buffer_save.h"
+#include "ui/transfer/transfer_messages.h"
 #include "ui/transfer/capture.h"
 #include "ui/transfer/file_dialog.h"
 #include "ui/transfer/file_send.h"
@@ -45,8 +46,8 @@ struct TransferWorld {
     w.messages.text[106] = "Cannot open the file";
     w.messages.text[107] = "File open";
     w.messages.text[108] = "Capture ended";
-    w.messages.text[140] = "Writing...";
-    w.messages.text[141] = " done.";
+    w.messages.text[transfer_messages::kWritingBuffer] = "Writing...";
+    w.messages.text[transfer_messages::kBufferWritten] = " done.";
     w.d().connectedMode = true;
     w.d().screenState = ScreenState::Connected;
     link.OpenLink(1, 9600, 8, 'N', 1, 'K');

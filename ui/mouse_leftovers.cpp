@@ -1,4 +1,4 @@
-#include "ui/dxcc/mouse_leftovers.h"
+#include "ui/mouse_leftovers.h"
 
 namespace korval {
 
@@ -6,7 +6,7 @@ void DropMouseLeftover(Display& display) {
   if (!display.MouseEnabled()) return;
   InputEvent event;
   if (!display.ReadEvent(event)) return;
-  if (event.type == InputEvent::Type::Key) display.UnreadEvent(event);
+  if (event.type != InputEvent::Type::Mouse) display.UnreadEvent(event);
 }
 
 }  // namespace korval
