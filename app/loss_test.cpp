@@ -8,6 +8,7 @@
 
 #include "app/app_test_station.h"
 #include "app/main_loop.h"
+#include "platform/command_shell.h"
 #include "posix/link/network_tnc.h"
 #include "tests/support/loss_test.h"
 
@@ -18,6 +19,15 @@ using loss::LossBurst;
 
 constexpr const char* kConfig =
     "SPEED=9600\nDATABITS=8\nHANDSHAKE=0\nLINES=25\nDXBUF=100\nMONBUF=100\nMOUSE=1\nDISK=1\nMYCALL=DL1ABC\n";
+
+// Alt-D's shell: while it runs, the display's tick service stands for the time at its prompt.
+struct WaitingShell : CommandShell {
+  ShellOutcome RunShell(const std::string&, const std::filesystem::path&, std::string_view) override {
+    if (display != nullptr && display->tickService) display->tickService();
+    return {};
+  }
+  Display* display = nullptr;
+};
 
 // A whole program whose TNC is a pty (COM1) or a TCP node (the network TNC on port 5).
 struct LossWorld {
@@ -35,6 +45,7 @@ struct LossWorld {
     started = StartProgram(*program);
     const std::string said = ::testing::internal::GetCapturedStdout();
     EXPECT_TRUE(started) << said;
+    if (started) shell.display = program->display.get();
   }
   ~LossWorld() {
     if (program && started) program->link->CloseLink();
@@ -74,18 +85,24 @@ struct LossWorld {
   testing::FakePrinter printer;
   loss::PtyNode pty;
   loss::TcpNode tcp;
+  WaitingShell shell;
   std::unique_ptr<Program> program;
   bool started = false;
 };
 
-// Opens a loop with its key(s), feeds the burst while it waits, closes it with closeKey.
+// Opens a loop with its keys (a screen, then a pop-up of it), feeds the burst while the innermost
+// one waits, closes them all with the close keys. `shows` is a text the screen must hold while the
+// burst arrives, so that a pop-up that did not open cannot pass for one that did.
 struct LoopCase {
   const char* name;
   bool connected;
-  KeyCode open;
-  KeyCode close;
+  std::vector<KeyCode> open;
+  std::vector<KeyCode> close;
   std::function<void(LossWorld&)> prepare = nullptr;
+  const char* shows = nullptr;
 };
+
+void PrintTo(const LoopCase& c, std::ostream* out) { *out << c.name; }
 
 class LossDuringLoop : public ::testing::TestWithParam<LoopCase> {};
 
@@ -97,21 +114,43 @@ TEST_P(LossDuringLoop, EverySpotSentWhileItIsOpenIsLogged) {
   if (c.prepare) c.prepare(w);
   const std::size_t before = loss::LoggedCalls(w.station.dir()).size();
   const LossBurst burst = loss::MakeLossBurst(4 * kReceiveRingSize);
-  const auto waited = loss::FeedDuringWait(w.display(), w.fake.clock, w.fake.console, w.pty, burst, c.close);
-  w.Key(c.open);
-  ASSERT_TRUE(*waited) << "the loop never waited";
+  const auto seen = loss::FeedDuringWait(w.display(), w.fake.clock, w.fake.console, w.pty, burst, c.close);
+  for (KeyCode key : c.open) w.fake.console.PushKey(key);
+  w.Pass();
+  ASSERT_TRUE(seen->fed) << "the loop never waited";
+  if (c.shows != nullptr) {
+    EXPECT_NE(seen->screen.find(c.shows), std::string::npos) << seen->screen;
+  }
+  EXPECT_EQ(w.fake.console.ScriptedEvents(), 0u) << "a close key was left over: a loop ended early";
   EXPECT_EQ(w.DrainUntilLogged(burst, before), burst.calls);
 }
 
+void LogOneSpot(LossWorld& w) { w.ShowOneSpot(); }
+// The command shell of Alt-D is a double that holds the program as long as the operator would
+// stay at its prompt.
+void UseWaitingShell(LossWorld& w) { w.program->shell = &w.shell; }
+
 INSTANTIATE_TEST_SUITE_P(
     EveryLoopKind, LossDuringLoop,
-    ::testing::Values(LoopCase{"ExitQuestion", false, kKeyAltX, kKeyEsc},
-                      LoopCase{"ClearQuestion", false, kKeyAltN, kKeyEsc, [](LossWorld& w) { w.ShowOneSpot(); }},
-                      LoopCase{"Help", false, kKeyF1, kKeyEsc},
-                      LoopCase{"CountryWindow", false, kKeyF10, kKeyEsc},
-                      LoopCase{"BusyNotice", true, kKeyAltM, kKeyEsc,
-                               [](LossWorld& w) { w.program->captureRunning = true; }},
-                      LoopCase{"InputLineNotice", true, kKeyAltP, kKeyEsc}),
+    ::testing::Values(
+        LoopCase{"ExitQuestion", false, {kKeyAltX}, {kKeyEsc}},
+        LoopCase{"ClearQuestion", false, {kKeyAltN}, {kKeyEsc}, LogOneSpot},
+        LoopCase{"Help", false, {kKeyF1}, {kKeyEsc}},
+        LoopCase{"CountryWindow", false, {kKeyF10}, {kKeyEsc}},
+        LoopCase{"BusyNotice", true, {kKeyAltM}, {kKeyEsc}, [](LossWorld& w) { w.program->captureRunning = true; }},
+        LoopCase{"InputLineNotice", true, {kKeyAltP}, {kKeyEsc}},
+        LoopCase{"DxccList", false, {kKeyF8}, {kKeyEsc}, nullptr, "F3:SCORE"},
+        LoopCase{"DxccScoreBox", false, {kKeyF8, kKeyF3}, {kKeyEsc, kKeyEsc}, nullptr, "D X C C"},
+        LoopCase{"DxccDeleteQuestion", false, {kKeyF8, kKeyDel}, {kKeyEsc, kKeyEsc}, nullptr, "Delete this country?"},
+        LoopCase{"IotaScreen", false, {kKeyF9}, {kKeyEsc}, nullptr, "I O T A"},
+        LoopCase{"IotaStatistics", false, {kKeyF9, kKeyF3}, {kKeyEsc, kKeyEsc}, nullptr, "IOTA statistics"},
+        LoopCase{"LogBrowser", false, {kKeyF2}, {kKeyEsc}, LogOneSpot, "F3:MARK"},
+        LoopCase{"ShowQueryPrompt", false, {kKeyF4}, {kKeyEsc}, LogOneSpot, "Callsign to look for"},
+        LoopCase{"CaptureFileDialog", true, {kKeyAltR}, {kKeyEsc}, nullptr, "Capture received text"},
+        LoopCase{"FileSendDialog", true, {kKeyAltS}, {kKeyEsc}, nullptr, "Send a text file"},
+        LoopCase{"BufferSaveDialog", true, {kKeyAltW}, {kKeyEsc}, nullptr, "Save the monitor buffer"},
+        LoopCase{"CommandShell", false, {kKeyAltD}, {}, UseWaitingShell},
+        LoopCase{"CommandShellConnected", true, {kKeyAltD}, {}, UseWaitingShell}),
     [](const ::testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.name); });
 
 // At the first tone the node sends its burst: the alarm and its Morse hold the loop meanwhile.
@@ -160,9 +199,9 @@ TEST(LossDuringAMinute, AMegabyteBurstWhileTheExitQuestionIsOpenLosesNothing) {
     LossWorld w(port);
     ASSERT_TRUE(w.started);
     if (port == 1) {
-      loss::FeedDuringWait(w.display(), w.fake.clock, w.fake.console, w.pty, burst, kKeyEsc);
+      loss::FeedDuringWait(w.display(), w.fake.clock, w.fake.console, w.pty, burst, {kKeyEsc});
     } else {
-      loss::FeedDuringWait(w.display(), w.fake.clock, w.fake.console, w.tcp, burst, kKeyEsc);
+      loss::FeedDuringWait(w.display(), w.fake.clock, w.fake.console, w.tcp, burst, {kKeyEsc});
     }
     w.Key(kKeyAltX);
     const std::vector<std::string> logged = w.DrainUntilLogged(burst);

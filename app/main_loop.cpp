@@ -156,14 +156,17 @@ LoopResult StatusClick(Program& program, int column) {
   return ClickZone(program, zones, column);
 }
 
-// The status line's log and link marks follow what the recogniser and the link report.
+// The status line's log, link and loss marks follow what the recogniser and the link report.
 void ShowLogAndLinkState(Program& program) {
   StatusValues& status = program.display->status;
   const bool logNotWritten = program.recogniser && program.recogniser->LogNotWritten();
   const bool linkDown = program.link && program.link->LinkDown();
-  if (logNotWritten == status.logNotWritten && linkDown == status.linkDown) return;
+  const bool bytesLost =
+      program.link && program.bytesLostMark.Update(program.link->ReceivedBytesLost(), program.platform.clock.MonotonicMs());
+  if (logNotWritten == status.logNotWritten && linkDown == status.linkDown && bytesLost == status.bytesLost) return;
   status.logNotWritten = logNotWritten;
   status.linkDown = linkDown;
+  status.bytesLost = bytesLost;
   const ScreenState state = program.display->screenState;
   if (state == ScreenState::Receive || state == ScreenState::Connected || state == ScreenState::ConnectedCapture) {
     DrawStatusLine(*program.display);

@@ -42,6 +42,31 @@ void Press(StationRun& run, KeyCode key) {
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+char StatusCell(StationRun& run, int column) {
+  return RowText(run.program->display->screen().Cells(), kStatusRow)[static_cast<std::size_t>(column - 1)];
+}
+
+TEST(MainLoopMarks, LostReceivedBytesShowInTheStatusLineForAMinuteAfterTheLastLoss) {
+  StationRun run;
+  ASSERT_TRUE(run.Started());
+  Pass(run);
+  EXPECT_EQ(StatusCell(run, kStatusBytesLostColumn), ' ');
+  run.tnc->lost = 700;
+  Pass(run);
+  EXPECT_EQ(StatusCell(run, kStatusBytesLostColumn), kBytesLostMark);
+  run.fake.clock.Advance(30'000);
+  run.tnc->lost = 900;
+  Pass(run);
+  run.fake.clock.Advance(59'000);
+  Pass(run);
+  EXPECT_EQ(StatusCell(run, kStatusBytesLostColumn), kBytesLostMark) << "the second loss started the minute again";
+  GoConnected(run);
+  EXPECT_EQ(StatusCell(run, kStatusBytesLostColumn), kBytesLostMark) << "connected mode shows it too";
+  run.fake.clock.Advance(1'000);
+  Pass(run);
+  EXPECT_EQ(StatusCell(run, kStatusBytesLostColumn), ' ');
+}
+
 // What one action did, in words a table of cases can name.
 std::string Outcome(StationRun& run, const std::function<void()>& action) {
   Program& program = *run.program;

@@ -29,6 +29,7 @@
 #include "ui/monitor_window.h"
 #include "ui/printer/printer_output.h"
 #include "ui/scroll_bar.h"
+#include "ui/status_line.h"
 #include "ui/screen_saver.h"
 #include "ui/transfer/capture.h"
 #include "ui/transfer/file_send.h"
@@ -118,6 +119,7 @@ struct Program {
   int rememberedMinute = 61;     // the minute the status line shows; 61 forces the first draw
   bool captureRunning = false;
   bool fileSendRunning = false;
+  BytesLostMark bytesLostMark;   // the status line's mark of received bytes lost
   uint64_t reservedBytes = 0;    // save slots taken at start, given back at shutdown
 };
 

@@ -153,6 +153,7 @@ void SerialTnc::StoreLocked(uint8_t byte) {
   ring_.Take();
   ring_.Store(store_.Pop());
   ++lostBytes_;
+  ++lostTotal_;
 }
 
 void SerialTnc::HandleReceived(uint8_t byte) {

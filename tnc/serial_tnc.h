@@ -42,6 +42,7 @@ class SerialTnc : public TncDevice {
   std::size_t ReadBytes(uint8_t* out, std::size_t max) override;
   bool SendByte(uint8_t byte) override;
   bool LinkDown() override { return lineLost_; }
+  uint64_t ReceivedBytesLost() override { return lostTotal_; }
 
  private:
   void ReaderLoop();
@@ -68,6 +69,7 @@ class SerialTnc : public TncDevice {
   ReceiveRing ring_;
   ByteStore store_;            // what came while the ring was full, in order
   uint64_t lostBytes_ = 0;     // dropped because the store was full, not yet reported
+  std::atomic<uint64_t> lostTotal_{0};  // every byte dropped so far, for the status line's mark
   std::string lossNotice_;     // "*** ... bytes lost" line being handed out
   std::size_t lossNoticeAt_ = 0;
   std::size_t takenSinceNotice_ = 0;

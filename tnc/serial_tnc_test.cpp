@@ -185,6 +185,7 @@ TEST(SerialTncStore, PastTheStoreTheOldestBytesAreLostAndANoticeStandsInTheirPla
   std::string expected = "*** 500 received bytes lost: receive store full\r";
   for (std::size_t i = sent - kept; i < sent; ++i) expected.push_back(static_cast<char>('a' + i % 26));
   EXPECT_EQ(read, expected);
+  EXPECT_EQ(tnc.ReceivedBytesLost(), 500u) << "the status line's mark counts them too";
 }
 
 TEST_F(SerialTncTest, HardwareFlowDropsRtsAtTheMarkAndRaisesItOnlyWhenEmpty) {

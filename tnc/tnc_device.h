@@ -33,6 +33,9 @@ class TncDevice {
   virtual bool SendByte(uint8_t byte) = 0;
   // The device behind the port is gone or the node is not connected (thread-safe).
   virtual bool LinkDown() { return false; }
+  // How many received bytes were dropped since the device was made because nothing could hold
+  // them (thread-safe; it only grows).
+  virtual uint64_t ReceivedBytesLost() { return 0; }
 };
 
 }  // namespace korval

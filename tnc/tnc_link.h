@@ -35,6 +35,8 @@ class TncLink {
   bool IsOpen() const { return open_ != nullptr; }
   // Open, but the device or the node behind it is not reachable now.
   bool LinkDown() { return open_ != nullptr && open_->LinkDown(); }
+  // Received bytes the open device had to drop so far.
+  uint64_t ReceivedBytesLost() { return open_ != nullptr ? open_->ReceivedBytesLost() : 0; }
   int Port() const { return port_; }
 
  private:

@@ -49,6 +49,7 @@ struct StatusValues {
   // Shown in cells the layout leaves free, so that no other zone moves.
   bool logNotWritten = false;  // a spot log could not be opened for its last record
   bool linkDown = false;       // the TNC's device or node is not reachable
+  bool bytesLost = false;      // received bytes were dropped within the last minute
 };
 
 // Frame styles of DrawBox.

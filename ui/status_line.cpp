@@ -106,6 +106,19 @@ void DrawLegendLine(Display& display, std::string_view text, bool clear) {
   display.ShowMousePointer();
 }
 
+bool BytesLostMark::Update(uint64_t lostSoFar, uint64_t nowMs) {
+  if (lostSoFar != seen_) {
+    // Seen when the main loop next looks, which after a long dialog is when the operator can
+    // see the status line again.
+    seen_ = lostSoFar;
+    shown_ = true;
+    lastLossMs_ = nowMs;
+  } else if (shown_ && nowMs - lastLossMs_ >= kShownMs) {
+    shown_ = false;
+  }
+  return shown_;
+}
+
 std::string StatusLineText(const Display& display, const LocalDateTime& now) {
   const MessageTable& messages = display.messages();
   const Settings& settings = display.settings();
@@ -128,6 +141,7 @@ std::string StatusLineText(const Display& display, const LocalDateTime& now) {
   const auto marked = [&status](std::string text) {
     if (status.logNotWritten) text[kStatusLogColumn - 1] = kLogNotWrittenMark;
     if (status.linkDown) text[kStatusLinkColumn - 1] = kLinkDownMark;
+    if (status.bytesLost) text[kStatusBytesLostColumn - 1] = kBytesLostMark;
     return text;
   };
   switch (display.screenState) {

@@ -24,6 +24,24 @@ constexpr int kStatusLogColumn = 55;
 constexpr int kStatusLinkColumn = 56;
 constexpr char kLogNotWrittenMark = 'D';
 constexpr char kLinkDownMark = 'L';
+// Received bytes were lost (the link's store was full): blank in every running state too, the
+// "R" of a capture on its left and the mode letter on its right.
+constexpr int kStatusBytesLostColumn = 58;
+constexpr char kBytesLostMark = 'B';
+
+// The bytes-lost mark stands from a loss until a minute has passed without another one.
+class BytesLostMark {
+ public:
+  static constexpr uint64_t kShownMs = 60'000;
+  // lostSoFar: the link's count of lost received bytes; nowMs: the monotonic clock. True while
+  // the mark is to be shown.
+  bool Update(uint64_t lostSoFar, uint64_t nowMs);
+
+ private:
+  uint64_t seen_ = 0;
+  bool shown_ = false;
+  uint64_t lastLossMs_ = 0;
+};
 
 // Writes a legend text on row 1 in STA colours (cleared first when clear is true), then selects the
 // main-area window again.

@@ -114,18 +114,46 @@ TEST(StatusLine, LogAndLinkMarksTakeTheirBlankCellsAndMoveNothingElse) {
     DrawStatusLine(w.d());
     const std::string plain = w.Row(24);
     EXPECT_EQ(At(plain, kStatusLogColumn, 2), "  ");
+    EXPECT_EQ(plain[kStatusBytesLostColumn - 1], ' ');
     w.d().status.logNotWritten = true;
     w.d().status.linkDown = true;
+    w.d().status.bytesLost = true;
     DrawStatusLine(w.d());
     std::string marked = w.Row(24);
     SCOPED_TRACE("[" + marked + "]");
     EXPECT_TRUE(TextAt(marked, 49, "12:00 DL"));
-    marked[kStatusLogColumn - 1] = marked[kStatusLinkColumn - 1] = ' ';
+    EXPECT_TRUE(TextAt(marked, 58, "BM"));
+    marked[kStatusLogColumn - 1] = marked[kStatusLinkColumn - 1] = marked[kStatusBytesLostColumn - 1] = ' ';
     EXPECT_EQ(marked, plain) << "every other cell as before";
     w.d().status.logNotWritten = false;
     DrawStatusLine(w.d());
     EXPECT_TRUE(TextAt(w.Row(24), 54, "  L"));
   }
+}
+
+TEST(StatusLine, TheMarksStayOutOfTheListScreensLines) {
+  for (ScreenState state : {ScreenState::LogBrowser, ScreenState::ShowList, ScreenState::DxccScreens}) {
+    UiWorld w(25);
+    SetTime(w);
+    w.d().screenState = state;
+    DrawStatusLine(w.d());
+    const std::string plain = w.Row(24);
+    w.d().status.logNotWritten = w.d().status.linkDown = w.d().status.bytesLost = true;
+    DrawStatusLine(w.d());
+    EXPECT_EQ(w.Row(24), plain);
+  }
+}
+
+TEST(BytesLostMark, StandsFromALossUntilAMinuteWithoutAnother) {
+  BytesLostMark mark;
+  EXPECT_FALSE(mark.Update(0, 1000));
+  EXPECT_TRUE(mark.Update(12, 2000)) << "a loss shows at once";
+  EXPECT_TRUE(mark.Update(12, 2000 + BytesLostMark::kShownMs - 1));
+  EXPECT_TRUE(mark.Update(30, 40'000)) << "another loss starts the minute again";
+  EXPECT_TRUE(mark.Update(30, 40'000 + BytesLostMark::kShownMs - 1));
+  EXPECT_FALSE(mark.Update(30, 40'000 + BytesLostMark::kShownMs));
+  EXPECT_FALSE(mark.Update(30, 500'000));
+  EXPECT_TRUE(mark.Update(31, 500'001));
 }
 
 TEST(StatusLine, TakesYearAndWeekdayFromTheClockWhenDrawn) {

@@ -497,7 +497,11 @@ struct NetworkTnc::Io {
       }
 
       uint64_t wakeAtMs = 0;
-      if (state == State::Connected) wakeAtMs = WatchSilence();
+      if (state == State::Connected) {
+        wakeAtMs = WatchSilence();
+        // A link the watch gave up on is told now, not after the reconnect pause below.
+        if (state != State::Connected) FlushHeld();
+      }
       pollfd fds[2] = {{tnc.wakeFd_, POLLIN, 0}, {-1, 0, 0}};
       bool reading = false;
       if (state == State::Connecting && sock >= 0) {

@@ -561,6 +561,33 @@ TEST(NetworkTncKeepAlive, ASilentNodeGetsOneLineEndAfterTenMinutesAndIsDroppedAM
   user.tnc.Close();
 }
 
+// On the real clock the network thread sleeps through the reconnect pause: the lost link must
+// reach the program before that sleep, not after it.
+TEST(NetworkTncKeepAlive, AnUnansweredLineEndIsReportedAtOnceNotAfterTheReconnectPause) {
+  std::atomic<bool> stop{false};
+  RepeatingPeer peer([&](int fd, int) {
+    SendAll(fd, "login: ");
+    while (!stop) {
+      ReceiveSome(fd, 1, 20ms);  // heard, never answered
+      char probe = 0;
+      if (::recv(fd, &probe, 1, MSG_PEEK | MSG_DONTWAIT) == 0) return;
+    }
+  });
+  NetworkTncOptions options = FastOptions();
+  options.keepAliveSilenceMs = 200;
+  options.keepAliveAnswerMs = 200;
+  options.firstReconnectMs = 5000;
+  TncUser user(peer.Node(), options);
+  ASSERT_TRUE(user.Open());
+  ASSERT_TRUE(user.WaitFor("login: "));
+  const auto quietFrom = std::chrono::steady_clock::now();
+  ASSERT_TRUE(user.WaitFor("*** DISCONNECTED", 1, 3s)) << user.stream;
+  EXPECT_LT(std::chrono::steady_clock::now() - quietFrom, 2s);
+  EXPECT_TRUE(user.tnc.LinkDown());
+  stop = true;
+  user.tnc.Close();
+}
+
 TEST(NetworkTncKeepAlive, ANodeThatAnswersTheLineEndKeepsTheLink) {
   SteppedClock clock;
   std::atomic<bool> stop{false};

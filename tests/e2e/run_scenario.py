@@ -16,6 +16,7 @@ and a file `steps`, one step a line ('#' starts a comment):
   row ROW TEXT              row ROW (from 1), right blanks stripped, equals TEXT exactly
   snapshot NAME             remember the whole screen
   same NAME                 the screen equals the snapshot NAME
+  changed NAME FIRST LAST   wait until rows FIRST..LAST (from 1) differ from the snapshot NAME
   sleep SECONDS
   exit CODE                 wait (up to 15 s) until korval ended with this exit code
   file NAME TEXT            the station file NAME contains TEXT (after waiting up to 10 s)
@@ -240,6 +241,11 @@ class Scenario:
         elif op == "same":
             want = self.snapshots[words[1]]
             self.wait_until(lambda: self.screen() == want, "the screen to equal snapshot " + words[1], 3)
+        elif op == "changed":
+            want = self.snapshots[words[1]]
+            first, last = int(words[2]), int(words[3])
+            self.wait_until(lambda: self.screen()[first - 1:last] != want[first - 1:last],
+                            "rows %d-%d to change from snapshot %s" % (first, last, words[1]))
         elif op == "sleep":
             time.sleep(float(words[1]))
         elif op == "exit":

@@ -36,6 +36,7 @@ class FakeTncDevice : public TncDevice {
     incoming.pop_front();
     return byte;
   }
+  uint64_t ReceivedBytesLost() override { return lost; }
   bool SendByte(uint8_t byte) override {
     const bool accepted = refuse.count(offered.size()) == 0;
     offered.push_back({byte, clock_.MonotonicMs(), accepted});
@@ -59,6 +60,7 @@ class FakeTncDevice : public TncDevice {
   std::vector<SentByte> offered;
   std::set<std::size_t> refuse;  // indexes (in offered) of offers the TNC turns down
   std::deque<uint8_t> incoming;
+  uint64_t lost = 0;  // received bytes the device reports as dropped
 
  private:
   Clock& clock_;

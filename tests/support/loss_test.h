@@ -5,8 +5,9 @@
 //   PtyNode          a pty pair whose slave is the program's serial TNC (the real termios line
 //                    and reader thread); the test writes the node's bytes on the master
 //   TcpNode          a one-connection TCP node for the network TNC
-//   FeedDuringWait   a Display tickService that sends the burst at the first wait of a loop,
-//                    lets virtual time pass while the loop stays open, then closes it with a key
+//   FeedDuringWait   a Display tickService that sends the burst at the first wait of the
+//                    innermost loop the opening keys reach, lets virtual time pass while it stays
+//                    open, then closes it (and the loops around it) with keys
 //   LoggedCalls      the DX callsigns of DXINFO.DAT, in order
 // app/loss_test.cpp builds a whole program on them; a new screen adds a case there.
 #include <arpa/inet.h>
@@ -31,6 +32,7 @@
 #include "posix/link/termios_serial_line.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_console.h"
+#include "tests/support/screen_helpers.h"
 #include "tnc/serial_tnc.h"
 #include "ui/display.h"
 
@@ -161,25 +163,34 @@ class TcpNode {
   Feeder feeder_;
 };
 
-// Installs a tickService on `display`: at the first wait of the next loop the node sends the
-// burst, the loop stays open for `openMs` of virtual time once every byte has left, and
-// `closeKey` then ends it. Later waits find the tickService done; the flag returned says
-// whether a loop waited at all.
+// What FeedDuringWait saw: whether a loop waited with every scripted key taken, and the
+// screen as it stood then (so that a case can tell which loop it was).
+struct FeedResult {
+  bool fed = false;
+  std::string screen;
+};
+
+// Installs a tickService on `display`: at the first wait after every scripted key has been
+// taken (the innermost loop that the opening keys reach) the node sends the burst, the loop
+// stays open for `openMs` of virtual time once every byte has left, and `closeKeys` then end
+// it and the loops around it. Later waits find the tickService done.
 template <typename Node>
-std::shared_ptr<bool> FeedDuringWait(Display& display, FakeClock& clock, FakeConsole& console, Node& node, const LossBurst& burst,
-                    KeyCode closeKey, uint64_t openMs = 60'000) {
-  auto fed = std::make_shared<bool>(false);
-  display.tickService = [fed, &clock, &console, &node, &burst, closeKey, openMs] {
-    if (*fed) return;
-    *fed = true;
+std::shared_ptr<FeedResult> FeedDuringWait(Display& display, FakeClock& clock, FakeConsole& console, Node& node,
+                                           const LossBurst& burst, std::vector<KeyCode> closeKeys,
+                                           uint64_t openMs = 60'000) {
+  auto result = std::make_shared<FeedResult>();
+  display.tickService = [result, &display, &clock, &console, &node, &burst, closeKeys, openMs] {
+    if (result->fed || console.ScriptedEvents() > 0) return;
+    result->fed = true;
+    result->screen = ScreenText(display.screen().Cells());
     node.Send(burst.bytes);
     node.WaitSent();
     // The device's reader takes the last chunk a moment after it left.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     clock.Advance(openMs);
-    console.PushKey(closeKey);
+    for (KeyCode key : closeKeys) console.PushKey(key);
   };
-  return fed;
+  return result;
 }
 
 }  // namespace korval::loss

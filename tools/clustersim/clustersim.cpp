@@ -1,6 +1,9 @@
 // clustersim: a small DX cluster node on 127.0.0.1 for the demo and the tests. It greets like a
 // DXSpider telnet node ("login: " without a line end), streams generated traffic at a chosen
-// rate and answers a few commands: dx, sysop (a numbered password challenge), bye.
+// rate and answers a few commands: dx, sysop (a numbered password challenge), bye. With
+// --silent-after it plays a session that dies quietly: the first login goes silent after N
+// seconds (no traffic, no answers, the connection left open); later logins are served again.
+// A call that logs in again gets the traffic that goes on, not the same lines once more.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -18,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -45,6 +49,7 @@ struct Options {
   long burst = 0;                 // lines sent at once right after the login
   long dropAfter = 0;             // close each session after this many traffic lines (0: never)
   double seconds = 0;             // run time limit (0: none)
+  long silentAfter = -1;          // seconds after the first login at which it goes silent (-1: never)
   long dump = 0;                  // print this many lines for --call and exit
   std::string call = "N0CALL";
   std::string password = "KORVALSIMPASSWORD123";
@@ -58,6 +63,7 @@ struct Options {
                "usage: clustersim [--port N] [--rate LINES_PER_S|max] [--burst N] [--seed N] [--pc]\n"
                "                  [--country COUNTRY.DAT] [--layout full|compact|both] [--fixed-clock]\n"
                "                  [--node CALL] [--password TEXT] [--drop-after N] [--seconds N]\n"
+               "                  [--silent-after N]\n"
                "                  [--dump N --call CALL]\n",
                why);
   std::exit(2);
@@ -99,6 +105,7 @@ Options ParseOptions(int argc, char** argv) {
     else if (a == "--password") o.password = value();
     else if (a == "--drop-after") o.dropAfter = Number(value(), "--drop-after");
     else if (a == "--seconds") o.seconds = static_cast<double>(Number(value(), "--seconds"));
+    else if (a == "--silent-after") o.silentAfter = Number(value(), "--silent-after");
     else if (a == "--dump") o.dump = Number(value(), "--dump");
     else if (a == "--call") o.call = value();
     else Usage(("unknown option " + a).c_str());
@@ -125,7 +132,9 @@ struct Session {
   std::string in;
   std::string out;
   Steady::time_point since;
-  std::unique_ptr<TrafficGenerator> traffic;
+  std::shared_ptr<TrafficGenerator> traffic;  // the call's, shared with its later sessions
+  bool silent = false;             // says nothing, answers nothing, keeps the connection
+  Steady::time_point silentFrom = Steady::time_point::max();
   long burstLeft = 0;
   long trafficSent = 0;
   double lineCredit = 0;
@@ -178,6 +187,12 @@ class Node {
   }
 
   void Generate(Session& s, double elapsed, Steady::time_point now) {
+    if (!s.silent && now >= s.silentFrom) {
+      std::fprintf(stderr, "clustersim: %s goes silent\n", s.call.c_str());
+      s.silent = true;
+      s.out.clear();  // what was not yet sent never comes
+    }
+    if (s.silent) return;
     if (!s.loggedIn) {
       if (!s.closing && now - s.since >= std::chrono::seconds(kLoginTimeoutSeconds)) {
         s.out += "\r\nTimed out\r\n";
@@ -227,7 +242,13 @@ class Node {
     }
     s.call = Upper(call);
     s.loggedIn = true;
-    s.traffic = std::make_unique<TrafficGenerator>(options_.generator, s.call);
+    std::shared_ptr<TrafficGenerator>& traffic = traffic_[s.call];
+    if (!traffic) traffic = std::make_shared<TrafficGenerator>(options_.generator, s.call);
+    s.traffic = traffic;
+    if (options_.silentAfter >= 0 && !silencedOne_) {
+      silencedOne_ = true;
+      s.silentFrom = Steady::now() + std::chrono::seconds(options_.silentAfter);
+    }
     s.burstLeft = options_.burst;
     s.out += "Hello " + s.call + ", this is " + options_.generator.nodeCall + " in the KORVAL cluster simulator\r\n";
     s.out += "running DXSpider V1.55 compatible simulator\r\n";
@@ -294,7 +315,7 @@ class Node {
       }
     }
     for (auto& other : sessions_) {
-      if (!other->loggedIn || other->closing) continue;
+      if (!other->loggedIn || other->closing || other->silent) continue;
       const bool full = options_.generator.layout != SpotLayout::Compact;
       other->out += other->traffic->SpotLine(full, s.call.substr(0, full ? 6 : 9), kHz, Upper(dx), comment) + "\a\a\r\n";
     }
@@ -323,7 +344,7 @@ class Node {
         std::string line = s.in;
         s.in.clear();
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (s.closing) continue;
+        if (s.closing || s.silent) continue;
         if (!s.loggedIn) Login(s, line);
         else Command(s, line);
       } else if (s.in.size() < kInputLineMax) {
@@ -347,7 +368,7 @@ class Node {
     }
     bool busy = false;
     for (auto& s : sessions_) {
-      if (s->loggedIn && !s->closing && s->out.size() < kOutputHighWater &&
+      if (s->loggedIn && !s->closing && !s->silent && s->out.size() < kOutputHighWater &&
           (s->burstLeft > 0 || std::isinf(options_.rate))) {
         busy = true;
       }
@@ -383,6 +404,8 @@ class Node {
   std::mt19937_64 rng_;
   int listenFd_ = -1;
   std::vector<std::unique_ptr<Session>> sessions_;
+  std::map<std::string, std::shared_ptr<TrafficGenerator>> traffic_;
+  bool silencedOne_ = false;
 };
 
 }  // namespace
