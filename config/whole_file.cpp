@@ -12,25 +12,33 @@ namespace {
 
 constexpr mode_t kNewFileMode = 0644;  // narrowed by the user's umask
 
-bool WriteAll(int fd, std::string_view bytes) {
+// 0, or the error of the write that failed (a write that takes nothing means the disk is full).
+int WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n < 0) return errno;
+    if (n == 0) return ENOSPC;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
-  return true;
+  return 0;
 }
 
 }  // namespace
 
+int WriteFileToDisk(const std::filesystem::path& path, std::string_view bytes) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
+  if (fd < 0) return errno;
+  int failure = WriteAll(fd, bytes);
+  if (failure == 0 && fsync(fd) != 0) failure = errno;
+  if (close(fd) != 0 && failure == 0) failure = errno;
+  return failure;
+}
+
 bool CreateWholeFile(const std::filesystem::path& file, std::string_view bytes) {
   std::filesystem::path pending = file;
   pending.replace_extension(".NEW");
-  const int fd = open(pending.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
-  if (fd < 0) return false;
-  bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
-  written = close(fd) == 0 && written;
+  const bool written = WriteFileToDisk(pending, bytes) == 0;
   std::error_code error;
   if (written) std::filesystem::rename(pending, file, error);
   if (!written || error) {

@@ -7,6 +7,11 @@
 
 namespace korval {
 
+// Creates or truncates `path`, writes every byte, flushes them to the disk (fsync) and closes it.
+// 0 when all of it succeeded, else the system's error number of the first step that failed (a
+// full disk often shows only when the data reach it).
+int WriteFileToDisk(const std::filesystem::path& path, std::string_view bytes);
+
 // Writes `bytes` under a temporary name in the directory of `file` (the name with the extension
 // ".NEW", as a database save uses it), flushes them to the disk and renames the result to `file`.
 // False when any step failed; the temporary file is then removed and `file` untouched.

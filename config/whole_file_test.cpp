@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 #include "tests/support/scratch_directory.h"
@@ -28,6 +29,15 @@ TEST(CreateWholeFile, AFailureLeavesNoFileBehind) {
   std::filesystem::create_directory(dir / "MESSAGES.TXT" / "inside");
   EXPECT_FALSE(CreateWholeFile(dir / "MESSAGES.TXT", "text"));
   EXPECT_FALSE(dir.Has("MESSAGES.NEW"));
+}
+
+TEST(WriteFileToDisk, TellsWhichErrorStoppedIt) {
+  ScratchDirectory dir;
+  EXPECT_EQ(WriteFileToDisk(dir / "DXCC.NEW", "rows"), 0);
+  EXPECT_EQ(dir.Read("DXCC.NEW"), "rows");
+  EXPECT_EQ(WriteFileToDisk(dir / "missing" / "DXCC.NEW", "rows"), ENOENT);
+  // A full disk: the bytes do not fit, and the caller can say so.
+  EXPECT_EQ(WriteFileToDisk("/dev/full", std::string(100, 'x')), ENOSPC);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "config/whole_file.h"
+
 namespace korval {
 
 bool DiskFileStore::Exists(const std::filesystem::path& path) {
@@ -11,13 +13,9 @@ bool DiskFileStore::Exists(const std::filesystem::path& path) {
 }
 
 bool DiskFileStore::Write(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.flush();
-  bool written = out.good();
-  out.close();
-  return written && !out.fail();
+  // On the disk before the rename that makes it the database: a crash then leaves the old file or
+  // the whole new one, never an empty one.
+  return WriteFileToDisk(path, bytes) == 0;
 }
 
 bool DiskFileStore::Copy(const std::filesystem::path& from, const std::filesystem::path& to) {

@@ -1,10 +1,10 @@
 #include "tools/kvadif/table_save.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
+
+#include "config/whole_file.h"
 
 namespace korval {
 
@@ -19,29 +19,8 @@ bool DiskImportStore::Exists(const std::filesystem::path& path) {
 }
 
 bool DiskImportStore::Write(const std::filesystem::path& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return Fail(errno);
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t written = ::write(fd, p, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      const int error = written < 0 ? errno : ENOSPC;
-      ::close(fd);
-      return Fail(error);
-    }
-    p += written;
-    left -= static_cast<std::size_t>(written);
-  }
-  // A full disk often shows only when the data reach it.
-  if (::fsync(fd) != 0) {
-    const int error = errno;
-    ::close(fd);
-    return Fail(error);
-  }
-  if (::close(fd) != 0) return Fail(errno);
-  return true;
+  const int error = WriteFileToDisk(path, bytes);
+  return error == 0 || Fail(error);
 }
 
 bool DiskImportStore::Copy(const std::filesystem::path& from, const std::filesystem::path& to) {
