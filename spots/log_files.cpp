@@ -1,7 +1,6 @@
 #include "spots/log_files.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -44,9 +43,6 @@ void EnsureLog(const std::filesystem::path& path, const MessageTable& messages, 
   throw StartupStop(messages[message]);
 }
 
-// How many times a log was written anew in this process.
-std::atomic<uint64_t> logReplacements{0};
-
 std::string Failure(const std::filesystem::path& path, const char* what, int error) {
   return std::string("cannot ") + what + " " + path.filename().string() + ": " + std::strerror(error);
 }
@@ -72,9 +68,8 @@ void OpenLogFiles(const std::filesystem::path& dir, const MessageTable& messages
   if (wwvOn) EnsureLog(dir / kWwvLogName, messages, kWwvLogCreateMessage);
 }
 
-void NoteLogReplaced() { logReplacements.fetch_add(1, std::memory_order_relaxed); }
 
-LogFiles::LogFiles(std::filesystem::path dir) : replacementsSeen_(logReplacements.load(std::memory_order_relaxed)) {
+LogFiles::LogFiles(std::filesystem::path dir) {
   dx_.path = dir / kDxLogName;
   wwv_.path = dir / kWwvLogName;
 }
@@ -90,12 +85,6 @@ void LogFiles::Drop(OpenLog& log) {
 }
 
 LogAppendResult LogFiles::Append(LineKind kind, std::string_view logLine) {
-  const uint64_t replacements = logReplacements.load(std::memory_order_relaxed);
-  if (replacements != replacementsSeen_) {
-    replacementsSeen_ = replacements;
-    Drop(dx_);
-    Drop(wwv_);
-  }
   if (IsSpotKind(kind)) return AppendTo(dx_, logLine);
   if (IsWwvKind(kind)) return AppendTo(wwv_, logLine);
   return LogAppendResult::NotLogged;

@@ -45,17 +45,13 @@ enum class LogAppendResult {
   OpenFailed,  // the log could not be opened: the line is not logged
 };
 
-// Said by whatever writes a log anew in this process (the log browser's purge and trim): every
-// LogFiles opens its logs again before its next write.
-void NoteLogReplaced();
-
 // The two logs, each kept open for appending between records. Every record is one write of its
 // 80 bytes, so the file is whole after every spot and the log browser may read or rewrite it
 // between two spots. Before the first write of each main-loop turn the log's path is compared
 // with the open descriptor: a log deleted or moved away counts as one that cannot be opened, a
 // replaced one is opened anew, and so is one whose permissions changed. A burst of spots in one
-// turn thus costs one stat(), not one per record; a rewrite in this process (NoteLogReplaced)
-// is never left to that check.
+// turn thus costs one stat(), not one per record. The log browser's purge and trim replace the
+// file from a modal screen, between two turns, so the next turn's check always finds them.
 class LogFiles {
  public:
   explicit LogFiles(std::filesystem::path dir);
@@ -91,7 +87,6 @@ class LogFiles {
 
   OpenLog dx_;
   OpenLog wwv_;
-  uint64_t replacementsSeen_;
 };
 
 }  // namespace korval

@@ -177,22 +177,6 @@ TEST(LogFilesTest, ThePathIsComparedOncePerTurnBeforeItsFirstWrite) {
   EXPECT_EQ(Contents(moved).size(), 2 * kLogRecordSize);
 }
 
-// A rewrite by this process is told directly: the next record goes to the new file even within
-// the turn, before any look at the path.
-TEST(LogFilesTest, AReplacementToldByThisProcessIsOpenedAtTheNextWrite) {
-  ScratchDirectory dir;
-  const std::filesystem::path log = dir.path() / kDxLogName;
-  OpenLogFiles(dir.path(), Messages(), false);
-  LogFiles logs(dir.path());
-  ASSERT_EQ(logs.Append(LineKind::SpotUser, "one"), LogAppendResult::Written);
-  std::filesystem::rename(log, dir.path() / "DXINFO.BAK");
-  std::ofstream(log, std::ios::binary).flush();
-  NoteLogReplaced();
-  ASSERT_EQ(logs.Append(LineKind::SpotUser, "two"), LogAppendResult::Written);
-  EXPECT_EQ(Contents(log).size(), kLogRecordSize);
-  EXPECT_EQ(Contents(dir.path() / "DXINFO.BAK").size(), kLogRecordSize);
-}
-
 TEST(LogFilesTest, FailingWriteIsReportedNotPassedOffAsWritten) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   ScratchDirectory dir;

@@ -156,11 +156,8 @@ RewriteResult RewriteLog(const std::filesystem::path& log, RewriteMode mode, int
     // The backup holds the old log; put it back under its own name if the rename took it away.
     if (::access(log.c_str(), F_OK) != 0) ::link(backup.c_str(), log.c_str());
     ::unlink(pending.c_str());
-    NoteLogReplaced();  // the log may be the backup's file now
     throw LogIoError(LogFailure("replace", log, error));
   }
-  // The program's own writer goes on in the new file, whatever its next look at the path finds.
-  NoteLogReplaced();
   SyncDirectory(log.parent_path());
   return result;
 }
