@@ -1,9 +1,11 @@
 #pragma once
 // A bounded single-producer single-consumer byte queue: the network thread pushes what it
 // received, the main loop pops one byte at a time without taking a lock.
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace korval {
@@ -19,7 +21,10 @@ class ByteQueue {
     const std::size_t head = head_.load(std::memory_order_acquire);
     const std::size_t room = bytes_.size() - (tail - head);
     const std::size_t n = size < room ? size : room;
-    for (std::size_t i = 0; i < n; ++i) bytes_[(tail + i) & mask_] = data[i];
+    const std::size_t at = tail & mask_;
+    const std::size_t first = std::min(n, bytes_.size() - at);
+    std::memcpy(bytes_.data() + at, data, first);
+    std::memcpy(bytes_.data(), data + first, n - first);
     tail_.store(tail + n, std::memory_order_release);
     return n;
   }
@@ -38,7 +43,10 @@ class ByteQueue {
     const std::size_t head = head_.load(std::memory_order_relaxed);
     const std::size_t waiting = tail_.load(std::memory_order_acquire) - head;
     const std::size_t n = waiting < max ? waiting : max;
-    for (std::size_t i = 0; i < n; ++i) out[i] = bytes_[(head + i) & mask_];
+    const std::size_t at = head & mask_;
+    const std::size_t first = std::min(n, bytes_.size() - at);
+    std::memcpy(out, bytes_.data() + at, first);
+    std::memcpy(out + first, bytes_.data(), n - first);
     head_.store(head + n, std::memory_order_seq_cst);
     return n;
   }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -99,15 +100,34 @@ struct NetworkTnc::Io {
     deliveredCr = byte == kCr;
   }
 
+  // A run of bytes that needs no translation goes over as one piece.
+  void Deliver(std::span<const uint8_t> run) {
+    if (run.empty()) return;
+    held.Push(run);
+    deliveredCr = run.back() == kCr;
+  }
+
   void Status(const std::string& text) {
     if (!deliveredCr) Deliver(kCr);
     for (char c : text) Deliver(static_cast<uint8_t>(c));
     Deliver(kCr);
   }
 
+  static bool NeedsTranslation(uint8_t byte) { return byte == kCr || byte == kLf || byte == kNul; }
+
   void Received(const char* data, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i) {
-      const auto byte = static_cast<uint8_t>(data[i]);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(data);
+    std::size_t i = 0;
+    while (i < size) {
+      std::size_t runEnd = i;
+      while (runEnd < size && !NeedsTranslation(bytes[runEnd])) ++runEnd;
+      if (runEnd > i) {
+        Deliver(std::span<const uint8_t>(bytes + i, runEnd - i));
+        previousCr = false;
+        i = runEnd;
+        continue;
+      }
+      const uint8_t byte = bytes[i++];
       if (byte == kCr) {
         Deliver(kCr);
         previousCr = true;
@@ -117,7 +137,7 @@ struct NetworkTnc::Io {
       previousCr = false;
       if (byte == kLf) {
         if (!afterCr) Deliver(kCr);  // a lone LF ends a line too
-      } else if (byte != kNul || !afterCr) {  // telnet's CR NUL is a plain CR
+      } else if (!afterCr) {  // telnet's CR NUL is a plain CR
         Deliver(byte);
       }
     }
@@ -624,13 +644,14 @@ uint8_t NetworkTnc::ReadByte() { return ring_.Take(); }
 
 std::size_t NetworkTnc::ReadBytes(uint8_t* out, std::size_t max) {
   // As byte by byte: the ring's bytes first, then the driver's, and the ring left holding as many
-  // as it held (the next ones from the driver's buffer), but the driver's taken in one go.
+  // as it held (the next ones from the driver's buffer), but each side moved in one go.
   const std::size_t kept = ring_.Count();
-  std::size_t n = 0;
-  while (n < max && ring_.Count() > 0) out[n++] = ring_.Take();
+  std::size_t n = ring_.Take(out, max);
   n += incoming_.Pop(out + n, max - n);
-  uint8_t byte = 0;
-  while (ring_.Count() < kept && incoming_.Pop(byte)) ring_.Store(byte);
+  if (ring_.Count() < kept) {
+    std::array<uint8_t, kReceiveRingSize> refill;
+    ring_.StoreInRoom(refill.data(), incoming_.Pop(refill.data(), kept - ring_.Count()));
+  }
   if (n > 0) GiveRoom();
   return n;
 }
