@@ -1,6 +1,7 @@
 #include "app/dispatch.h"
 
 #include <algorithm>
+#include <span>
 
 #include "dxcc/data_file_store.h"
 #include "dxcc/report_file.h"
@@ -190,17 +191,28 @@ bool ReceiveBytes(Program& program) {
   // A line whose alarm sounded ends the drain too: alarms take seconds each, and a busy node
   // would otherwise keep Alt-G and Alt-B (the keys that quieten it) waiting for minutes.
   Program::ReceivedBlock& block = program.received;
-  for (; budget > 0 && program.alarmSpeaker->TonesPlayed() == tonesBefore; --budget) {
+  while (budget > 0 && program.alarmSpeaker->TonesPlayed() == tonesBefore) {
     if (block.Empty()) {
       // Taken in blocks: one call to the link per few hundred bytes instead of two per byte.
       block.at = 0;
       block.size = link.ReadBytes(block.bytes.data(), std::min(block.bytes.size(), budget));
       if (block.size == 0) break;
     }
-    const uint8_t byte = block.bytes[block.at++];
-    if (program.Connected()) monitor.MonitorPutChar(byte);
-    program.recogniser->FeedCharacter(byte);
-    if (program.Connected()) monitor.ResumeMonitorBurst();
+    if (program.Connected()) {
+      const uint8_t byte = block.bytes[block.at++];
+      monitor.MonitorPutChar(byte);
+      program.recogniser->FeedCharacter(byte);
+      monitor.ResumeMonitorBurst();
+      --budget;
+      continue;
+    }
+    // Without the monitor window the recogniser takes a run at a time, up to the end of a line
+    // (whose alarm is looked at before the next byte).
+    const std::size_t run = std::min(block.size - block.at, budget);
+    const std::size_t taken =
+        program.recogniser->FeedCharacters(std::span<const uint8_t>(block.bytes.data() + block.at, run));
+    block.at += taken;
+    budget -= taken;
   }
   if (program.Connected() && monitor.BurstOpen()) monitor.CloseMonitorBurst();
   // The burst is in the capture file before the next key is read.

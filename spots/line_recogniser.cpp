@@ -1,5 +1,6 @@
 #include "spots/line_recogniser.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <utility>
@@ -42,6 +43,16 @@ bool EndsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
+// A character that can finish a line start Recognise looks for: no other one can change what it
+// finds.
+constexpr bool CanEndPrefix(char ch) {
+  if (ch == kLineFeed || ch == kCarriageReturn || ch == kTalkMarker.back()) return true;
+  for (const Prefix& prefix : kPrefixes) {
+    if (prefix.text.back() == ch) return true;
+  }
+  return false;
+}
+
 bool IsCompact(const ClusterLine& line) {
   return ColumnOf(line, 44) == 'Z' && ColumnOf(line, 39) == ' ' && ColumnOf(line, 26) == ' ' &&
          ColumnOf(line, 24) == '.';
@@ -73,6 +84,43 @@ void LineRecogniser::FeedCharacter(uint8_t byte) {
     Complete(ch);
   }
   if (following) FollowShiftedSpot(ch);
+}
+
+// How many of the first bytes FeedCharacter would do nothing with but append to the raw line (and,
+// in a user spot still short of its first layout test, to the cluster line).
+std::size_t LineRecogniser::PlainRun(std::span<const uint8_t> bytes) const {
+  if (!shiftedSpot_.empty() || rawLine_.size() >= kRawLineLimit) return 0;
+  const std::size_t limit = std::min(bytes.size(), kRawLineLimit - rawLine_.size());
+  if (kind_ == LineKind::SpotUser) {
+    if (layout_ != SpotLayout::Undecided) return 0;
+    // Stops short of the character that realigns the line and of the first Compact test.
+    const std::size_t next = clusterLine_.size() < kAnsiRealignLength ? kAnsiRealignLength : kCompactTestLength;
+    if (clusterLine_.size() + 1 >= next) return 0;
+    return std::min(limit, next - 1 - clusterLine_.size());
+  }
+  if (kind_ != LineKind::None) return 0;
+  std::size_t n = 0;
+  while (n < limit && !CanEndPrefix(static_cast<char>(bytes[n]))) ++n;
+  return n;
+}
+
+std::size_t LineRecogniser::FeedCharacters(std::span<const uint8_t> bytes) {
+  const uint64_t finishedBefore = linesFinished_;
+  std::size_t taken = 0;
+  while (taken < bytes.size() && linesFinished_ == finishedBefore) {
+    const std::span<const uint8_t> rest = bytes.subspan(taken);
+    const std::size_t plain = PlainRun(rest);
+    if (plain == 0) {
+      FeedCharacter(rest.front());
+      ++taken;
+      continue;
+    }
+    const auto* text = reinterpret_cast<const char*>(rest.data());
+    rawLine_.append(text, plain);
+    if (kind_ == LineKind::SpotUser) clusterLine_.append(text, plain);
+    taken += plain;
+  }
+  return taken;
 }
 
 void LineRecogniser::FollowShiftedSpot(char ch) {
@@ -307,6 +355,7 @@ void LineRecogniser::DispatchLine() {
 }
 
 void LineRecogniser::FinishLine() {
+  ++linesFinished_;
   // A line whose log cannot be opened is not logged and not remembered (so that a repeat may
   // still be logged once the log is back), but it still sounds its alarm and is printed: the
   // operator must not miss a sought station because of a disk problem.

@@ -3,6 +3,7 @@
 // them, and dispatches each one: parse, duplicate test, analysis, DX window, log, alarm.
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 
 #include "config/settings.h"
@@ -40,6 +41,11 @@ class LineRecogniser {
   // One received character, in both modes (after the monitor window has shown it).
   void FeedCharacter(uint8_t ch);
 
+  // The same as FeedCharacter for each byte in turn, up to and including the byte that finishes a
+  // line (so that the caller can look at what that line did before feeding more); returns how
+  // many bytes were taken (at least one of a non-empty span).
+  std::size_t FeedCharacters(std::span<const uint8_t> bytes);
+
   // State that the analysis, alarms and the country window read.
   const DxSpot& Spot() const { return spot_; }
   const WwvReport& Wwv() const { return wwv_; }
@@ -53,6 +59,7 @@ class LineRecogniser {
   bool LogNotWritten() const { return logs_.NotWriting(); }
 
  private:
+  std::size_t PlainRun(std::span<const uint8_t> bytes) const;
   void Recognise(char ch);
   void Complete(char ch);
   void CompleteSpotUser(char ch);
@@ -72,6 +79,7 @@ class LineRecogniser {
 
   // Recogniser state.
   std::string rawLine_;
+  uint64_t linesFinished_ = 0;
   LineKind kind_ = LineKind::None;
   std::size_t matchAt_ = 0;  // index in rawLine_ where the recognised prefix starts
   int commaCount_ = 0;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <random>
+#include <span>
 #include <sstream>
 
 #include "spots/accept_all_analysis.h"
@@ -622,8 +623,10 @@ class FixtureTest : public ::testing::TestWithParam<const char*> {
     const char* source = std::getenv("KORVAL_SOURCE_DIR");
     return std::filesystem::path(source ? source : ".") / "tests" / "fixtures" / "cluster";
   }
-  // Feeds the stream in reads of the given sizes (cycled), as the receive ring hands them out.
-  static std::vector<std::string> Dispatch(const std::string& stream, const std::vector<std::size_t>& reads) {
+  // Feeds the stream in reads of the given sizes (cycled), as the receive ring hands them out: a
+  // byte at a time, or each read in runs as the receive loop hands them over without the monitor.
+  static std::vector<std::string> Dispatch(const std::string& stream, const std::vector<std::size_t>& reads,
+                                           bool inRuns = false) {
     Settings settings;
     settings.myCall = kMyCall;
     settings.wwvOn = settings.annOn = settings.talkOn = true;
@@ -638,7 +641,20 @@ class FixtureTest : public ::testing::TestWithParam<const char*> {
     while (at < stream.size()) {
       const std::size_t n = std::min(reads[read++ % reads.size()], stream.size() - at);
       chunk.assign(stream.begin() + static_cast<long>(at), stream.begin() + static_cast<long>(at + n));
-      for (uint8_t byte : chunk) recogniser.FeedCharacter(byte);
+      if (inRuns) {
+        for (std::span<const uint8_t> rest(chunk); !rest.empty();) {
+          const std::size_t linesBefore = targets.dxLines.size();
+          const std::size_t taken = recogniser.FeedCharacters(rest);
+          EXPECT_GE(taken, 1u);
+          EXPECT_LE(targets.dxLines.size(), linesBefore + 1) << "a run goes no further than one line's end";
+          if (taken < rest.size()) {
+            EXPECT_EQ(targets.dxLines.size(), linesBefore + 1) << "a run stops at a line's end";
+          }
+          rest = rest.subspan(std::min(taken, rest.size()));
+        }
+      } else {
+        for (uint8_t byte : chunk) recogniser.FeedCharacter(byte);
+      }
       at += n;
     }
     std::vector<std::string> lines;
@@ -664,8 +680,10 @@ TEST_P(FixtureTest, GivesTheExpectedLinesHoweverTheBytesAreSplit) {
     std::vector<std::size_t> reads(16);
     for (std::size_t& n : reads) n = std::uniform_int_distribution<std::size_t>(1, 40)(random);
     EXPECT_EQ(Dispatch(stream, reads), expected) << "round " << round;
+    EXPECT_EQ(Dispatch(stream, reads, true), expected) << "in runs, round " << round;
   }
   EXPECT_EQ(Dispatch(stream, {stream.size()}), expected);
+  EXPECT_EQ(Dispatch(stream, {stream.size()}, true), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cluster, FixtureTest,
