@@ -11,13 +11,20 @@ const std::string& RecentLines::operator[](int k) const {
 }
 
 bool RecentLines::Contains(std::string_view text) const {
-  return std::any_of(lines_.begin(), lines_.end(), [&](const std::string& line) { return line == text; });
+  const std::size_t hash = HashOf(text);
+  for (std::size_t slot = 0; slot < lines_.size(); ++slot) {
+    if (hashes_[slot] == hash && lines_[slot] == text) return true;
+  }
+  return false;
 }
 
-void RecentLines::Push(std::string text) {
-  // A ring: the slot before the newest holds the oldest entry, which the new text replaces.
+void RecentLines::Push(std::string_view text) {
+  // A ring: the slot before the newest holds the oldest entry, which the new text replaces (in
+  // the buffer it already has).
   newest_ = (newest_ + kCount - 1) % kCount;
-  lines_[static_cast<std::size_t>(newest_)] = std::move(text);
+  const auto slot = static_cast<std::size_t>(newest_);
+  lines_[slot].assign(text);
+  hashes_[slot] = HashOf(text);
 }
 
 }  // namespace korval

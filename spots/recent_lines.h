@@ -1,7 +1,9 @@
 #pragma once
 // The last 20 lines shown, newest first: the memory of the duplicate test.
 #include <array>
+#include <cstddef>
 #include <string>
+#include <functional>
 #include <string_view>
 
 namespace korval {
@@ -14,11 +16,21 @@ class RecentLines {
   const std::string& operator[](int k) const;
   bool Contains(std::string_view text) const;
   // The new text becomes entry 1; entry 20 is lost.
-  void Push(std::string text);
+  void Push(std::string_view text);
 
  private:
+  static std::size_t HashOf(std::string_view text) { return std::hash<std::string_view>{}(text); }
+
   std::array<std::string, kCount> lines_;
+  // Each line's hash beside it: a line is compared only with those that may be equal to it.
+  std::array<std::size_t, kCount> hashes_ = FilledWith(HashOf({}));
   int newest_ = 0;  // slot of entry 1
+
+  static std::array<std::size_t, kCount> FilledWith(std::size_t hash) {
+    std::array<std::size_t, kCount> all;
+    all.fill(hash);
+    return all;
+  }
 };
 
 }  // namespace korval
