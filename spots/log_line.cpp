@@ -34,22 +34,46 @@ std::string WwvDateText(const LocalDateTime& date) {
   return DayMonth(date) + PadLeft(std::to_string(date.year), 4).substr(0, 4);
 }
 
+void AppendLogTail(std::string& out, std::string_view text, std::string_view callsign, std::size_t width) {
+  const std::size_t start = out.size();
+  out.append(width, ' ');
+  const std::size_t textLength = std::min(text.size(), width);
+  out.replace(start, textLength, text.substr(0, textLength));
+  // "<" callsign ">", cut from the left to the width.
+  const std::size_t markLength = std::min(callsign.size() + 2, width);
+  std::size_t at = start + width - markLength;
+  std::size_t skip = callsign.size() + 2 - markLength;  // leading mark characters cut away
+  if (skip == 0) {
+    out[at++] = '<';
+  } else {
+    --skip;
+  }
+  const std::string_view kept = callsign.substr(std::min(skip, callsign.size()));
+  if (markLength > 0) {
+    out.replace(at, kept.size(), kept);
+    out[start + width - 1] = '>';
+  }
+}
+
 std::string LogTail(std::string_view text, std::string_view callsign, std::size_t width) {
-  std::string tail(width, ' ');
-  tail.replace(0, std::min(text.size(), width), text.substr(0, width));
-  std::string mark = "<";
-  mark.append(callsign).push_back('>');
-  if (mark.size() > width) mark.erase(0, mark.size() - width);
-  tail.replace(width - mark.size(), mark.size(), mark);
+  std::string tail;
+  AppendLogTail(tail, text, callsign, width);
   return tail;
+}
+
+void BuildSpotLogLine(LogLine& line, std::string_view frequency, std::string_view dxCallsign, std::string_view date,
+                      std::string_view time, std::string_view comment, std::string_view spotter) {
+  line.assign(frequency);
+  line.append(dxCallsign).append(date).append(" ").append(time).append(" ");
+  AppendLogTail(line, comment, spotter, kSpotLogTailWidth);
+  if (line.size() > kLogLineMax) line.resize(kLogLineMax);
 }
 
 LogLine SpotLogLine(std::string_view frequency, std::string_view dxCallsign, std::string_view date,
                     std::string_view time, std::string_view comment, std::string_view spotter) {
-  LogLine line(frequency);
-  line.append(dxCallsign).append(date).append(" ").append(time).append(" ");
-  line += LogTail(comment, spotter, kSpotLogTailWidth);
-  return Cut(line, kLogLineMax);
+  LogLine line;
+  BuildSpotLogLine(line, frequency, dxCallsign, date, time, comment, spotter);
+  return line;
 }
 
 LogLine WwvLogLine(const WwvReport& report) {
@@ -64,7 +88,7 @@ LogLine WwvLogLine(const WwvReport& report) {
   line += "   ";
   line += report.kIndex;
   line += "  ";
-  line += LogTail(report.forecast, report.logger, kWwvLogTailWidth);
+  AppendLogTail(line, report.forecast, report.logger, kWwvLogTailWidth);
   return Cut(line, kLogLineMax);
 }
 

@@ -24,10 +24,15 @@ std::string WwvDateText(const LocalDateTime& date);
 // A tail of width blanks holding text from its first column and the mark "<" callsign ">" ending in
 // its last column; where the two meet, the mark wins.
 std::string LogTail(std::string_view text, std::string_view callsign, std::size_t width);
+// The same tail appended to out.
+void AppendLogTail(std::string& out, std::string_view text, std::string_view callsign, std::size_t width);
 
 // frequency (11 columns) + DX callsign (12) + date (9) + " " + time + " " + 40-column tail.
 LogLine SpotLogLine(std::string_view frequency, std::string_view dxCallsign, std::string_view date,
                     std::string_view time, std::string_view comment, std::string_view spotter);
+// The same line built in line, in the buffer it already has (one line per spot of a burst).
+void BuildSpotLogLine(LogLine& line, std::string_view frequency, std::string_view dxCallsign, std::string_view date,
+                      std::string_view time, std::string_view comment, std::string_view spotter);
 
 struct WwvReport;
 // " " + date + "  " + hour + "   " + SFI + " " + A + "   " + K + "  " + 46-column tail.

@@ -24,6 +24,11 @@ TEST(LogLineTest, TailPutsTheMarkAtItsEndAndTheMarkWins) {
   EXPECT_EQ(LogTail("CQ", "K1AA", 12), "CQ    <K1AA>");
   EXPECT_EQ(LogTail("123456789", "K1AA", 12), "123456<K1AA>");
   EXPECT_EQ(LogTail("", "", 4), "  <>");
+  // A mark wider than the tail keeps its end.
+  EXPECT_EQ(LogTail("CQ", "ABCDEFG", 5), "DEFG>");
+  EXPECT_EQ(LogTail("CQ", "ABC", 4), "ABC>");
+  EXPECT_EQ(LogTail("CQ", "ABC", 1), ">");
+  EXPECT_EQ(LogTail("CQ", "ABC", 0), "");
 }
 
 TEST(LogLineTest, WwvLineColumns) {

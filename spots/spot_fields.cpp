@@ -44,7 +44,7 @@ void BuildFullSpot(const SpotFields& fields, std::string_view date, std::string_
     placed = lead + fields.frequency +
              Blanks(static_cast<long>(kSpotLogFrequencyWidth) - lenF - static_cast<long>(lead.size()));
   }
-  logLine = SpotLogLine(placed, dxCallsign, date, fields.time, fields.comment, logSpotter);
+  BuildSpotLogLine(logLine, placed, dxCallsign, date, fields.time, fields.comment, logSpotter);
 
   spot.spotter = fields.spotter;
   spot.frequencyText = Cut(fields.frequency, kFrequencyTextMax);

@@ -57,7 +57,7 @@ void Parse(const ClusterLine& line, const LocalDateTime& today, std::size_t freq
     logFrequency = std::move(*columns);
     spot.frequencyText = Cut(wide, kFrequencyTextMax);
   }
-  logLine = SpotLogLine(logFrequency, spot.dxCallsign, spot.date, spot.time, spot.comment, spotter);
+  BuildSpotLogLine(logLine, logFrequency, spot.dxCallsign, spot.date, spot.time, spot.comment, spotter);
 }
 }  // namespace
 
