@@ -92,11 +92,24 @@ std::size_t LineRecogniser::PlainRun(std::span<const uint8_t> bytes) const {
   if (!shiftedSpot_.empty() || rawLine_.size() >= kRawLineLimit) return 0;
   const std::size_t limit = std::min(bytes.size(), kRawLineLimit - rawLine_.size());
   if (kind_ == LineKind::SpotUser) {
+    const std::size_t size = clusterLine_.size();
+    if (layout_ == SpotLayout::Compact) {
+      // Nothing but its line end completes a Compact line.
+      if (size >= kClusterLineMax) return 0;
+      const std::size_t n = std::min(limit, kClusterLineMax - size);
+      return static_cast<std::size_t>(std::find(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n),
+                                                static_cast<uint8_t>(kCarriageReturn)) -
+                                      bytes.begin());
+    }
     if (layout_ != SpotLayout::Undecided) return 0;
-    // Stops short of the character that realigns the line and of the first Compact test.
-    const std::size_t next = clusterLine_.size() < kAnsiRealignLength ? kAnsiRealignLength : kCompactTestLength;
-    if (clusterLine_.size() + 1 >= next) return 0;
-    return std::min(limit, next - 1 - clusterLine_.size());
+    // Stops short of the character that realigns the line, of the first Compact test and of the
+    // Full test. The Compact test looks at columns that lie before its length: once it failed, it
+    // fails again on every longer line, so no byte between the two tests needs it.
+    const std::size_t next = size < kAnsiRealignLength   ? kAnsiRealignLength
+                             : size < kCompactTestLength ? kCompactTestLength
+                                                         : kFullTestLength;
+    if (size + 1 >= next) return 0;
+    return std::min(limit, next - 1 - size);
   }
   if (kind_ != LineKind::None) return 0;
   std::size_t n = 0;
