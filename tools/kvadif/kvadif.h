@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/kvadif/table_save.h"
+#include "dxcc/data_file_store.h"
 
 namespace korval {
 
@@ -27,6 +27,6 @@ struct KvadifPaths {
 
 // `args` without the program name. Writes its console lines to `out`.
 KvadifExit RunKvadif(const std::vector<std::string>& args, const KvadifPaths& paths, std::ostream& out,
-                     ImportFileStore& store);
+                     DataFileStore& store);
 
 }  // namespace korval

@@ -37,11 +37,11 @@ const std::string kLog =
 
 class Kvadif : public ::testing::Test {
  protected:
-  KvadifExit Run(std::vector<std::string> args, ImportFileStore* store = nullptr) {
+  KvadifExit Run(std::vector<std::string> args, DataFileStore* store = nullptr) {
     out_.str("");
     KvadifPaths paths;
     paths.station = station_.path();
-    DiskImportStore disk;
+    DiskFileStore disk;
     return RunKvadif(args, paths, out_, store != nullptr ? *store : disk);
   }
   std::string LogPath(const std::string& name = "log.adi") const { return (station_ / name).string(); }
@@ -181,7 +181,7 @@ TEST_F(Kvadif, ExitCodes) {
 }
 
 // The disk, failing one chosen operation with a chosen error.
-class FailingStore final : public ImportFileStore {
+class FailingStore final : public DataFileStore {
  public:
   FailingStore(int failAt, int error) : failAt_(failAt), error_(error) {}
   bool Exists(const std::filesystem::path& path) override { return disk_.Exists(path); }
@@ -203,7 +203,7 @@ class FailingStore final : public ImportFileStore {
     failed_ = true;
     return false;
   }
-  DiskImportStore disk_;
+  DiskFileStore disk_;
   int failAt_;
   int error_;
   int steps_ = 0;
@@ -234,7 +234,7 @@ TEST_F(Kvadif, AFailedWriteLeavesTheTablesAsTheyWere) {
 
 // The real disk, killed (SIGKILL, in a child process) in the middle of its n-th write or copy:
 // half the bytes are on the disk, then the process is gone.
-class KilledStore final : public ImportFileStore {
+class KilledStore final : public DataFileStore {
  public:
   explicit KilledStore(int killAt) : killAt_(killAt) {}
   bool Exists(const std::filesystem::path& path) override { return disk_.Exists(path); }
@@ -260,7 +260,7 @@ class KilledStore final : public ImportFileStore {
   int LastError() const override { return disk_.LastError(); }
 
  private:
-  DiskImportStore disk_;
+  DiskFileStore disk_;
   int killAt_;
   int steps_ = 0;
 };

@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
   paths.station = ".";
   // A station made before DXCCNUM.TXT was shipped still finds the installed one.
   paths.numberFallbacks.emplace_back(KORVAL_STATION_FILES_DIR);
-  korval::DiskImportStore store;
+  korval::DiskFileStore store;
   const korval::KvadifExit code = korval::RunKvadif(args, paths, std::cout, store);
   std::cout.flush();
   return static_cast<int>(code);
