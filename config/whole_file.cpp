@@ -35,9 +35,14 @@ int WriteFileToDisk(const std::filesystem::path& path, std::string_view bytes) {
   return failure;
 }
 
-bool CreateWholeFile(const std::filesystem::path& file, std::string_view bytes) {
+std::filesystem::path PendingFileName(const std::filesystem::path& file) {
   std::filesystem::path pending = file;
   pending.replace_extension(".NEW");
+  return pending;
+}
+
+bool CreateWholeFile(const std::filesystem::path& file, std::string_view bytes) {
+  const std::filesystem::path pending = PendingFileName(file);
   const bool written = WriteFileToDisk(pending, bytes) == 0;
   std::error_code error;
   if (written) std::filesystem::rename(pending, file, error);

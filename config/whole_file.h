@@ -7,6 +7,10 @@
 
 namespace korval {
 
+// The name new contents are written under before they replace `file` ("DXCC.DAT" gives
+// "DXCC.NEW"): a database save, a log rewrite and a created file all use it.
+std::filesystem::path PendingFileName(const std::filesystem::path& file);
+
 // Creates or truncates `path`, writes every byte, flushes them to the disk (fsync) and closes it.
 // 0 when all of it succeeded, else the system's error number of the first step that failed (a
 // full disk often shows only when the data reach it).

@@ -44,12 +44,6 @@ bool DiskFileStore::Rename(const std::filesystem::path& from, const std::filesys
   return error ? Fail(error.value()) : true;
 }
 
-std::filesystem::path PendingFileName(const std::filesystem::path& file) {
-  std::filesystem::path pending = file;
-  pending.replace_extension(".NEW");
-  return pending;
-}
-
 bool SaveTables(DataFileStore& store, const std::vector<TableFile>& tables) {
   std::vector<std::filesystem::path> pending;
   const auto dropPending = [&] {

@@ -42,10 +42,6 @@ class DiskFileStore final : public DataFileStore {
   int lastError_ = 0;
 };
 
-// The name the new contents are written under before they replace `file` ("DXCC.DAT" gives
-// "DXCC.NEW").
-std::filesystem::path PendingFileName(const std::filesystem::path& file);
-
 // One table to be replaced: its file, the backup its previous contents become, the new contents.
 struct TableFile {
   std::filesystem::path file;    // DXCC.DAT

@@ -1,7 +1,5 @@
 #include "spots/logs/log_rewrite.h"
 
-#include "spots/log_files.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <vector>
+
+#include "config/whole_file.h"
+#include "spots/log_files.h"
 
 namespace korval {
 
@@ -119,15 +120,9 @@ std::filesystem::path BackupName(const std::filesystem::path& log) {
   return name;
 }
 
-std::filesystem::path PendingName(const std::filesystem::path& log) {
-  std::filesystem::path name = log;
-  name.replace_extension(".NEW");
-  return name;
-}
-
 RewriteResult RewriteLog(const std::filesystem::path& log, RewriteMode mode, int64_t trimIndex) {
   const std::filesystem::path backup = BackupName(log);
-  const std::filesystem::path pending = PendingName(log);
+  const std::filesystem::path pending = PendingFileName(log);
 
   Fd from(::open(log.c_str(), O_RDONLY | O_CLOEXEC));
   if (from.get() < 0) throw LogIoError(LogFailure("open", log, errno));

@@ -20,9 +20,9 @@ struct RewriteResult {
   int64_t droppedTailBytes = 0;  // bytes of a torn last record that the new log no longer has
 };
 
-// The names beside a log: "DXINFO.DAT" gives "DXINFO.BAK" and "DXINFO.NEW".
+// The backup beside a log: "DXINFO.DAT" gives "DXINFO.BAK" (the new contents are written under
+// PendingFileName first).
 std::filesystem::path BackupName(const std::filesystem::path& log);
-std::filesystem::path PendingName(const std::filesystem::path& log);
 
 // Rewrites the log at `log`; `trimIndex` (0-based) is the last record a trim drops. Throws
 // LogIoError with the reason when any step fails; the log then is what it was.

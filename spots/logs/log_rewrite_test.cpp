@@ -1,5 +1,7 @@
 #include "spots/logs/log_rewrite.h"
 
+#include "config/whole_file.h"
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,7 +54,7 @@ TEST_F(LogRewrite, PurgeWithNothingMarkedWritesAnIdenticalLogAndKeepsTheOldOneAs
   EXPECT_EQ(result.droppedTailBytes, 0);
   EXPECT_EQ(ReadFileBytes(Dat()), before);
   EXPECT_EQ(ReadFileBytes(Bak()), before);
-  EXPECT_FALSE(std::filesystem::exists(PendingName(Dat())));
+  EXPECT_FALSE(std::filesystem::exists(PendingFileName(Dat())));
 }
 
 TEST_F(LogRewrite, PurgeDropsTheMarkedRecordsInOrder) {
@@ -102,7 +104,7 @@ TEST_F(LogRewrite, FailureKeepsTheOldLogAndSaysWhy) {
   WriteLogFile(Dat(), Numbered(4, {1}));
   const std::string before = ReadFileBytes(Dat());
   // The temporary file cannot be created where a directory of its name stands.
-  std::filesystem::create_directory(PendingName(Dat()));
+  std::filesystem::create_directory(PendingFileName(Dat()));
   try {
     RewriteLog(Dat(), RewriteMode::Purge);
     FAIL() << "no error";
@@ -147,7 +149,7 @@ TEST_F(LogRewrite, KilledAtAnyMomentLeavesTheWholeOldOrTheWholeNewLog) {
   int finished = 0, interrupted = 0;
   for (int delayUs = 0; delayUs <= 60000; delayUs += delayUs < 2000 ? 100 : 2000) {
     std::filesystem::remove(Bak());
-    std::filesystem::remove(PendingName(Dat()));
+    std::filesystem::remove(PendingFileName(Dat()));
     WriteLogFile(Dat(), texts);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
