@@ -12,8 +12,9 @@ namespace {
 
 constexpr mode_t kNewFileMode = 0644;  // narrowed by the user's umask
 
-// 0, or the error of the write that failed (a write that takes nothing means the disk is full).
-int WriteAll(int fd, std::string_view bytes) {
+}  // namespace
+
+int WriteAllBytes(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
@@ -24,12 +25,10 @@ int WriteAll(int fd, std::string_view bytes) {
   return 0;
 }
 
-}  // namespace
-
 int WriteFileToDisk(const std::filesystem::path& path, std::string_view bytes) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
   if (fd < 0) return errno;
-  int failure = WriteAll(fd, bytes);
+  int failure = WriteAllBytes(fd, bytes);
   if (failure == 0 && fsync(fd) != 0) failure = errno;
   if (close(fd) != 0 && failure == 0) failure = errno;
   return failure;

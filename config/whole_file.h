@@ -11,6 +11,10 @@ namespace korval {
 // "DXCC.NEW"): a database save, a log rewrite and a created file all use it.
 std::filesystem::path PendingFileName(const std::filesystem::path& file);
 
+// Writes every byte to an open descriptor, again after an interruption. 0, or the error of the
+// write that failed (a write that takes nothing counts as a full disk).
+int WriteAllBytes(int fd, std::string_view bytes);
+
 // Creates or truncates `path`, writes every byte, flushes them to the disk (fsync) and closes it.
 // 0 when all of it succeeded, else the system's error number of the first step that failed (a
 // full disk often shows only when the data reach it).

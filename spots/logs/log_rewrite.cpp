@@ -40,14 +40,8 @@ class Fd {
 };
 
 void WriteAll(int fd, const char* bytes, std::size_t n, const std::filesystem::path& path) {
-  std::size_t done = 0;
-  while (done < n) {
-    const ssize_t put = ::write(fd, bytes + done, n - done);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      throw LogIoError(LogFailure("write", path, errno));
-    }
-    done += static_cast<std::size_t>(put);
+  if (const int error = WriteAllBytes(fd, std::string_view(bytes, n)); error != 0) {
+    throw LogIoError(LogFailure("write", path, error));
   }
 }
 
