@@ -83,18 +83,11 @@ bool CanRead(const std::filesystem::path& file, std::string& why) {
   return true;
 }
 
-bool ValidLetters(std::string_view letters) {
-  for (char c : letters) {
-    if (!IsDxccStatusLetter(c)) return false;
-  }
-  return true;
-}
-
 std::optional<std::string> LoadDxcc(const std::filesystem::path& station, DxccTable& table) {
   const DxccLoadResult result = LoadDxccTable(station, table);
   switch (result.outcome) {
     case DxccLoadResult::Outcome::Loaded:
-      break;
+      return std::nullopt;
     case DxccLoadResult::Outcome::CannotOpen: {
       std::error_code error;
       const bool fresh = std::filesystem::exists(station / kDxccFreshFileName, error);
@@ -106,15 +99,13 @@ std::optional<std::string> LoadDxcc(const std::filesystem::path& station, DxccTa
     case DxccLoadResult::Outcome::TooManyRecords:
       return "DXCC.DAT holds " + std::to_string(result.records) + " countries, more than the table's " +
              std::to_string(DxccTable::kCapacity) + " !";
+    case DxccLoadResult::Outcome::Damaged:
+      break;
   }
-  for (int row = 1; row <= table.Count(); ++row) {
-    const DxccEntry& entry = table.Row(row);
-    if (!ValidLetters(std::string_view(entry.status.data(), entry.status.size()))) {
-      return "DXCC.DAT is not a valid table: country " + std::to_string(row) + " (" + entry.prefix +
-             ") holds a status other than -, W, C, A !";
-    }
-  }
-  return std::nullopt;
+  const bool prefix = result.damage.field == DxccDamage::Field::Prefix;
+  return "DXCC.DAT is not a valid table: country " + std::to_string(result.damage.record) + " holds " +
+         (prefix ? "a prefix character other than A-Z, 0-9, /, * and space !"
+                 : "a status other than -, W, C, A !");
 }
 
 std::optional<std::string> LoadIota(const std::filesystem::path& station, IotaTable& table) {
@@ -123,9 +114,9 @@ std::optional<std::string> LoadIota(const std::filesystem::path& station, IotaTa
     return "IOTA.DAT not found ! Start KORVAL once in this directory: it makes a new IOTA.DAT.";
   }
   if (!ReloadIotaTable(station, table)) {
-    return "IOTA.DAT is not a valid table (it must be " + std::to_string(kIotaEntryCount) + " bytes) !";
+    return "IOTA.DAT is not a valid table (it must be " + std::to_string(kIotaEntryCount) +
+           " bytes, each a status of -, W, C, A) !";
   }
-  if (!ValidLetters(table.Bytes())) return "IOTA.DAT is not a valid table: it holds a status other than -, W, C, A !";
   return std::nullopt;
 }
 

@@ -153,7 +153,7 @@ TEST_F(Kvadif, ExitCodes) {
   const std::string iota = station_.Read("IOTA.DAT");
   station_.Write("IOTA.DAT", iota + "-");
   EXPECT_EQ(Run({LogPath()}), KvadifExit::BadTables);
-  EXPECT_THAT(Out(), HasSubstr("IOTA.DAT is not a valid table (it must be 1200 bytes) !"));
+  EXPECT_THAT(Out(), HasSubstr("IOTA.DAT is not a valid table (it must be 1200 bytes, each a status of -, W, C, A) !"));
   station_.Write("IOTA.DAT", "x" + iota.substr(1));
   EXPECT_EQ(Run({LogPath()}), KvadifExit::BadTables);
   std::filesystem::remove(station_ / "IOTA.DAT");
@@ -164,7 +164,7 @@ TEST_F(Kvadif, ExitCodes) {
   const std::string dxcc = station_.Read("DXCC.DAT");
   station_.Write("DXCC.DAT", dxcc.substr(0, 24) + "?" + dxcc.substr(25));
   EXPECT_EQ(Run({LogPath()}), KvadifExit::BadTables);
-  EXPECT_THAT(Out(), HasSubstr("DXCC.DAT is not a valid table: country 1 (1A  )"));
+  EXPECT_THAT(Out(), HasSubstr("DXCC.DAT is not a valid table: country 1 holds a status other than -, W, C, A !"));
   std::string tooMany;
   for (int i = 0; i < 401; ++i) tooMany += dxcc.substr(0, kDxccRecordSize);
   station_.Write("DXCC.DAT", tooMany);
