@@ -11,20 +11,28 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "config/startup_stop.h"
 #include "iota/iota_file.h"
 
 namespace {
 
-const std::filesystem::path& Station() {
-  static const std::filesystem::path dir = [] {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("korval-iota-fuzz-" + std::to_string(getpid()));
+// A station directory of this process's own, removed at its exit.
+struct FuzzDirectory {
+  FuzzDirectory() : path(std::filesystem::temp_directory_path() / ("korval-iota-fuzz-" + std::to_string(getpid()))) {
     std::filesystem::create_directories(path);
-    return path;
-  }();
-  return dir;
+  }
+  ~FuzzDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  std::filesystem::path path;
+};
+
+const std::filesystem::path& Station() {
+  static const FuzzDirectory dir;
+  return dir.path;
 }
 
 }  // namespace

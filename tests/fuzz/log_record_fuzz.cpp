@@ -13,18 +13,29 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "spots/logs/show_query.h"
 
 namespace {
 
+// A directory of this process's own for the log, removed at its exit.
+struct FuzzDirectory {
+  FuzzDirectory() : path(std::filesystem::temp_directory_path() / ("korval-log-fuzz-" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(path);
+  }
+  ~FuzzDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  std::filesystem::path path;
+};
+
 const std::filesystem::path& LogPath() {
   static const std::filesystem::path path = [] {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("korval-log-fuzz-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    return dir / "DXINFO.DAT";
+    static const FuzzDirectory dir;
+    return dir.path / "DXINFO.DAT";
   }();
   return path;
 }
