@@ -93,9 +93,9 @@ TEST(PosixShellTest, EverySignalThatEndsTheProgramHangsUpTheShellAndWhatItStarte
     if (sig == SIGTERM || sig == SIGHUP) {
       // The orderly way: the shell is hung up and the program goes on to its own shutdown.
       EXPECT_TRUE(WIFEXITED(status));
-    } else if ((sig == SIGSEGV || sig == SIGABRT) && WIFEXITED(status)) {
-      // A sanitizer that had the crash signals before reports and exits.
-      EXPECT_NE(WEXITSTATUS(status), 0);
+    } else if (sig == SIGSEGV || sig == SIGABRT) {
+      // A sanitizer that had the crash signals before reports, then exits or aborts.
+      EXPECT_TRUE(WIFSIGNALED(status) || WEXITSTATUS(status) != 0);
     } else {
       // The program still ends by the signal itself.
       ASSERT_TRUE(WIFSIGNALED(status));
