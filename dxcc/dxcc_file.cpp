@@ -1,5 +1,6 @@
 #include "dxcc/dxcc_file.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -29,11 +30,31 @@ std::string EncodeDxccTable(const DxccTable& table) {
   return bytes;
 }
 
+std::optional<DxccDamage> FindDxccDamage(std::string_view bytes) {
+  const std::size_t records = bytes.size() / kDxccRecordSize;
+  for (std::size_t i = 0; i < records; ++i) {
+    const std::string_view record = bytes.substr(i * kDxccRecordSize, kDxccRecordSize);
+    if (!std::ranges::all_of(record.substr(0, kDxccPrefixLength), IsDxccPrefixCharacter)) {
+      return DxccDamage{i + 1, DxccDamage::Field::Prefix};
+    }
+    if (!std::ranges::all_of(record.substr(kDxccPrefixLength + kDxccNameLength, kDxccSlotCount), IsDxccStatusLetter)) {
+      return DxccDamage{i + 1, DxccDamage::Field::Status};
+    }
+  }
+  return std::nullopt;
+}
+
 DxccLoadResult DecodeDxccTable(std::string_view bytes, DxccTable& table) {
   DxccLoadResult result;
   result.records = bytes.size() / kDxccRecordSize;
   if (result.records > static_cast<std::size_t>(DxccTable::kCapacity)) {
     result.outcome = DxccLoadResult::Outcome::TooManyRecords;
+    return result;
+  }
+  // Loaded, a damaged file would be saved as it is and its backup would hold the damage too.
+  if (const std::optional<DxccDamage> damage = FindDxccDamage(bytes)) {
+    result.outcome = DxccLoadResult::Outcome::Damaged;
+    result.damage = *damage;
     return result;
   }
   table.Clear();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -252,7 +253,10 @@ TEST(DxccFileTest, TheShippedFreshDatabaseLoadsSorted) {
 
 class StartupFileCheckTest : public ::testing::Test {
  protected:
-  StartupFileCheckTest() { messages.text[102] = "File not found"; }
+  StartupFileCheckTest() {
+    messages.text[102] = "File not found";
+    messages.text[kDamagedFileMessage] = "is damaged; the first bad record is";
+  }
 
   // The stop lines of a start, or nothing when the start went through.
   std::vector<std::string> Start() {
@@ -300,6 +304,74 @@ TEST_F(StartupFileCheckTest, MissingFilesAndTooManyCountriesStopTheStart) {
   EXPECT_EQ(table.Count(), 0);
   EXPECT_EQ(iotaLoadedAfterRows, -1);
   EXPECT_EQ(dir.Read("DXCC.DAT"), Records(401));  // nothing is cut off the file
+}
+
+TEST_F(StartupFileCheckTest, ADamagedDatabaseStopsTheStartAndNamesItsFirstBadRecord) {
+  dir.Write("COUNTRY.DAT", "");
+  std::mt19937 random(18);
+  std::string noise(10 * kDxccRecordSize, '\0');
+  for (char& c : noise) c = static_cast<char>(random());
+  const std::string good = Records(4);
+  // Replaces the bytes of record `record` (from 1) at `offset`.
+  const auto spoilt = [&good](int record, std::size_t offset, std::string_view bytes) {
+    std::string file = good;
+    file.replace((record - 1) * kDxccRecordSize + offset, bytes.size(), bytes);
+    return file;
+  };
+  constexpr std::size_t kStatus = kDxccPrefixLength + kDxccNameLength;
+  const struct {
+    const char* what;
+    std::string file;
+    int badRecord;
+  } kinds[] = {
+      {"random bytes", noise, 1},
+      {"a lower-case status letter", spoilt(3, kStatus + 5, "w"), 3},
+      {"a status letter of no meaning", spoilt(2, kStatus + 13, "X"), 2},
+      {"a zero byte among the letters", spoilt(4, kStatus, std::string(1, '\0')), 4},
+      {"a blank status", spoilt(1, kStatus + 2, " "), 1},
+      {"a lower-case prefix", spoilt(2, 0, "k"), 2},
+      {"a control character in the prefix", spoilt(3, 3, "\n"), 3},
+      {"a prefix character no prefix holds", spoilt(4, 1, "-"), 4},
+      {"the first of two bad records", spoilt(2, 0, "#") + Record("K   ", "After               ", "?-------------"), 2},
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.what);
+    dir.Write("DXCC.DAT", kind.file);
+    table = DxccTable{};
+    iotaLoadedAfterRows = -1;
+    EXPECT_EQ(Start(), std::vector<std::string>{"*** DXCC.DAT is damaged; the first bad record is " +
+                                                std::to_string(kind.badRecord)});
+    EXPECT_EQ(table.Count(), 0);
+    EXPECT_EQ(iotaLoadedAfterRows, -1);
+    EXPECT_EQ(dir.Read("DXCC.DAT"), kind.file);  // left for the operator to mend or restore
+  }
+
+  // A damaged DXCC.RAW becomes DXCC.DAT on the first start, and is refused as that.
+  std::filesystem::remove(dir / "DXCC.DAT");
+  dir.Write("DXCC.RAW", spoilt(2, kStatus, "c"));
+  EXPECT_EQ(Start(), std::vector<std::string>{"*** DXCC.DAT is damaged; the first bad record is 2"});
+}
+
+TEST_F(StartupFileCheckTest, WhatTheFileFormatAllowsStillLoads) {
+  dir.Write("COUNTRY.DAT", "");
+  const struct {
+    const char* what;
+    std::string file;
+    int rows;
+  } files[] = {
+      {"an empty file", "", 0},
+      {"a torn last record, which is ignored", Records(3) + Records(1).substr(0, 30), 3},
+      {"every prefix character and letter", Record(" */0", "any name \x01\xFF         ", "-WCA-WCA-WCA-W", std::string(6, '\0')) +
+                                                 Record("9AZ ", "*Deleted            ", "AAAAAAAAAAAAAA"),
+       2},
+      {"blank prefix and name", Record("    ", std::string(20, ' ')), 1},
+  };
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.what);
+    dir.Write("DXCC.DAT", file.file);
+    EXPECT_EQ(Start(), std::vector<std::string>{});
+    EXPECT_EQ(table.Count(), file.rows);
+  }
 }
 
 }  // namespace

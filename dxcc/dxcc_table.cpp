@@ -17,6 +17,10 @@ bool IsDxccStatusLetter(char letter) {
   return letter == kNotWorked || letter == kWorked || letter == kConfirmed || letter == kCredited;
 }
 
+bool IsDxccPrefixCharacter(char c) {
+  return c == ' ' || c == '*' || (c >= '/' && c <= '9') || (c >= 'A' && c <= 'Z');
+}
+
 DxccEntry BlankDxccEntry() { return DxccEntry{}; }
 
 DxccEntry MakeDxccEntry(std::string_view prefix, std::string_view name) {

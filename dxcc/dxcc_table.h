@@ -25,6 +25,8 @@ constexpr char kCredited = 'A';
 bool IsDxccStatusLetter(char letter);
 
 constexpr std::size_t kDxccPrefixLength = 4;
+// What a prefix may hold: space, "*", "/" to "9" and "A" to "Z".
+bool IsDxccPrefixCharacter(char c);
 constexpr std::size_t kDxccNameLength = 20;
 // A name beginning with this character marks a country that has left the DXCC list.
 constexpr char kDxccDeletedMark = '*';

@@ -52,6 +52,8 @@ void StartupFileCheck(const std::filesystem::path& directory, const MessageTable
       throw StartupStop("*** " + working.string() + " : " + std::to_string(loaded.records) +
                         " countries, more than the " + std::to_string(DxccTable::kCapacity) +
                         " the table holds");
+    case DxccLoadResult::Outcome::Damaged:
+      throw DamagedFileStop(kDxccFileName, messages[kDamagedFileMessage], loaded.damage.record);
     case DxccLoadResult::Outcome::CannotOpen:
       StopMissing(messages, kDxccFileName);
     case DxccLoadResult::Outcome::ReadError:

@@ -10,8 +10,8 @@
 namespace korval {
 
 // Throws StartupStop with the line to show when a file is missing or unusable:
-// message 102 + ": COUNTRY.DAT", message 102 + ": DXCC.DAT", or the line that names a DXCC.DAT
-// with more countries than the table holds. `loadIota` is the IOTA step, run last.
+// message 102 + ": COUNTRY.DAT", message 102 + ": DXCC.DAT", the line that names a DXCC.DAT
+// with more countries than the table holds, or the one that names its first damaged record. `loadIota` is the IOTA step, run last.
 void StartupFileCheck(const std::filesystem::path& directory, const MessageTable& messages, DxccTable& table,
                       const std::function<void()>& loadIota);
 

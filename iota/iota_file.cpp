@@ -44,16 +44,22 @@ bool LoadIotaTable(const std::filesystem::path& directory, IotaTable& table, Set
     settings.iotaOn = false;
     return false;
   }
-  if (!table.SetBytes(*bytes)) {
+  if (bytes->size() != static_cast<std::size_t>(kIotaEntryCount)) {
     throw StartupStop(messages[kIotaWrongSizeMessage] + " (" + messages[kIotaSizeWordMessage] + " " +
                       std::to_string(kIotaEntryCount) + " bytes)");
   }
+  // Loaded, a damaged file would be saved as it is and its backup would hold the damage too.
+  if (const int bad = FirstDamagedIotaIndex(*bytes); bad != kNoIotaIndex) {
+    throw DamagedFileStop(kIotaFileName, messages[kDamagedFileMessage], static_cast<std::size_t>(bad),
+                          FormatIotaReference(bad));
+  }
+  table.SetBytes(*bytes);
   return true;
 }
 
 bool ReloadIotaTable(const std::filesystem::path& directory, IotaTable& table) {
   std::optional<std::string> bytes = ReadWholeFile(directory / kIotaFileName);
-  return bytes && table.SetBytes(*bytes);
+  return bytes && FirstDamagedIotaIndex(*bytes) == kNoIotaIndex && table.SetBytes(*bytes);
 }
 
 bool SaveIotaTable(const std::filesystem::path& directory, const IotaTable& table, DataFileStore& store) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ class IotaFileTest : public ::testing::Test {
   IotaFileTest() {
     messages.text[kIotaWrongSizeMessage] = "IOTA.DAT has the wrong size";
     messages.text[kIotaSizeWordMessage] = "allowed:";
+    messages.text[kDamagedFileMessage] = "is damaged; the first bad record is";
     settings.iotaOn = true;
   }
 
@@ -57,10 +59,43 @@ TEST_F(IotaFileTest, LoadReadsEveryByteInPlace) {
 
 TEST_F(IotaFileTest, AFileOfAnyOtherSizeStopsTheStart) {
   const std::vector<std::string> stop = {"IOTA.DAT has the wrong size (allowed: 1200 bytes)"};
-  for (std::size_t size : {0u, 1199u, 1201u, 100000u}) {
+  for (std::size_t size : {0u, 600u, 1199u, 1201u, 100000u}) {
     dir.Write("IOTA.DAT", std::string(size, 'W'));
     EXPECT_EQ(Load(), stop) << size;
     EXPECT_EQ(dir.Read("IOTA.DAT").size(), size);  // left as it was
+  }
+}
+
+TEST_F(IotaFileTest, AByteThatIsNoStatusLetterStopsTheStartAndNamesItsReference) {
+  std::mt19937 random(18);
+  std::string noise(1200, '\0');
+  for (char& c : noise) c = static_cast<char>(random());
+  const auto spoilt = [](int index, char byte) {
+    std::string file(1200, '-');
+    file[static_cast<std::size_t>(index) - 1] = byte;
+    return file;
+  };
+  const struct {
+    const char* what;
+    std::string file;
+    const char* stop;
+  } kinds[] = {
+      {"random bytes", noise, "1 (EU-001)"},
+      {"a lower-case letter", spoilt(17, 'w'), "17 (EU-017)"},
+      {"a space", spoilt(181, ' '), "181 (AF-001)"},
+      {"a zero byte at the end", spoilt(1200, '\0'), "1200 (SA-100)"},
+      {"a letter of no meaning", spoilt(816, 'X'), "816 (OC-001)"},
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.what);
+    dir.Write("IOTA.DAT", kind.file);
+    table.Fill('C');
+    EXPECT_EQ(Load(), std::vector<std::string>{std::string("*** IOTA.DAT is damaged; the first bad record is ") +
+                                               kind.stop});
+    EXPECT_EQ(table.Bytes(), std::string(1200, 'C'));
+    EXPECT_EQ(dir.Read("IOTA.DAT"), kind.file);
+    EXPECT_FALSE(ReloadIotaTable(dir.path(), table));
+    EXPECT_EQ(table.Bytes(), std::string(1200, 'C'));
   }
 }
 

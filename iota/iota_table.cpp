@@ -1,5 +1,6 @@
 #include "iota/iota_table.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace korval {
@@ -52,6 +53,11 @@ std::string FormatIotaReference(int index) {
   std::snprintf(text, sizeof text, "%s-%0*d", kContinentCodes[static_cast<std::size_t>(continent) - 1],
                 kIotaNumberDigits, index - IndexBase(continent));
   return text;
+}
+
+int FirstDamagedIotaIndex(std::string_view bytes) {
+  const auto bad = std::ranges::find_if_not(bytes, IsDxccStatusLetter);
+  return bad == bytes.end() ? kNoIotaIndex : static_cast<int>(bad - bytes.begin()) + kFirstIotaIndex;
 }
 
 bool IotaTable::SetBytes(std::string_view bytes) {

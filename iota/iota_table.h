@@ -32,6 +32,10 @@ int IotaIndexOf(int continent, int number);
 // "EU-001" ... "SA-100"; empty for an index outside 1 ... 1200.
 std::string FormatIotaReference(int index);
 
+// The first index (1 ... 1200) of a file image whose byte is no status letter; kNoIotaIndex
+// when every byte is one.
+int FirstDamagedIotaIndex(std::string_view bytes);
+
 class IotaTable {
  public:
   IotaTable() { letters_.fill(kNotWorked); }

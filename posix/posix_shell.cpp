@@ -116,9 +116,15 @@ ShellOutcome PosixShell::RunShell(const std::string& program, const std::filesys
 
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return ShellOutcome{false, errno == ENOMEM, errno};
+  // No signal is taken on this thread until the shell's group is known to the handlers that
+  // hang it up; the child unblocks them once its own actions are the default ones.
+  sigset_t all, previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &previous);
   const pid_t pid = fork();
   if (pid < 0) {
     const int error = errno;
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     close(report[0]);
     close(report[1]);
     return ShellOutcome{false, error == ENOMEM, error};
@@ -130,10 +136,13 @@ ShellOutcome PosixShell::RunShell(const std::string& program, const std::filesys
   close(report[1]);
   // Both sides set the group and the foreground, so neither waits for the other.
   setpgid(pid, pid);
+  process_signals::SetShellGroup(pid);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   if (ownsTerminal) GiveTerminal(terminalFd_, pid);
   const int error = ReadChildError(report[0]);
   close(report[0]);
   WaitForShell(pid, terminalFd_, ownsTerminal);
+  process_signals::SetShellGroup(0);
   if (ownsTerminal) GiveTerminal(terminalFd_, getpgrp());
   if (error != 0) return ShellOutcome{false, error == ENOMEM, error};
   return ShellOutcome{};

@@ -3,7 +3,8 @@
 // terminal's foreground, with default signal dispositions and an empty signal mask, so that
 // Ctrl-C and Ctrl-Z act at its prompt although KORVAL ignores them. KORVAL's own threads (the
 // link readers) go on meanwhile; the main thread waits for the shell, and a SIGTERM or SIGHUP
-// that arrives meanwhile hangs the shell up so that the orderly shutdown can follow.
+// that arrives meanwhile hangs the shell up so that the orderly shutdown can follow. Any other
+// signal that ends KORVAL hangs the shell's process group up before the program goes.
 #include "platform/command_shell.h"
 
 namespace korval {

@@ -30,6 +30,8 @@ constexpr std::size_t kAltStackSize = 64 * 1024;
 volatile sig_atomic_t gShutdown = 0;
 volatile sig_atomic_t gResize = 0;
 std::atomic<int> gWakeFd{-1};
+std::atomic<pid_t> gShellGroup{0};
+static_assert(std::atomic<pid_t>::is_always_lock_free, "read from signal handlers");
 
 volatile sig_atomic_t gRescueArmed = 0;
 int gRescueFd = -1;
@@ -73,6 +75,7 @@ void OnResizeSignal(int) {
 }
 
 void OnCrashSignal(int sig) {
+  HangUpShell();
   RescueTerminal();
   // Hand the signal to whoever had it before (the default action, or a sanitizer's report).
   for (std::size_t i = 0; i < kCrashSignals.size(); ++i) {
@@ -84,6 +87,7 @@ void OnCrashSignal(int sig) {
 // An ending signal: the terminal first, then the action the signal had before (the default one,
 // so the process ends by that signal as it would have without us).
 void OnEndingSignal(int sig) {
+  HangUpShell();
   RescueTerminal();
   if (sig > 0 && sig < kSignalSlots) sigaction(sig, &gPreviousEnding[sig], nullptr);
   raise(sig);
@@ -164,6 +168,18 @@ bool TakeResize() {
   if (gResize == 0) return false;
   gResize = 0;
   return true;
+}
+
+void SetShellGroup(pid_t group) { gShellGroup.store(group); }
+
+void HangUpShell() {
+  const pid_t group = gShellGroup.exchange(0);
+  if (group <= 0) return;
+  const int saved = errno;
+  kill(-group, SIGHUP);
+  // A stopped shell would only see the hang-up once continued.
+  kill(-group, SIGCONT);
+  errno = saved;
 }
 
 void SetWakeFd(int fd) { gWakeFd.store(fd); }

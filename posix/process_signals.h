@@ -3,6 +3,8 @@
 // process-wide by nature, and a handler can reach nothing but static storage, so this small
 // module is the one place that keeps such state: the shutdown and resize flags, the descriptor
 // that wakes the event wait, and the prepared bytes that give the terminal back after a crash.
+#include <sys/types.h>
+
 #include <string_view>
 
 struct termios;
@@ -21,6 +23,13 @@ bool ShutdownRequested();
 void RequestShutdown();
 // True once per terminal resize.
 bool TakeResize();
+
+// The process group of a running command shell, 0 for none. Every signal that ends KORVAL
+// (crash or ending signal) hangs it up first, so that neither the shell nor what it started
+// outlives the program; SIGTERM and SIGHUP go through the shell's wait instead.
+void SetShellGroup(pid_t group);
+// Async-signal-safe: SIGHUP and SIGCONT to the shell's group, which is then forgotten.
+void HangUpShell();
 
 // The write end of the event wait's self-pipe; -1 for none. Written to by every handler.
 void SetWakeFd(int fd);

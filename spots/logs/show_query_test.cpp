@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "spots/analysis/band_plan.h"
+
 #include "spots/logs/log_test_records.h"
 #include "tests/support/scratch_directory.h"
 
@@ -81,6 +85,46 @@ TEST(ShowQuery, BandInputNamesTheBandWhoseEdgesHoldIt) {
   EXPECT_TRUE(Matches(QueryKind::Band, "14", SpotText("14350.0", "K1ABC")));
   EXPECT_FALSE(Matches(QueryKind::Band, "14", SpotText("14350.1", "K1ABC")));
   EXPECT_TRUE(Matches(QueryKind::Band, "1", SpotText("1832.5", "K1ABC")));
+}
+
+// A frequency as the nine columns that the band query reads hold it: with one decimal where it
+// fits, else in whole kHz.
+constexpr std::size_t kQueryFrequencyColumns = 9;
+std::string LogKhz(double khz) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", khz);
+  if (std::string_view(text).size() > kQueryFrequencyColumns) std::snprintf(text, sizeof text, "%.0f", khz);
+  return text;
+}
+
+TEST(ShowQuery, EveryBandHoldsBothItsEdgesAndNothingBeyond) {
+  for (const BandEdges& band : BandTable) {
+    SCOPED_TRACE(::testing::Message() << "band " << band.lowerKhz << "-" << band.upperKhz << " kHz");
+    // The input at the band's upper edge, in MHz, names the band.
+    char mhz[32];
+    std::snprintf(mhz, sizeof mhz, "%g", band.upperKhz / 1000);
+    const std::optional<QueryRule> rule = MakeQueryRule(QueryKind::Band, mhz);
+    ASSERT_TRUE(rule) << mhz;
+    EXPECT_EQ(rule->lowKhz, band.lowerKhz);
+    EXPECT_EQ(rule->highKhz, band.upperKhz);
+    // Past the edges by the least step the log's columns show.
+    const double step = LogKhz(band.upperKhz + 0.1).find('.') == std::string::npos ? 1.0 : 0.1;
+    const double lowStep = LogKhz(band.lowerKhz - 0.1).find('.') == std::string::npos ? 1.0 : 0.1;
+    const struct {
+      double khz;
+      bool match;
+    } spots[] = {
+        {band.upperKhz, true},
+        {band.upperKhz + step, false},
+        {band.lowerKhz, true},
+        {band.lowerKhz - lowStep, false},
+        {(band.lowerKhz + band.upperKhz) / 2, true},
+    };
+    for (const auto& spot : spots) {
+      const std::string khz = LogKhz(spot.khz);
+      EXPECT_EQ(MatchesQuery(*rule, MakeLogRecord(SpotText(khz, "K1ABC"))), spot.match) << khz;
+    }
+  }
 }
 
 TEST(ShowQuery, FieldsTakeOnlyTheirCharacters) {

@@ -7,6 +7,12 @@ and a file `steps`, one step a line ('#' starts a comment):
 
   env NAME=VALUE            environment of korval (before `start`)
   peer clustersim ARGS...   start build/clustersim on a free port; KORVAL_TFX points at it
+  peer pty [COMn]           a socat pty pair as the serial TNC: KORVAL_COMn (default COM1) names
+                            one end, the scenario plays the TNC on the other
+  serial-send FILE N [beeps]  the first N lines of FILE (in the scenario folder, else from the
+                            repository root) to korval as a node sends them, CR LF after each
+                            (with beeps: two BEL bytes before it, as for a user with beeps on)
+  serial-sent TEXT          wait until korval has sent TEXT on the serial line (\r, \x18 ... escapes)
   start [ROWS]              start korval in an 80 x ROWS terminal (default 25)
   keys KEY...               tmux send-keys arguments (M-x, Escape, Enter, "text", F1 ...)
   type TEXT                 literal text typed
@@ -38,6 +44,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 
@@ -114,6 +121,9 @@ class Scenario:
         self.pid_file = os.path.join(self.work, "korval-pid")
         self.started = False
         self.last_output = ""
+        self.serial_fd = None
+        self.serial_received = bytearray()
+        self.serial_lock = threading.Lock()
 
     # --- set-up -------------------------------------------------------------------------------
     def prepare_station(self):
@@ -153,6 +163,44 @@ class Scenario:
         if not port:
             raise ScenarioError("clustersim printed no port")
         self.env["KORVAL_TFX"] = "127.0.0.1:" + port
+
+    def start_pty_peer(self, port):
+        """A socat pty pair: korval opens one end as its serial port, the scenario the other."""
+        korval_end = os.path.join(self.work, "korval-" + port.lower())
+        tnc_end = os.path.join(self.work, "tnc")
+        log = open(os.path.join(self.work, "socat.log"), "w")
+        proc = subprocess.Popen(["socat", "-d", "-d", "PTY,raw,echo=0,link=" + tnc_end,
+                                 "PTY,raw,echo=0,link=" + korval_end], stderr=log)
+        self.peers.append(proc)
+        deadline = time.time() + 10
+        while not (os.path.exists(tnc_end) and os.path.exists(korval_end)):
+            if time.time() > deadline or proc.poll() is not None:
+                raise ScenarioError("socat made no pty pair")
+            time.sleep(0.05)
+        self.serial_fd = os.open(tnc_end, os.O_RDWR | os.O_NOCTTY)
+        self.env["KORVAL_" + port.upper()] = korval_end
+
+        def receive(fd):
+            while True:
+                try:
+                    data = os.read(fd, 4096)
+                except OSError:
+                    return
+                if not data:
+                    return
+                with self.serial_lock:
+                    self.serial_received.extend(data)
+        threading.Thread(target=receive, args=(self.serial_fd,), daemon=True).start()
+
+    def serial_send(self, name, count, beeps):
+        path = os.path.join(self.folder, name)
+        if not os.path.exists(path):
+            path = os.path.join(self.source, name)
+        with open(path, "rb") as f:
+            lines = f.read().split(b"\n")[:count]
+        data = b"".join(line.rstrip(b"\r") + (b"\a\a" if beeps else b"") + b"\r\n" for line in lines)
+        while data:
+            data = data[os.write(self.serial_fd, data):]
 
     def korval_pid(self):
         """The PID of the program under test while it runs, else None."""
@@ -216,6 +264,8 @@ class Scenario:
         elif op == "peer":
             if words[1] == "clustersim":
                 self.start_clustersim(words[2:])
+            elif words[1] == "pty":
+                self.start_pty_peer(words[2] if len(words) > 2 else "COM1")
             else:
                 raise ScenarioError("unknown peer " + words[1])
         elif op == "start":
@@ -246,6 +296,21 @@ class Scenario:
             first, last = int(words[2]), int(words[3])
             self.wait_until(lambda: self.screen()[first - 1:last] != want[first - 1:last],
                             "rows %d-%d to change from snapshot %s" % (first, last, words[1]))
+        elif op == "serial-send":
+            if self.serial_fd is None:
+                raise ScenarioError("no pty peer")
+            self.serial_send(words[1], int(words[2]), len(words) > 3 and words[3] == "beeps")
+        elif op == "serial-sent":
+            want = rest.encode("latin-1").decode("unicode_escape").encode("latin-1")
+
+            def sent():
+                with self.serial_lock:
+                    return want in self.serial_received
+            try:
+                self.wait_until(sent, "korval to send %r on the serial line" % rest)
+            except ScenarioError as e:
+                with self.serial_lock:
+                    raise ScenarioError("%s (sent so far: %r)" % (e, bytes(self.serial_received[-300:])))
         elif op == "sleep":
             time.sleep(float(words[1]))
         elif op == "exit":
@@ -334,7 +399,7 @@ class Scenario:
                 if not raw.strip() or raw.lstrip().startswith("#"):
                     continue
                 try:
-                    self.run_step(shlex.split(raw) if not raw.startswith(("type", "wait", "row", "gone", "file"))
+                    self.run_step(shlex.split(raw) if not raw.startswith(("type", "wait", "row", "gone", "file", "serial-sent"))
                                   else raw.split(), raw)
                 except ScenarioError as e:
                     raise ScenarioError("step %d (%s): %s" % (number, raw, e))
@@ -343,6 +408,8 @@ class Scenario:
         # A scenario that failed halfway leaves korval running: end it before its terminal goes.
         self.stop_korval()
         self.tmux("kill-server", check=False)
+        if self.serial_fd is not None:
+            os.close(self.serial_fd)
         for p in self.peers:
             p.terminate()
             try:

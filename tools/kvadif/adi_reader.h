@@ -36,6 +36,8 @@ class AdiReader {
 
   // An <APP_..._EOF> tag was read: the rest of the file is not data.
   bool Ended() const { return ended_; }
+  // An <EOH> was read: the file is an ADIF log, if one without records.
+  bool HeaderClosed() const { return headerClosed_; }
   // The file began with header text that no <EOH> closed.
   bool HeaderUnclosed() const { return headerText_ && !headerClosed_; }
 

@@ -1,5 +1,6 @@
 #include "tools/kvadif/kvadif.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -34,6 +35,10 @@ void Usage(std::ostream& out) {
   Line(out, "  contacts of ADIF (.adi) and ADX (.adx) logs.");
   Line(out, "  --dry-run  show what would change, write nothing");
   Line(out, "  --eqsl     count eQSL confirmations too (the DXCC award does not accept them)");
+  Line(out, "  Exit codes: 0 done, 1 bad arguments or a file that cannot be read, 2 DXCC.DAT, IOTA.DAT or");
+  Line(out, "  COUNTRY.DAT missing or damaged, 3 KORVAL runs here, 4 disk full, 5 write error, 6 a file");
+  Line(out, "  that is no log (content but no record, or an ADX that is not well-formed). Unless it is 0,");
+  Line(out, "  nothing was written.");
 }
 
 struct Arguments {
@@ -83,18 +88,11 @@ bool CanRead(const std::filesystem::path& file, std::string& why) {
   return true;
 }
 
-bool ValidLetters(std::string_view letters) {
-  for (char c : letters) {
-    if (!IsDxccStatusLetter(c)) return false;
-  }
-  return true;
-}
-
 std::optional<std::string> LoadDxcc(const std::filesystem::path& station, DxccTable& table) {
   const DxccLoadResult result = LoadDxccTable(station, table);
   switch (result.outcome) {
     case DxccLoadResult::Outcome::Loaded:
-      break;
+      return std::nullopt;
     case DxccLoadResult::Outcome::CannotOpen: {
       std::error_code error;
       const bool fresh = std::filesystem::exists(station / kDxccFreshFileName, error);
@@ -106,15 +104,13 @@ std::optional<std::string> LoadDxcc(const std::filesystem::path& station, DxccTa
     case DxccLoadResult::Outcome::TooManyRecords:
       return "DXCC.DAT holds " + std::to_string(result.records) + " countries, more than the table's " +
              std::to_string(DxccTable::kCapacity) + " !";
+    case DxccLoadResult::Outcome::Damaged:
+      break;
   }
-  for (int row = 1; row <= table.Count(); ++row) {
-    const DxccEntry& entry = table.Row(row);
-    if (!ValidLetters(std::string_view(entry.status.data(), entry.status.size()))) {
-      return "DXCC.DAT is not a valid table: country " + std::to_string(row) + " (" + entry.prefix +
-             ") holds a status other than -, W, C, A !";
-    }
-  }
-  return std::nullopt;
+  const bool prefix = result.damage.field == DxccDamage::Field::Prefix;
+  return "DXCC.DAT is not a valid table: country " + std::to_string(result.damage.record) + " holds " +
+         (prefix ? "a prefix character other than A-Z, 0-9, /, * and space !"
+                 : "a status other than -, W, C, A !");
 }
 
 std::optional<std::string> LoadIota(const std::filesystem::path& station, IotaTable& table) {
@@ -123,9 +119,9 @@ std::optional<std::string> LoadIota(const std::filesystem::path& station, IotaTa
     return "IOTA.DAT not found ! Start KORVAL once in this directory: it makes a new IOTA.DAT.";
   }
   if (!ReloadIotaTable(station, table)) {
-    return "IOTA.DAT is not a valid table (it must be " + std::to_string(kIotaEntryCount) + " bytes) !";
+    return "IOTA.DAT is not a valid table (it must be " + std::to_string(kIotaEntryCount) +
+           " bytes, each a status of -, W, C, A) !";
   }
-  if (!ValidLetters(table.Bytes())) return "IOTA.DAT is not a valid table: it holds a status other than -, W, C, A !";
   return std::nullopt;
 }
 
@@ -146,14 +142,18 @@ bool LooksLikeAdx(const std::filesystem::path& file, std::string_view start) {
   return head.starts_with("<?XML") || head.starts_with("<ADX");
 }
 
-// Reads one log into the import; false (with the line said) when the file cannot be read to
-// its end.
-bool ReadLog(const std::filesystem::path& file, LogImport& import, std::ostream& out) {
+enum class LogRead { Read, CannotRead, NoLog };
+
+bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Reads one log into the import. A file that cannot be read to its end, or that is no log, is
+// said with its line; the run then writes nothing, so that none of its records is applied.
+LogRead ReadLog(const std::filesystem::path& file, LogImport& import, std::ostream& out) {
   const std::string name = file.string();
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     Line(out, "Cannot read " + name + ": " + std::strerror(errno) + " !");
-    return false;
+    return LogRead::CannotRead;
   }
   std::string buffer(kReadChunk, '\0');
   const auto readChunk = [&]() -> ssize_t {
@@ -163,34 +163,48 @@ bool ReadLog(const std::filesystem::path& file, LogImport& import, std::ostream&
     }
   };
   const std::uint64_t before = import.Counts().read;
-  const auto sink = [&](const AdifRecord& record) { import.Take(record, name); };
+  std::uint64_t whole = 0;  // records read without a fault
+  const auto sink = [&](const AdifRecord& record) {
+    if (record.fault.empty()) ++whole;
+    import.Take(record, name);
+  };
   ssize_t got = readChunk();
   const bool adx = got > 0 && LooksLikeAdx(file, std::string_view(buffer.data(), static_cast<std::size_t>(got)));
   std::variant<AdiReader, AdxReader> reader =
       adx ? std::variant<AdiReader, AdxReader>(std::in_place_type<AdxReader>, sink)
           : std::variant<AdiReader, AdxReader>(std::in_place_type<AdiReader>, sink);
   const auto ended = [&] { return std::visit([](const auto& r) { return r.Ended(); }, reader); };
+  bool content = false;
   while (got > 0 && !ended()) {
-    std::visit([&](auto& r) { r.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(got))); }, reader);
+    const std::string_view chunk(buffer.data(), static_cast<std::size_t>(got));
+    content = content || !std::ranges::all_of(chunk, Blank);
+    std::visit([&](auto& r) { r.Feed(chunk); }, reader);
     if (!ended()) got = readChunk();
   }
   const int readError = got < 0 ? errno : 0;
   ::close(fd);
   if (readError != 0) {
     Line(out, "Cannot read " + name + ": " + std::strerror(readError) + " !");
-    return false;
+    return LogRead::CannotRead;
   }
   std::visit([](auto& r) { r.Finish(); }, reader);
   const std::uint64_t records = import.Counts().read - before;
   Line(out, name + ": " + std::to_string(records) + (records == 1 ? " record" : " records") +
                 (adx ? " (ADX)" : ""));
-  if (const auto* adi = std::get_if<AdiReader>(&reader); adi != nullptr && adi->HeaderUnclosed()) {
+  if (const auto* xml = std::get_if<AdxReader>(&reader); xml != nullptr && !xml->Fault().empty()) {
+    // Whatever came before the fault may be a part of a file cut short: none of it is taken.
+    Line(out, "  " + xml->Fault() + " - this is no whole ADX log: nothing is written !");
+    return LogRead::NoLog;
+  }
+  const auto* adi = std::get_if<AdiReader>(&reader);
+  if (adi != nullptr && content && whole == 0 && !adi->HeaderClosed()) {
+    Line(out, "  neither an ADIF record nor a header ending in <EOH>: this is no log, nothing is written !");
+    return LogRead::NoLog;
+  }
+  if (adi != nullptr && adi->HeaderUnclosed()) {
     Line(out, "  the header text is not closed by <EOH>: the fields were read from the start of the file");
   }
-  if (const auto* xml = std::get_if<AdxReader>(&reader); xml != nullptr && !xml->Fault().empty()) {
-    Line(out, "  " + xml->Fault() + " - the rest of the file is not read");
-  }
-  return true;
+  return LogRead::Read;
 }
 
 KvadifExit SaveFailure(std::ostream& out, int error) {
@@ -253,7 +267,14 @@ KvadifExit RunKvadif(const std::vector<std::string>& args, const KvadifPaths& pa
   CountryResolver resolver(*dxcc, numbers ? &*numbers : nullptr, countries, links);
   LogImport import(*dxcc, *iota, resolver, arguments->options);
   for (const auto& file : arguments->files) {
-    if (!ReadLog(file, import, out)) return KvadifExit::BadArguments;
+    switch (ReadLog(file, import, out)) {
+      case LogRead::Read:
+        break;
+      case LogRead::CannotRead:
+        return KvadifExit::BadArguments;
+      case LogRead::NoLog:
+        return KvadifExit::NoLog;
+    }
   }
   Line(out);
   PrintCounts(out, import.Counts());

@@ -18,6 +18,8 @@ enum class KvadifExit : int {
   KorvalRunning = 3, // the station directory is locked by a running KORVAL
   DiskFull = 4,      // the tables are as before
   WriteFailed = 5,   // the tables are as before
+  NoLog = 6,         // an input file with content but no record, or an ADX that is not well-formed;
+                     // nothing is written
 };
 
 struct KvadifPaths {

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <random>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -125,13 +126,66 @@ TEST_F(Kvadif, ReadsAdxAndSeveralFilesInOneRun) {
                  "<MODE>SSB</MODE><DXCC>230</DXCC></RECORD></RECORDS></ADX>\n");
   station_.Write("b.xml",
                  "<ADX><RECORDS><RECORD><CALL>DL1AB</CALL><BAND>10m</BAND><MODE>CW</MODE></RECORD>\n"
-                 "<RECORD><CALL>DL9");
+                 "</RECORDS></ADX>");
   station_.Write("c.adi", "<CALL:5>DL1AB<BAND:3>40m<MODE:4>RTTY<EOR>");
   ASSERT_EQ(Run({LogPath("a.adx"), LogPath("b.xml"), LogPath("c.adi")}), KvadifExit::Done) << Out();
   EXPECT_EQ(station_.Letters("DL"), "WWW--W-----WW-");
   EXPECT_THAT(Out(), HasSubstr("a.adx: 1 record (ADX)\n"));
-  EXPECT_THAT(Out(), HasSubstr("b.xml: 2 records (ADX)\n  not well-formed XML at line 2"));
-  EXPECT_THAT(Out(), HasSubstr("b.xml line 2: malformed: not well-formed XML"));
+  EXPECT_THAT(Out(), HasSubstr("b.xml: 1 record (ADX)\n"));
+}
+
+TEST_F(Kvadif, AFileThatIsNoLogIsAnInputErrorAndNothingOfTheRunIsWritten) {
+  std::mt19937 random(18);
+  std::string noise(3000, '\0');
+  for (char& c : noise) c = static_cast<char>(random());
+  const std::string good = "<CALL:5>DL1AB<BAND:3>40m<MODE:4>RTTY<EOR>";
+  const std::string adxStart =
+      "<?xml version=\"1.0\"?>\n<ADX><RECORDS><RECORD><CALL>DL1AB</CALL><BAND>10m</BAND><MODE>CW</MODE></RECORD>\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* said;
+  } noLogs[] = {
+      {"noise.adi", noise, "no log, nothing is written !"},
+      {"text.adi", "Dear OM, thanks for the QSO.\n73\n", "no log, nothing is written !"},
+      {"unended.adi", "<CALL:5>DL1AB<BAND:3>40m<MODE:2>CW", "no log, nothing is written !"},
+      {"binary.adx", noise, "not well-formed XML at line"},
+      {"cut.adx", adxStart + "<RECORD><CALL>DL9", "not well-formed XML at line"},
+      {"broken.xml", adxStart + "<RECORD><CALL>DL9XY</CALL></RECORD>\n<RECORD></BAND>", "not well-formed XML at line 4: mismatched tag"},
+      {"other.xml", "<?xml version=\"1.0\"?>\n<html><body>no log</body></html>", "not <ADX>"},
+  };
+  station_.Write("good.adi", good);
+  const std::string dxcc = station_.Read("DXCC.DAT");
+  const std::string iota = station_.Read("IOTA.DAT");
+  for (const auto& input : noLogs) {
+    SCOPED_TRACE(input.name);
+    station_.Write(input.name, input.bytes);
+    // Also when a good log comes first: its records are not written without the other's.
+    EXPECT_EQ(Run({LogPath("good.adi"), LogPath(input.name)}), KvadifExit::NoLog) << Out();
+    EXPECT_THAT(Out(), HasSubstr(input.said));
+    EXPECT_EQ(station_.Read("DXCC.DAT"), dxcc);
+    EXPECT_EQ(station_.Read("IOTA.DAT"), iota);
+    EXPECT_FALSE(station_.Has("DXCC.BAK"));
+  }
+
+  // A log without records is still a log.
+  const struct {
+    const char* name;
+    std::string bytes;
+  } emptyLogs[] = {
+      {"empty.adi", ""},
+      {"blank.adi", "\r\n\n  "},
+      {"header.adi", "Exported by a logging program\n<ADIF_VER:5>3.1.4 <EOH>\n"},
+      {"empty.adx", "<?xml version=\"1.0\"?>\n<ADX><HEADER></HEADER><RECORDS></RECORDS></ADX>\n"},
+  };
+  for (const auto& input : emptyLogs) {
+    SCOPED_TRACE(input.name);
+    station_.Write(input.name, input.bytes);
+    EXPECT_EQ(Run({LogPath(input.name)}), KvadifExit::Done) << Out();
+    EXPECT_THAT(Out(), HasSubstr(input.name + std::string(": 0 records")));
+  }
+  EXPECT_EQ(Run({LogPath("good.adi"), LogPath("header.adi")}), KvadifExit::Done) << Out();
+  EXPECT_EQ(station_.Letters("DL"), "--W--W--------");
 }
 
 TEST_F(Kvadif, ExitCodes) {
@@ -153,7 +207,7 @@ TEST_F(Kvadif, ExitCodes) {
   const std::string iota = station_.Read("IOTA.DAT");
   station_.Write("IOTA.DAT", iota + "-");
   EXPECT_EQ(Run({LogPath()}), KvadifExit::BadTables);
-  EXPECT_THAT(Out(), HasSubstr("IOTA.DAT is not a valid table (it must be 1200 bytes) !"));
+  EXPECT_THAT(Out(), HasSubstr("IOTA.DAT is not a valid table (it must be 1200 bytes, each a status of -, W, C, A) !"));
   station_.Write("IOTA.DAT", "x" + iota.substr(1));
   EXPECT_EQ(Run({LogPath()}), KvadifExit::BadTables);
   std::filesystem::remove(station_ / "IOTA.DAT");
@@ -164,7 +218,7 @@ TEST_F(Kvadif, ExitCodes) {
   const std::string dxcc = station_.Read("DXCC.DAT");
   station_.Write("DXCC.DAT", dxcc.substr(0, 24) + "?" + dxcc.substr(25));
   EXPECT_EQ(Run({LogPath()}), KvadifExit::BadTables);
-  EXPECT_THAT(Out(), HasSubstr("DXCC.DAT is not a valid table: country 1 (1A  )"));
+  EXPECT_THAT(Out(), HasSubstr("DXCC.DAT is not a valid table: country 1 holds a status other than -, W, C, A !"));
   std::string tooMany;
   for (int i = 0; i < 401; ++i) tooMany += dxcc.substr(0, kDxccRecordSize);
   station_.Write("DXCC.DAT", tooMany);

@@ -23,11 +23,6 @@ constexpr std::string_view kStatusLetters = "-ACW";
 
 uint8_t UpperCase(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c; }
 
-bool PrefixCharacter(uint8_t c) {
-  return c == ' ' || c == '*' || (c >= '/' && c <= '9') || (c >= 'A' && c <= 'Z');
-}
-
-
 std::string Blank(std::size_t length) { return std::string(length, ' '); }
 
 class RowEditSession {
@@ -174,7 +169,7 @@ class RowEditSession {
   void Type(uint8_t typed) {
     if (field_ == kPrefixField) {
       const uint8_t c = UpperCase(typed);
-      if (!PrefixCharacter(c)) return;
+      if (!IsDxccPrefixCharacter(static_cast<char>(c))) return;
       editor_.NotePrefixTyped();
       PutInTextField(c);
     } else if (field_ == kNameField) {
