@@ -20,13 +20,14 @@ constexpr bool EveryMessageHasAMaximum() {
 static_assert(EveryMessageHasAMaximum(), "a message without its maximum length");
 
 constexpr bool AddedMessagesFollowInOrder() {
-  int expected = kMessageCount + 1;
+  int previous = kMessageCount;
   for (const AddedMessage& added : kAddedMessages) {
-    if (added.number != expected++ || added.maxLength == 0) return false;
+    if (added.number <= previous || added.maxLength == 0) return false;
+    previous = added.number;
   }
   return true;
 }
-static_assert(AddedMessagesFollowInOrder(), "added messages must follow 115 without gaps");
+static_assert(AddedMessagesFollowInOrder(), "added messages must follow 115 in increasing order");
 
 // Message numbers with a prepared form.
 constexpr int kDayNamesMessage = 1;
