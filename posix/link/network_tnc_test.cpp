@@ -179,6 +179,19 @@ TEST(NetworkTnc, AfterADropTheNextNodeOfTheListIsTriedRoundTheList) {
   user.tnc.Close();
 }
 
+TEST(NetworkTnc, WithoutANodeOfItsOwnItWaitsForTheEscCOfTheScript) {
+  ClusterSim sim({"--rate", "0"});
+  TncUser user("");
+  user.tnc.UseStation(TncStation{{}, "DL9XYZ", true});
+  ASSERT_TRUE(user.Open());
+  user.Send("\x1b" "C\r");
+  ASSERT_TRUE(user.WaitFor("*** no node named: NODE=host:port in KORVAL.CFG\r")) << user.stream;
+  EXPECT_EQ(user.stream.find("CONNECTED"), std::string::npos) << "nothing connected before the script said where";
+  user.Send("\x1b" "C " + sim.Node() + "\r");
+  ASSERT_TRUE(user.WaitFor("Hello DL9XYZ")) << user.stream;
+  user.tnc.Close();
+}
+
 TEST(NetworkTnc, KorvalTfxStandsInForTheStationsNodes) {
   ClusterSim sim({"--rate", "0"});
   TncUser user(sim.Node());
