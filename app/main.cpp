@@ -1,8 +1,9 @@
 // KORVAL: the DX cluster terminal. Everything is built and run from StartUp.
-#include <cstdio>
-#include <string_view>
+#include <string>
+#include <utility>
 
 #include "app/startup.h"
+#include "platform/help_and_version.h"
 #include "posix/installed_files.h"
 #include "posix/link/tnc_devices.h"
 #include "posix/posix_platform.h"
@@ -23,7 +24,7 @@ constexpr const char* kUsage =
     "The station directory is the current directory: every file is read and written\n"
     "there. For a new station copy the shipped station files into an empty directory\n"
     "and set MYCALL, MYLOC and NODE in KORVAL.CFG:\n"
-    "    mkdir ~/shack && cp %s/* ~/shack/ && cd ~/shack\n"
+    "    mkdir ~/shack && cp {files}/* ~/shack/ && cd ~/shack\n"
     "\n"
     "Reads:   KORVAL.CFG, MESSAGES.TXT (made from MESSAGES.ENG), TNC.INI, TNC.EXI,\n"
     "         COUNTRY.DAT, DXCC.DAT (made from DXCC.RAW), IOTA.DAT, SEEKCALL.TXT,\n"
@@ -51,17 +52,8 @@ constexpr const char* kUsage =
 
 int main(int argc, char** argv) {
   // Answered before anything else: neither a terminal nor a station is needed for them.
-  if (argc > 1) {
-    const std::string_view option = argv[1];
-    if (option == "--help" || option == "-h") {
-      std::printf(kUsage, korval::InstalledStationFiles().c_str());
-      return 0;
-    }
-    if (option == "--version") {
-      std::printf("korval %s\n", KORVAL_VERSION);
-      return 0;
-    }
-  }
+  const std::string usage = korval::WithStationFiles(kUsage);
+  if (const auto code = korval::AnswerHelpOrVersion(argc, argv, "korval", usage)) return *code;
   auto machine = korval::MakePosixPlatform();
   korval::Platform platform = machine->platform();
   korval::EventWait& events = platform.events;

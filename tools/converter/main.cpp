@@ -1,6 +1,6 @@
 #include <iostream>
-#include <string_view>
 
+#include "platform/help_and_version.h"
 #include "tools/converter/converter.h"
 
 namespace {
@@ -31,17 +31,7 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    const std::string_view option = argv[1];
-    if (option == "--help" || option == "-h") {
-      std::cout << kUsage;
-      return 0;
-    }
-    if (option == "--version") {
-      std::cout << "kvconv " << KORVAL_VERSION << '\n';
-      return 0;
-    }
-  }
+  if (const auto code = korval::AnswerHelpOrVersion(argc, argv, "kvconv", kUsage)) return *code;
   const korval::ExitCode code = korval::RunConverter(std::cout);
   std::cout.flush();
   return static_cast<int>(code);

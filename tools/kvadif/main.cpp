@@ -1,10 +1,9 @@
 // KVADIF: the log import beside KORVAL, run in the station directory.
-#include <cstdio>
 #include <iostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "platform/help_and_version.h"
 #include "posix/installed_files.h"
 #include "tools/kvadif/kvadif.h"
 
@@ -22,7 +21,7 @@ constexpr const char* kUsage =
     "  --eqsl     count eQSL confirmations too (the DXCC award does not)\n"
     "\n"
     "Reads:   the FILEs, DXCC.DAT, IOTA.DAT, COUNTRY.DAT, DXCCLINK.TXT, DXCCNUM.TXT\n"
-    "         (or the one shipped in %s)\n"
+    "         (or the one shipped in {files})\n"
     "Writes:  DXCC.DAT and IOTA.DAT, the old ones kept as DXCC.BAK and IOTA.BAK\n"
     "Environment: none.\n"
     "\n"
@@ -39,17 +38,8 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    const std::string_view option = argv[1];
-    if (option == "--help" || option == "-h") {
-      std::printf(kUsage, korval::InstalledStationFiles().c_str());
-      return 0;
-    }
-    if (option == "--version") {
-      std::cout << "kvadif " << KORVAL_VERSION << '\n';
-      return 0;
-    }
-  }
+  const std::string usage = korval::WithStationFiles(kUsage);
+  if (const auto code = korval::AnswerHelpOrVersion(argc, argv, "kvadif", usage)) return *code;
   const std::vector<std::string> args(argv + 1, argv + argc);
   korval::KvadifPaths paths;
   paths.station = ".";
