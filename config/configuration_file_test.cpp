@@ -545,6 +545,10 @@ TEST(ShippedConfigurationTest, SampleIsAccepted) {
   EXPECT_TRUE(settings.soundOn && settings.wwvOn && settings.annOn && settings.talkOn && settings.diskOn &&
               settings.mouseOn && settings.iotaOn);
   EXPECT_EQ(settings.macro[1], "SH/DX\r");
+  // MYLOC=JO62QM: the centre of the subsquare from 13 20' E, 52 30' N is 13 22.5' E, 52 31.25' N.
+  EXPECT_NEAR(settings.myLat, (52 + 31.25 / 60) * std::numbers::pi / 180, 1e-12);
+  EXPECT_NEAR(settings.myLong, (13 + 22.5 / 60) * std::numbers::pi / 180, 1e-12);
+  EXPECT_TRUE(settings.nodes.empty()) << "the shipped file names no node of its own";
   for (int k = 1; k <= kColourElementCount; ++k) {
     const auto element = static_cast<ColourElement>(k);
     EXPECT_NE(colours.Text(element), colours.Back(element)) << kColourElementNames[k - 1] << " is unreadable";
