@@ -20,12 +20,18 @@ constexpr const char* kExitScript = "TNC.EXI";
 void OpenTncLink(Program& program) {
   const Settings& s = program.settings;
   program.link = std::make_unique<TncLink>(program.tncDevices);
+  const TncScriptFacts script = ScanTncScript(program.startDir, kInitScript);
+  const TncStation station = StationForTnc(s, script.setsCall, script.namesNode);
+  program.link->SetStation(station);
   if (program.link->PortPresent(s.port)) {
     program.link->OpenLink(s.port, s.speed, s.dataBits, s.parity, s.stopBits == 2 ? 2 : 1, s.handshake);
   }
   if (!program.link->IsOpen()) {
     // A port that answers the presence test but will not open is as unusable as a missing one.
     const std::string kind = s.port == kNetworkTncPort ? " = TFX " : " ";
+    if (s.port == kNetworkTncPort && station.nodes.empty() && !station.scriptNamesNode) {
+      throw StartupStop("*** COM5" + kind + program.messages[kNoNodeMessage] + " !");
+    }
     throw StartupStop("*** COM" + std::to_string(s.port) + kind + program.messages[kPortMissingMessage] + " !");
   }
   program.sender = std::make_unique<TncSender>(

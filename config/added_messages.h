@@ -1,7 +1,8 @@
 #pragma once
 // Texts added after the 115 of the original language file. A MESSAGES.TXT that ends before one of
 // them still loads: the missing ones keep the English text built in here. Numbers go on from 116
-// in the order of the file and are never reused or renumbered.
+// in the order of the file and are never reused or renumbered; the file holds the added texts in
+// the order of their numbers, one line for each number of this table.
 #include <array>
 #include <cstdint>
 
@@ -17,9 +18,13 @@ struct AddedMessage {
 inline constexpr int kAlarmsSkippedMessage = 124;
 // The start-up stop for a DXCC.DAT or IOTA.DAT whose contents no table has; the file name goes
 // before it, the number of the first bad record after it.
-inline constexpr int kDamagedFileMessage = 130;
+inline constexpr int kDamagedFileMessage = 125;
+// The start stop of PORT=5 when no node is named: what to set.
+inline constexpr int kNoNodeMessage = 126;
+// A MYLOC that lies too far from MYLAT / MYLONG: the words between the two.
+inline constexpr int kLocatorFarMessage = 127;
 
-inline constexpr std::array<AddedMessage, 15> kAddedMessages = {{
+inline constexpr std::array<AddedMessage, 12> kAddedMessages = {{
     // 116-118: the DXCC list. The table is full (the limit follows the text); a report that could
     // not be written (the reason follows); a save of the table that failed.
     {116, 50, "The DXCC table is full. Countries at most:"},
@@ -31,13 +36,9 @@ inline constexpr std::array<AddedMessage, 15> kAddedMessages = {{
     {122, 40, "Writing the buffer..."},  // buffer save, while the lines are written
     {123, 20, " done."},                 // follows 122 once the file is complete
     {kAlarmsSkippedMessage, 79, "Alarms more than 30 s late were skipped."},
-    // 125-129: kept free for texts that other work adds at the same time.
-    {125, 10, "(not used)"},
-    {126, 10, "(not used)"},
-    {127, 10, "(not used)"},
-    {128, 10, "(not used)"},
-    {129, 10, "(not used)"},
     {kDamagedFileMessage, 50, "is damaged; the first bad record is"},
+    {kNoNodeMessage, 60, "has no node: set NODE=host:port in KORVAL.CFG"},
+    {kLocatorFarMessage, 30, "is too far from"},
 }};
 
 }  // namespace korval

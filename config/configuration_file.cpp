@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <numbers>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "config/locator.h"
 #include "config/startup_stop.h"
 #include "config/text_line.h"
 
@@ -49,6 +51,7 @@ constexpr int64_t kNumberLimit = int64_t{1} << 48;
 // length, and the error must still fit on the screen.
 constexpr std::size_t kQuotedTextMax = 60;
 constexpr const char* kQuotedTextCut = "...";
+constexpr double kFullCircle = 360;
 
 char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
@@ -179,14 +182,43 @@ class ConfigurationReader {
     const std::size_t equals = line.find('=');
     const std::string key = equals == std::string::npos ? std::string() : line.substr(0, equals);
     std::string value = equals == std::string::npos ? std::string() : line.substr(equals + 1);
-    // The node compares the password as it was written; every other value is upper-cased.
-    if (key == "PASSWORD") value = caseKept.substr(equals + 1);
+    // The node compares the password as it was written, and a node's host name is quoted as
+    // written; every other value is upper-cased.
+    if (key == "PASSWORD" || key == "NODE") value = caseKept.substr(equals + 1);
 
     if (StartsWith(key, "TCOL") || StartsWith(key, "BCOL")) return ColourKey(key, value);
-    if (const KeyRule* rule = FindRule(key)) return Apply(*rule, key, value);
+    if (const KeyRule* rule = FindRule(key)) {
+      Apply(*rule, key, value);
+      if (key == "MYLAT") givenLat_ = value;
+      if (key == "MYLONG") givenLong_ = value;
+      return;
+    }
     if (StartsWith(key, "ALTF")) return MacroKey(key, rawLine);
     // Without a key the line itself is named, so that the user can find it.
     UnknownKey(key.empty() ? line : key);
+  }
+
+  // MYLOC sets the position to the centre of its square. MYLAT and MYLONG are the finer figures
+  // and stand where they are given, as long as they lie within a square's size of that centre:
+  // farther away one of the two is a mistake, and which one only the user knows.
+  void ApplyLocator() {
+    if (!locator_) return;
+    const double latitude = settings_.myLat * 180 / std::numbers::pi;
+    const double longitude = settings_.myLong * 180 / std::numbers::pi;
+    double longitudeApart = std::abs(longitude - locator_->longitude);
+    longitudeApart = std::min(longitudeApart, kFullCircle - longitudeApart);
+    const bool latFar = givenLat_ && std::abs(latitude - locator_->latitude) > locator_->height;
+    const bool longFar = givenLong_ && longitudeApart > locator_->width;
+    if (latFar || longFar) {
+      std::string given;
+      if (givenLat_) given = "MYLAT = " + Quoted(*givenLat_);
+      if (givenLat_ && givenLong_) given += ", ";
+      if (givenLong_) given += "MYLONG = " + Quoted(*givenLong_);
+      Stop(kConfigErrorStart + std::string("MYLOC = ") + Quoted(locatorText_) + " " + m_[kLocatorFarMessage] + " " +
+           given);
+    }
+    if (!givenLat_) settings_.myLat = locator_->latitude * std::numbers::pi / 180;
+    if (!givenLong_) settings_.myLong = locator_->longitude * std::numbers::pi / 180;
   }
 
   // The keys without which the link, the screen or the windows cannot be built.
@@ -274,6 +306,8 @@ class ConfigurationReader {
         {.name = "MYTIME", .form = F::Number, .low = -12, .high = 12, .namesRange = false,
          .store = [](Settings& s, int64_t v) { s.myTime = static_cast<int16_t>(v); }},
         {.name = "MYCALL", .special = &R::MyCall},
+        {.name = "MYLOC", .special = &R::MyLocator},
+        {.name = "NODE", .special = &R::Node},
         {.name = "ECHO", .form = F::Choice, .low = 0, .high = 1, .store = StoreSwitch<&Settings::echoOn>},
         {.name = "DXBUF", .form = F::Number, .low = 50, .high = 1000, .reservesBuffer = true,
          .store = [](Settings& s, int64_t v) { s.dxBufLines = static_cast<int32_t>(v); }},
@@ -417,6 +451,24 @@ class ConfigurationReader {
     settings_.myCall = value.substr(0, kMyCallMax);
   }
 
+  void MyLocator(const std::string& key, const std::string& value) {
+    locator_ = ParseLocator(value);
+    if (!locator_) {
+      Stop(kConfigErrorStart + key + " = " + Quoted(value) + " " + m_[kInvalidMessage] + " (" + m_[kAllowedMessage] +
+           " JO40, JO40HC " + m_[kLastValueMessage] + " JO40HC12)");
+    }
+    locatorText_ = value;
+  }
+
+  void Node(const std::string& key, const std::string& value) {
+    std::optional<std::vector<NodeAddress>> nodes = ParseNodeList(value);
+    if (!nodes) {
+      Stop(kConfigErrorStart + key + " = " + Quoted(value) + " " + m_[kInvalidMessage] + " (" + m_[kAllowedMessage] +
+           " host:port[,host:port...])");
+    }
+    settings_.nodes = std::move(*nodes);
+  }
+
   void Password(const std::string&, const std::string& value) { settings_.password = value.substr(0, kPasswordMax); }
 
   // The hint of a buffer memory error names the largest value that fits: for MONBUF also, as the
@@ -492,6 +544,9 @@ class ConfigurationReader {
   ColourTable& colours_;
   const MessageTable& m_;
   Memory& memory_;
+  std::optional<LocatorSquare> locator_;
+  std::string locatorText_;
+  std::optional<std::string> givenLat_, givenLong_;  // the values as written
 };
 
 }  // namespace
@@ -515,6 +570,7 @@ void ReadConfiguration(const std::filesystem::path& dir, Settings& settings, Col
     reader.ProcessLine(line);
   }
   if (in.bad()) throw StartupStop(kConfigFileUnreadable);
+  reader.ApplyLocator();
   reader.CheckRequiredKeys();
 }
 

@@ -46,6 +46,7 @@ MessageTable ErrorWords() {
   table.text[22] = "expected:";
   table.text[24] = "Use less:";
   table.text[68] = "Not enough memory";
+  table.text[kLocatorFarMessage] = "is too far from";
   PrepareMessageTable(table);
   return table;
 }
@@ -152,6 +153,23 @@ TEST_F(ConfigurationTest, EveryErrorFormNamesTheKeyAndTheValue) {
       {"MYCALL=ABC", e + "MYCALL=ABC is invalid"},
       {"MYCALL=12", e + "MYCALL=12 is invalid"},
       {"MYCALL=AB1/P", e + "MYCALL=AB1/P is invalid"},
+      {"MYLOC=JO40H", e + "MYLOC = JO40H is invalid (expected: JO40, JO40HC or JO40HC12)"},
+      {"MYLOC=JO40HC123", e + "MYLOC = JO40HC123 is invalid (expected: JO40, JO40HC or JO40HC12)"},
+      {"MYLOC=JS40", e + "MYLOC = JS40 is invalid (expected: JO40, JO40HC or JO40HC12)"},
+      {"myloc = jo4a", e + "MYLOC = JO4A is invalid (expected: JO40, JO40HC or JO40HC12)"},
+      {"MYLOC=JO40HY", e + "MYLOC = JO40HY is invalid (expected: JO40, JO40HC or JO40HC12)"},
+      {"MYLOC=JO40HCX1", e + "MYLOC = JO40HCX1 is invalid (expected: JO40, JO40HC or JO40HC12)"},
+      {"MYLOC=", e + "MYLOC =  is invalid (expected: JO40, JO40HC or JO40HC12)"},
+      {"MYLOC=JO40HC\nMYLAT=52.52\nMYLONG=8.6", e + "MYLOC = JO40HC is too far from MYLAT = 52.52, MYLONG = 8.6"},
+      {"MYLONG=-8.6\nMYLOC=JO40", e + "MYLOC = JO40 is too far from MYLONG = -8.6"},
+      {"NODE=dxc.example.net", e + "NODE = dxc.example.net is invalid (expected: host:port[,host:port...])"},
+      {"NODE=Dxc.Example.net:0", e + "NODE = Dxc.Example.net:0 is invalid (expected: host:port[,host:port...])"},
+      {"NODE=a.example:65536", e + "NODE = a.example:65536 is invalid (expected: host:port[,host:port...])"},
+      {"NODE=a.example:7300,", e + "NODE = a.example:7300, is invalid (expected: host:port[,host:port...])"},
+      {"NODE=a.example:7300,,b.example:23",
+       e + "NODE = a.example:7300,,b.example:23 is invalid (expected: host:port[,host:port...])"},
+      {"NODE=", e + "NODE =  is invalid (expected: host:port[,host:port...])"},
+      {"NODE=a:telnet", e + "NODE = a:telnet is invalid (expected: host:port[,host:port...])"},
       {"DXBUF=49", e + "DXBUF = 49 is invalid (expected: 50 to 1000)"},
       {"MONBUF=1501", e + "MONBUF = 1501 is invalid (expected: 50 to 1500)"},
       {"LINES=24", e + "LINES = 24 is invalid (expected: 25 or 50)"},
@@ -164,6 +182,38 @@ TEST_F(ConfigurationTest, EveryErrorFormNamesTheKeyAndTheValue) {
   for (const Case& c : cases) {
     EXPECT_EQ(Read(c.lines + "\n" + kRequired), std::vector<std::string>{c.error}) << c.lines;
   }
+}
+
+TEST_F(ConfigurationTest, NodeNamesTheNetworkTncsNodesInOrderAsWritten) {
+  Accept("NODE = dxc.example.net:7300 , [::1]:8000,127.0.0.1:7373\n");
+  ASSERT_EQ(settings_.nodes.size(), 3u);
+  EXPECT_EQ(settings_.nodes[0].Text(), "dxc.example.net:7300") << "host names keep their case";
+  EXPECT_EQ(settings_.nodes[1].host, "::1");
+  EXPECT_EQ(settings_.nodes[2].Text(), "127.0.0.1:7373");
+  Accept("NODE=a.example:1\nNODE=B.Example:2\n");
+  ASSERT_EQ(settings_.nodes.size(), 1u) << "the last NODE line counts";
+  EXPECT_EQ(settings_.nodes[0].Text(), "B.Example:2");
+  Accept("");
+  EXPECT_TRUE(settings_.nodes.empty());
+}
+
+TEST_F(ConfigurationTest, MyLocSetsThePositionToTheCentreOfItsSquare) {
+  constexpr double kDegree = std::numbers::pi / 180;
+  // JO40HC worked out by hand: the square from 8 35' E, 50 05' N, 5' x 2.5'.
+  Accept("MYLOC=jo40hc\n");
+  EXPECT_NEAR(settings_.myLat, (50 + 6.25 / 60) * kDegree, 1e-12);
+  EXPECT_NEAR(settings_.myLong, (8 + 37.5 / 60) * kDegree, 1e-12);
+  // MYLAT and MYLONG within a square's size of the centre are the finer figures, in any order.
+  Accept("MYLAT=50.1\nMYLOC=JO40HC\nMYLONG=8.65\n");
+  EXPECT_NEAR(settings_.myLat, 50.1 * kDegree, 1e-12);
+  EXPECT_NEAR(settings_.myLong, 8.65 * kDegree, 1e-12);
+  // Only one of them: the other comes from the square.
+  Accept("MYLOC=FN31PR\nMYLAT=41.75\n");
+  EXPECT_NEAR(settings_.myLat, 41.75 * kDegree, 1e-12);
+  EXPECT_NEAR(settings_.myLong, -(72 + 42.5 / 60) * kDegree, 1e-12);
+  // Around the date line the square's neighbour across 180 degrees is near, not far.
+  Accept("MYLOC=RR99\nMYLONG=-179.5\n");
+  EXPECT_NEAR(settings_.myLong, -179.5 * kDegree, 1e-12);
 }
 
 TEST_F(ConfigurationTest, TheFirstBadLineStopsAndLaterLinesAreNotRead) {
@@ -495,6 +545,10 @@ TEST(ShippedConfigurationTest, SampleIsAccepted) {
   EXPECT_TRUE(settings.soundOn && settings.wwvOn && settings.annOn && settings.talkOn && settings.diskOn &&
               settings.mouseOn && settings.iotaOn);
   EXPECT_EQ(settings.macro[1], "SH/DX\r");
+  // MYLOC=JO62QM: the centre of the subsquare from 13 20' E, 52 30' N is 13 22.5' E, 52 31.25' N.
+  EXPECT_NEAR(settings.myLat, (52 + 31.25 / 60) * std::numbers::pi / 180, 1e-12);
+  EXPECT_NEAR(settings.myLong, (13 + 22.5 / 60) * std::numbers::pi / 180, 1e-12);
+  EXPECT_TRUE(settings.nodes.empty()) << "the shipped file names no node of its own";
   for (int k = 1; k <= kColourElementCount; ++k) {
     const auto element = static_cast<ColourElement>(k);
     EXPECT_NE(colours.Text(element), colours.Back(element)) << kColourElementNames[k - 1] << " is unreadable";

@@ -3,6 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "config/node_address.h"
 
 namespace korval {
 
@@ -74,6 +77,7 @@ struct Settings {
   double myLat = 0, myLong = 0;  // radians
   int16_t myTime = 0;
   std::string myCall = "XX0XX";
+  std::vector<NodeAddress> nodes;  // NODE: the network TNC's nodes, in the order they are tried
   int32_t dxBufLines = 0;
   int32_t monBufLines = 0;
   uint8_t mainBottom = 0;  // 23 for LINES=25, 48 for LINES=50; 0 when not set

@@ -5,20 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "config/node_address.h"
+
 namespace korval {
-
-constexpr std::string_view kTelnetPort = "23";
-
-struct NodeAddress {
-  std::string host;
-  std::string port;
-  std::string Text() const { return host + ":" + port; }
-  friend bool operator==(const NodeAddress&, const NodeAddress&) = default;
-};
-
-// "host:port", "host port", "host" (telnet port) or "[v6 address]:port"; nullopt when the text
-// is empty, the port is not a number from 1 to 65535, or there is more than host and port.
-std::optional<NodeAddress> ParseNodeAddress(std::string_view text);
 
 struct TncCommand {
   enum class Kind { Empty, Connect, Disconnect, SetCall, Unknown, BadAddress };

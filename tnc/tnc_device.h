@@ -5,12 +5,15 @@
 #include <cstdint>
 
 #include "tnc/line_settings.h"
+#include "tnc/tnc_station.h"
 
 namespace korval {
 
 class TncDevice {
  public:
   virtual ~TncDevice() = default;
+  // Given once, before Present; a device that needs nothing of it ignores it.
+  virtual void UseStation(const TncStation&) {}
   // Whether the port can be used at all (checked once before opening).
   virtual bool Present() = 0;
   // Opens with the given line settings; false when the device cannot be opened.

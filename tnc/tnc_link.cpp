@@ -11,7 +11,10 @@ TncLink::~TncLink() { CloseLink(); }
 TncDevice* TncLink::DeviceOf(int port) {
   if (port < kFirstPort || port > kNetworkTncPort) return nullptr;
   auto& device = devices_[static_cast<std::size_t>(port)];
-  if (!device && factory_) device = factory_(port);
+  if (!device && factory_) {
+    device = factory_(port);
+    if (device) device->UseStation(station_);
+  }
   return device.get();
 }
 

@@ -23,6 +23,8 @@ class TncLink {
   TncLink(const TncLink&) = delete;
   TncLink& operator=(const TncLink&) = delete;
 
+  // Handed to every device as it is made; set it before PortPresent.
+  void SetStation(TncStation station) { station_ = std::move(station); }
   bool PortPresent(int port);
   // Does nothing when the link is already open or the port is not present.
   void OpenLink(int port, int speed, int dataBits, char parity, int stopBits, char handshake);
@@ -43,6 +45,7 @@ class TncLink {
   TncDevice* DeviceOf(int port);
 
   TncDeviceFactory factory_;
+  TncStation station_;
   std::array<std::unique_ptr<TncDevice>, kNetworkTncPort + 1> devices_;
   TncDevice* open_ = nullptr;
   int port_ = 0;

@@ -5,12 +5,45 @@
 #include <fstream>
 #include <string>
 
+#include "tnc/tnc_command.h"
+
 namespace korval {
 
 namespace {
 constexpr char kCommentMark = '#';
 constexpr std::string_view kEscWord = "ESC";
+
+// The next command line of a script as it goes to the TNC, without its CR: comments skipped,
+// a leading "ESC" (any case) made the escape character. False at the end of the file.
+bool NextScriptCommand(std::istream& file, std::string& line) {
+  while (std::getline(file, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > kScriptLineMax) line.resize(kScriptLineMax);
+    if (!line.empty() && line.front() == kCommentMark) continue;
+    if (line.size() >= kEscWord.size()) {
+      std::string head = line.substr(0, kEscWord.size());
+      std::transform(head.begin(), head.end(), head.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+      if (head == kEscWord) line.replace(0, kEscWord.size(), 1, static_cast<char>(kEsc));
+    }
+    return true;
+  }
+  return false;
+}
 }  // namespace
+
+TncScriptFacts ScanTncScript(const std::filesystem::path& stationDir, std::string_view name) {
+  TncScriptFacts facts;
+  std::ifstream file(stationDir / std::string(name), std::ios::binary);
+  std::string line;
+  while (file && NextScriptCommand(file, line)) {
+    if (line.empty() || line.front() != static_cast<char>(kEsc)) continue;
+    const TncCommand command = ParseTncCommand(std::string_view(line).substr(1));
+    if (command.kind == TncCommand::Kind::SetCall) facts.setsCall = true;
+    if (command.kind == TncCommand::Kind::Connect && command.address) facts.namesNode = true;
+  }
+  return facts;
+}
 
 TncSender::TncSender(TncLink& link, Clock& clock, SendPacing pacing)
     : link_(link), clock_(clock), pacing_(pacing) {}
@@ -59,16 +92,7 @@ void TncSender::RunTncScript(const std::filesystem::path& stationDir, std::strin
   SendCancel();
   FlushReceive();
   std::string line;
-  while (std::getline(file, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > kScriptLineMax) line.resize(kScriptLineMax);
-    if (!line.empty() && line.front() == kCommentMark) continue;
-    if (line.size() >= kEscWord.size()) {
-      std::string head = line.substr(0, kEscWord.size());
-      std::transform(head.begin(), head.end(), head.begin(),
-                     [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-      if (head == kEscWord) line.replace(0, kEscWord.size(), 1, static_cast<char>(kEsc));
-    }
+  while (NextScriptCommand(file, line)) {
     line.push_back(static_cast<char>(kCr));
     refusedLimitMs_ = refusedLimitMs;
     const bool sent = SendText(line);

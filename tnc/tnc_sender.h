@@ -54,6 +54,15 @@ class TncSender {
   uint64_t refusedLimitMs_ = 0;
 };
 
+// What TNC.INI does that the network TNC must know before it is sent: whether it sets the login
+// (ESC I) and whether it connects to a node of its own (ESC C host:port). A missing file does
+// neither.
+struct TncScriptFacts {
+  bool setsCall = false;
+  bool namesNode = false;
+};
+TncScriptFacts ScanTncScript(const std::filesystem::path& stationDir, std::string_view name);
+
 // How long the exit script may wait for a TNC that refuses a character.
 constexpr uint64_t kExitScriptRefusedLimitMs = 2000;
 

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "tnc/byte_store.h"
 
@@ -63,6 +64,11 @@ struct NetworkTnc::Io {
   State state = State::Idle;
   bool wantConnection = false;         // false once the user said ESC D
   std::optional<NodeAddress> target;
+  // The nodes tried in turn after a failed connect or a drop; `target` is one of them unless
+  // ESC C named another.
+  std::vector<NodeAddress> nodes;
+  std::size_t nodeIndex = 0;
+  bool targetOnList = false;
   std::string callsign;
   int sock = -1;
   telnet_t* telnet = nullptr;
@@ -82,7 +88,9 @@ struct NetworkTnc::Io {
   bool previousCr = false;             // for CR LF -> CR
   bool deliveredCr = true;             // the last byte handed over ended a line
 
-  explicit Io(NetworkTnc& owner) : tnc(owner), nextPauseMs(owner.options_.firstReconnectMs) {}
+  explicit Io(NetworkTnc& owner)
+      : tnc(owner), nodes(owner.station_.nodes), callsign(owner.station_.loginCall),
+        nextPauseMs(owner.options_.firstReconnectMs) {}
 
   uint64_t NowMs() const {
     if (tnc.options_.clock != nullptr) return tnc.options_.clock->MonotonicMs();
@@ -301,6 +309,10 @@ struct NetworkTnc::Io {
       return;
     }
     state = State::Waiting;
+    if (targetOnList && nodes.size() > 1) {
+      nodeIndex = (nodeIndex + 1) % nodes.size();
+      target = nodes[nodeIndex];
+    }
     deadlineMs = NowMs() + static_cast<uint64_t>(nextPauseMs);
     Status("*** reconnecting to " + target->Text() + " in " +
            std::to_string((nextPauseMs + kMsPerSecond - 1) / kMsPerSecond) + " s");
@@ -334,7 +346,8 @@ struct NetworkTnc::Io {
     Status("*** DISCONNECTED");
   }
 
-  void Connect(const NodeAddress& address) {
+  void Connect(const NodeAddress& address, bool onList) {
+    targetOnList = onList;
     if (target && *target == address && state == State::Connected) {
       Status("*** CONNECTED to " + target->Text());
       return;
@@ -353,12 +366,12 @@ struct NetworkTnc::Io {
     switch (command.kind) {
       case TncCommand::Kind::Empty:
         break;
-      case TncCommand::Kind::Connect: {
-        const auto address = command.address ? command.address : ParseNodeAddress(tnc.defaultNode_);
-        if (address) Connect(*address);
-        else Status("*** bad address: " + tnc.defaultNode_);
+      case TncCommand::Kind::Connect:
+        if (command.address) Connect(*command.address, false);
+        else if (!nodes.empty()) Connect(nodes[nodeIndex], true);
+        else if (!tnc.defaultNode_.empty()) Status("*** bad address: " + tnc.defaultNode_);
+        else Status("*** no node named: NODE=host:port in KORVAL.CFG");
         break;
-      }
       case TncCommand::Kind::BadAddress:
         Status("*** bad address: " + command.argument);
         break;
@@ -498,12 +511,17 @@ struct NetworkTnc::Io {
   }
 
   void Run() {
-    if (auto address = ParseNodeAddress(tnc.defaultNode_)) {
-      target = address;
+    if (!tnc.defaultNode_.empty()) {
+      nodes.clear();
+      if (auto address = ParseNodeAddress(tnc.defaultNode_)) nodes.push_back(*address);
+      else Status("*** bad address: " + tnc.defaultNode_);
+    }
+    // Without a node of its own the TNC waits for the ESC C of TNC.INI.
+    if (!nodes.empty()) {
+      target = nodes.front();
+      targetOnList = true;
       wantConnection = true;
       StartConnect();
-    } else {
-      Status("*** bad address: " + tnc.defaultNode_);
     }
     std::optional<Steady::time_point> closeBy;
     for (;;) {
@@ -586,7 +604,9 @@ NetworkTnc::NetworkTnc(std::string defaultNode, EventWait& events, NetworkTncOpt
 
 NetworkTnc::~NetworkTnc() { Close(); }
 
-bool NetworkTnc::Present() { return !defaultNode_.empty(); }
+bool NetworkTnc::Present() {
+  return !defaultNode_.empty() || !station_.nodes.empty() || station_.scriptNamesNode;
+}
 
 bool NetworkTnc::Open(const LineSettings&) {
   if (open_) return true;

@@ -39,12 +39,15 @@ constexpr std::size_t kSendQueueMax = 64 * 1024;
 
 class NetworkTnc : public TncDevice {
  public:
-  // defaultNode: "host:port" of KORVAL_TFX; empty when the TNC is not resident.
+  // defaultNode: "host:port" of KORVAL_TFX, which stands in for the station's NODE list (for
+  // trials); empty: the station's nodes. Without either, and without a node in TNC.INI, the TNC
+  // is not resident.
   NetworkTnc(std::string defaultNode, EventWait& events, NetworkTncOptions options = {});
   ~NetworkTnc() override;
   NetworkTnc(const NetworkTnc&) = delete;
   NetworkTnc& operator=(const NetworkTnc&) = delete;
 
+  void UseStation(const TncStation& station) override { station_ = station; }
   bool Present() override;
   bool Open(const LineSettings& settings) override;
   void Close() override;
@@ -70,6 +73,7 @@ class NetworkTnc : public TncDevice {
   void IoMain();
 
   std::string defaultNode_;
+  TncStation station_;
   EventWait& events_;
   NetworkTncOptions options_;
 

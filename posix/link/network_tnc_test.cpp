@@ -118,10 +118,88 @@ std::string Dump(const std::vector<std::string>& args) {
   return all;
 }
 
-TEST(NetworkTnc, PresentOnlyWithADefaultNode) {
+TEST(NetworkTnc, PresentOnlyWithANodeNamedSomewhere) {
   CountingWait events;
   EXPECT_FALSE(NetworkTnc("", events).Present());
   EXPECT_TRUE(NetworkTnc("127.0.0.1:7300", events).Present());
+  NetworkTnc fromConfig("", events);
+  fromConfig.UseStation(TncStation{{{"127.0.0.1", "7300"}}, "DL9XYZ", false});
+  EXPECT_TRUE(fromConfig.Present()) << "NODE";
+  NetworkTnc fromScript("", events);
+  fromScript.UseStation(TncStation{{}, "", true});
+  EXPECT_TRUE(fromScript.Present()) << "ESC C host:port in TNC.INI";
+  NetworkTnc callOnly("", events);
+  callOnly.UseStation(TncStation{{}, "DL9XYZ", false});
+  EXPECT_FALSE(callOnly.Present());
+}
+
+// A port on loopback where nothing listens: a connect there is refused at once.
+std::string RefusingNode() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t length = sizeof a;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
+  ::close(fd);
+  return "127.0.0.1:" + std::to_string(ntohs(a.sin_port));
+}
+
+TEST(NetworkTnc, TheStationsNodesAreTriedInTurnAndMycallLogsInWithoutEscI) {
+  ClusterSim sim({"--rate", "0"});
+  const std::string refusing = RefusingNode();
+  TncUser user("");
+  user.tnc.UseStation(TncStation{{*ParseNodeAddress(refusing), *ParseNodeAddress(sim.Node())}, "DL9XYZ", false});
+  ASSERT_TRUE(user.Open());
+  ASSERT_TRUE(user.WaitFor("Hello DL9XYZ, this is KV1SIM-1")) << user.stream;
+  const std::string turn = "*** connect to " + refusing + " failed: Connection refused\r*** reconnecting to " +
+                           sim.Node() + " in 1 s\r*** CONNECTED to " + sim.Node() + "\rlogin: Hello DL9XYZ";
+  EXPECT_NE(user.stream.find(turn), std::string::npos) << user.stream;
+  // ESC C alone goes back to the list's node in force; ESC C host:port stays with its own node.
+  user.Send("\x1b" "C\r");
+  ASSERT_TRUE(user.WaitFor("*** CONNECTED to " + sim.Node() + "\r", 2)) << user.stream;
+  user.Send("\x1b" "C " + refusing + "\r");
+  ASSERT_TRUE(user.WaitFor("*** reconnecting to " + refusing + " in", 2)) << user.stream;
+  EXPECT_EQ(user.Count("*** reconnecting to " + sim.Node()), 1) << user.stream;
+  user.tnc.Close();
+}
+
+TEST(NetworkTnc, AfterADropTheNextNodeOfTheListIsTriedRoundTheList) {
+  ClusterSim first({"--rate", "0", "--burst", "1", "--drop-after", "1"});
+  ClusterSim second({"--rate", "0", "--burst", "1", "--drop-after", "1"});
+  TncUser user("");
+  user.tnc.UseStation(TncStation{{*ParseNodeAddress(first.Node()), *ParseNodeAddress(second.Node())}, "DL9XYZ", false});
+  ASSERT_TRUE(user.Open());
+  const std::string toSecond = "*** DISCONNECTED\r*** reconnecting to " + second.Node();
+  const std::string toFirst = "*** DISCONNECTED\r*** reconnecting to " + first.Node();
+  ASSERT_TRUE(user.WaitFor(toFirst)) << user.stream;
+  EXPECT_LT(user.stream.find(toSecond), user.stream.find(toFirst)) << user.stream;
+  EXPECT_EQ(user.stream.find("*** CONNECTED to " + first.Node()), user.stream.find("*** CONNECTED to ")) << user.stream;
+  user.tnc.Close();
+}
+
+TEST(NetworkTnc, WithoutANodeOfItsOwnItWaitsForTheEscCOfTheScript) {
+  ClusterSim sim({"--rate", "0"});
+  TncUser user("");
+  user.tnc.UseStation(TncStation{{}, "DL9XYZ", true});
+  ASSERT_TRUE(user.Open());
+  user.Send("\x1b" "C\r");
+  ASSERT_TRUE(user.WaitFor("*** no node named: NODE=host:port in KORVAL.CFG\r")) << user.stream;
+  EXPECT_EQ(user.stream.find("CONNECTED"), std::string::npos) << "nothing connected before the script said where";
+  user.Send("\x1b" "C " + sim.Node() + "\r");
+  ASSERT_TRUE(user.WaitFor("Hello DL9XYZ")) << user.stream;
+  user.tnc.Close();
+}
+
+TEST(NetworkTnc, KorvalTfxStandsInForTheStationsNodes) {
+  ClusterSim sim({"--rate", "0"});
+  TncUser user(sim.Node());
+  user.tnc.UseStation(TncStation{{{"127.0.0.1", "1"}}, "DL9XYZ", false});
+  ASSERT_TRUE(user.Open());
+  ASSERT_TRUE(user.WaitFor("Hello DL9XYZ")) << user.stream;
+  EXPECT_EQ(user.stream.find("127.0.0.1:1"), std::string::npos) << user.stream;
+  user.tnc.Close();
 }
 
 TEST(NetworkTnc, ConnectsAtOpenAndLogsInWithTheCallsignOfEscI) {
@@ -420,17 +498,22 @@ TEST(NetworkTnc, TheShippedScriptsLogInAtStartAndSayByeBeforeDisconnecting) {
   VirtualClock clock;
   const std::string node = peer.Node();
   TncLink link([&](int) { return std::make_unique<NetworkTnc>(node, events, FastOptions()); });
+  const char* root = std::getenv("KORVAL_SOURCE_DIR");
+  const std::filesystem::path data = std::filesystem::path(root != nullptr ? root : KORVAL_SOURCE_ROOT) / "data";
+  // The shipped KORVAL.CFG's MYCALL, as start-up hands it over.
+  const TncScriptFacts script = ScanTncScript(data, "TNC.INI");
+  Settings settings;
+  settings.myCall = "DL1ABC";
+  link.SetStation(StationForTnc(settings, script.setsCall, script.namesNode));
   ASSERT_TRUE(link.PortPresent(kNetworkTncPort));
   link.OpenLink(kNetworkTncPort, 9600, 8, 'K', 1, 'K');
   ASSERT_TRUE(link.IsOpen());
-  const char* root = std::getenv("KORVAL_SOURCE_DIR");
-  const std::filesystem::path data = std::filesystem::path(root != nullptr ? root : KORVAL_SOURCE_ROOT) / "data";
   TncSender sender(link, clock, {0, false});
   sender.RunTncScript(data, "TNC.INI");
   sender.RunTncScript(data, "TNC.EXI");
   link.CloseLink();
   peer.Join();
-  EXPECT_EQ(atPeer, "DL1ABC\r\nbye\r\n") << "one login although the script connects again, then bye before the drop";
+  EXPECT_EQ(atPeer, "DL1ABC\r\nbye\r\n") << "one login, MYCALL, then bye before the drop";
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 #pragma once
 // The real devices behind the TNC ports: COM1-COM4 on the serial devices named by KORVAL_COM1 ...
-// KORVAL_COM4 (default /dev/ttyS0 ... /dev/ttyS3), port 5 the network TNC whose default node
-// is KORVAL_TFX (host:port; unset means the TNC is not resident). For trials, the keep-alive's
-// times can be shortened: KORVAL_LINK_QUIET_SECONDS (silence before the keep-alive line, default
-// 600) and KORVAL_LINK_ANSWER_SECONDS (how long the node then has to answer, default 60).
+// KORVAL_COM4 (default /dev/ttyS0 ... /dev/ttyS3), port 5 the network TNC, whose nodes are the
+// station's NODE unless KORVAL_TFX (host:port) names one in their place. For trials, the
+// keep-alive's times can be shortened: KORVAL_LINK_QUIET_SECONDS (silence before the keep-alive
+// line, default 600) and KORVAL_LINK_ANSWER_SECONDS (how long the node then has to answer,
+// default 60).
 #include <memory>
 #include <string>
 

@@ -13,6 +13,10 @@ and a file `steps`, one step a line ('#' starts a comment):
                             repository root) to korval as a node sends them, CR LF after each
                             (with beeps: two BEL bytes before it, as for a user with beeps on)
   serial-sent TEXT          wait until korval has sent TEXT on the serial line (\r, \x18 ... escapes)
+  node clustersim ARGS...   start build/clustersim on a free port as the next node of {nodes}
+  node refusing             a loopback port where nothing listens, as the next node of {nodes}
+  config KEY=VALUE          set KEY in the station's KORVAL.CFG (the line of KEY or #KEY, else a
+                            new one); {nodes} becomes the nodes above, host:port, comma-separated
   start [ROWS]              start korval in an 80 x ROWS terminal (default 25)
   keys KEY...               tmux send-keys arguments (M-x, Escape, Enter, "text", F1 ...)
   type TEXT                 literal text typed
@@ -124,6 +128,7 @@ class Scenario:
         self.serial_fd = None
         self.serial_received = bytearray()
         self.serial_lock = threading.Lock()
+        self.nodes = []
 
     # --- set-up -------------------------------------------------------------------------------
     def prepare_station(self):
@@ -152,9 +157,9 @@ class Scenario:
         self.tmux("resize-window", "-x", "80", "-y", str(rows), check=False)
         self.started = True
 
-    def start_clustersim(self, args):
+    def start_clustersim(self, args, as_node=False):
         sim = os.path.join(self.build, "clustersim")
-        log = open(os.path.join(self.work, "clustersim.log"), "w")
+        log = open(os.path.join(self.work, "clustersim-%d.log" % len(self.peers)), "w")
         proc = subprocess.Popen([sim, "--port", "0"] + args, stdout=subprocess.PIPE, stderr=log,
                                 text=True, cwd=self.station)
         self.peers.append(proc)
@@ -162,7 +167,28 @@ class Scenario:
         port = "".join(ch for ch in line.rsplit(":", 1)[-1] if ch.isdigit())
         if not port:
             raise ScenarioError("clustersim printed no port")
-        self.env["KORVAL_TFX"] = "127.0.0.1:" + port
+        if as_node:
+            self.nodes.append("127.0.0.1:" + port)
+        else:
+            self.env["KORVAL_TFX"] = "127.0.0.1:" + port
+
+    def refusing_node(self):
+        with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
+            s.bind(("127.0.0.1", 0))
+            self.nodes.append("127.0.0.1:%d" % s.getsockname()[1])
+
+    def set_config(self, setting):
+        key = setting.split("=", 1)[0].strip().upper()
+        setting = setting.replace("{nodes}", ",".join(self.nodes))
+        path = os.path.join(self.station, "KORVAL.CFG")
+        lines = open(path, "rb").read().decode("cp437").split("\r\n")
+        for i, line in enumerate(lines):
+            if line.lstrip("#").split("=", 1)[0].strip().upper() == key and "=" in line:
+                lines[i] = setting
+                break
+        else:
+            lines.insert(len(lines) - 1 if lines and lines[-1] == "" else len(lines), setting)
+        open(path, "wb").write("\r\n".join(lines).encode("cp437"))
 
     def start_pty_peer(self, port):
         """A socat pty pair: korval opens one end as its serial port, the scenario the other."""
@@ -268,6 +294,15 @@ class Scenario:
                 self.start_pty_peer(words[2] if len(words) > 2 else "COM1")
             else:
                 raise ScenarioError("unknown peer " + words[1])
+        elif op == "node":
+            if words[1] == "clustersim":
+                self.start_clustersim(words[2:], as_node=True)
+            elif words[1] == "refusing":
+                self.refusing_node()
+            else:
+                raise ScenarioError("unknown node " + words[1])
+        elif op == "config":
+            self.set_config(rest)
         elif op == "start":
             self.start(int(words[1]) if len(words) > 1 else 25)
         elif op == "keys":
