@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "app/key_bindings.h"
+#include "app/shutdown.h"
 #include "app/startup.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/fake_tnc_device.h"

@@ -196,7 +196,7 @@ TEST(FileActions, AltMIsRefusedDuringACaptureAndDuringASend) {
     run.fake.console.PushKey(action == "capture" ? kKeyAltR : kKeyAltS);
     run.fake.console.PushText(action == "capture" ? "cap.txt\r" : "send.txt\r");
     Pass(run);
-    ASSERT_TRUE(action == "capture" ? run.program->captureRunning : run.program->fileSendRunning) << action;
+    ASSERT_TRUE(action == "capture" ? run.program->mode.Capturing() : run.program->mode.Sending()) << action;
     const std::string seen = ScreenDuringFirstWait(run, [&] {
       run.fake.console.PushKey(kKeyAltM);
       Pass(run);

@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoopCase{"ClearQuestion", false, {kKeyAltN}, {kKeyEsc}, LogOneSpot},
         LoopCase{"Help", false, {kKeyF1}, {kKeyEsc}},
         LoopCase{"CountryWindow", false, {kKeyF10}, {kKeyEsc}},
-        LoopCase{"BusyNotice", true, {kKeyAltM}, {kKeyEsc}, [](LossWorld& w) { w.program->captureRunning = true; }},
+        LoopCase{"BusyNotice", true, {kKeyAltM}, {kKeyEsc}, [](LossWorld& w) { w.program->mode.SetCapturing(true); }},
         LoopCase{"InputLineNotice", true, {kKeyAltP}, {kKeyEsc}},
         LoopCase{"DxccList", false, {kKeyF8}, {kKeyEsc}, nullptr, "F3:SCORE"},
         LoopCase{"DxccScoreBox", false, {kKeyF8, kKeyF3}, {kKeyEsc, kKeyEsc}, nullptr, "D X C C"},

@@ -362,7 +362,7 @@ TEST(ModeSwitch, EachModeRebuildsItsScreenAndLeavingSendsOneCtrlX) {
   const CellBuffer& screen = run.fake.console.Presented();
   EXPECT_EQ(RowText(screen, 0, 0, 78), program.messages.connectedLegend);
   EXPECT_EQ(RowText(screen, kStatusRow, 14, 27), program.messages[29]);
-  EXPECT_EQ(program.display->screenState, ScreenState::Connected);
+  EXPECT_EQ(program.display->StatusScreen(), ScreenState::Connected);
   EXPECT_EQ(attrColumn(1, kH - 1), std::string(kH - 1, static_cast<char>(colours.Attribute(kMon))));
   EXPECT_EQ(AttrAt(screen, inputRow, 0), colours.Attribute(kInput));
   EXPECT_EQ(run.fake.console.PresentedCursor(), (CursorState{inputRow, 5, CursorShape::Normal}));
@@ -373,7 +373,7 @@ TEST(ModeSwitch, EachModeRebuildsItsScreenAndLeavingSendsOneCtrlX) {
   EXPECT_EQ(run.tnc->Accepted().substr(sent), "\x18");
   EXPECT_EQ(RowText(screen, 0, 0, 78), program.messages.receiveLegend);
   EXPECT_EQ(RowText(screen, kStatusRow, 14, 25), program.messages[28]);
-  EXPECT_EQ(program.display->screenState, ScreenState::Receive);
+  EXPECT_EQ(program.display->StatusScreen(), ScreenState::Receive);
   EXPECT_EQ(attrColumn(1, kH), std::string(kH, static_cast<char>(colours.Attribute(kInfo))));
   EXPECT_EQ(run.fake.console.PresentedCursor().shape, CursorShape::Hidden);
 
@@ -389,7 +389,11 @@ TEST(ModeSwitch, LeavingIsRefusedWhileACaptureOrASendRuns) {
     ASSERT_TRUE(run.Started());
     GoConnected(run);
     Program& program = *run.program;
-    (capture ? program.captureRunning : program.fileSendRunning) = true;
+    if (capture) {
+      program.mode.SetCapturing(true);
+    } else {
+      program.mode.SetSending(true);
+    }
     run.fake.speaker.Clear();
     const std::size_t sent = run.tnc->Accepted().size();
     EXPECT_EQ(Outcome(run, [&] { Press(run, kKeyAltM); }), "busy notice");
@@ -410,14 +414,15 @@ TEST(UpdateClock, ANewMinuteRedrawsTheStatusLineForTheModeInForce) {
   EXPECT_EQ(RowText(run.fake.console.Presented(), kStatusRow, 33, 52), "Mon 16.06.97   09:05");
 
   GoConnected(run);
-  program.captureRunning = true;
+  program.mode.SetCapturing(true);
   run.fake.clock.SetNow({1997, 6, 16, 9, 6, 0, 0, 0});
   Pass(run);
-  EXPECT_EQ(program.display->screenState, ScreenState::ConnectedCapture);
+  EXPECT_EQ(program.display->StatusScreen(), ScreenState::ConnectedCapture);
+  EXPECT_EQ(RowText(run.fake.console.Presented(), kStatusRow, 56, 56), "R");
   // The same minute again draws nothing.
-  program.display->screenState = ScreenState::Connected;
+  program.display->screen().PutChar(kStatusRow, 56, 'x');
   Pass(run);
-  EXPECT_EQ(program.display->screenState, ScreenState::Connected);
+  EXPECT_EQ(RowText(run.fake.console.Presented(), kStatusRow, 56, 56), "x");
 }
 
 // A burst of received lines keeps every turn busy; the screen goes out at most every 16 ms of it,

@@ -47,12 +47,13 @@ uint8_t KeyChar(const InputEvent& event) { return static_cast<uint8_t>(event.key
 }  // namespace
 
 Display::Display(Platform& platform, const Settings& settings, const ColourTable& colours,
-                 const MessageTable& messages)
+                 const MessageTable& messages, const ProgramMode& mode)
     : saverBuffer(LinesOf(settings)),
       platform_(platform),
       settings_(settings),
       colours_(colours),
       messages_(messages),
+      mode_(mode),
       screen_(LinesOf(settings), true),
       slots_{CellBuffer(LinesOf(settings)), CellBuffer(LinesOf(settings)), CellBuffer(LinesOf(settings))} {
   LoadAnswerKeys();
@@ -139,7 +140,7 @@ void Display::RestoreScreen(int slot) {
   ShowMousePointer();
   // Every slot returns the cursor to where the last save of slot 1 found it.
   screen_.GotoXY(savedCursorX_, savedCursorY_);
-  if (connectedMode && slot == 1) RestoreInputCursor();
+  if (Connected() && slot == 1) RestoreInputCursor();
 }
 
 void Display::EndScreenSaver() {
@@ -147,7 +148,7 @@ void Display::EndScreenSaver() {
   if (saverBuffer.Rows() == screen_.Rows()) screen_.Cells() = saverBuffer;
   screen_.SetColours(currentText_, currentBack_);
   screenSaverActive = false;
-  if (connectedMode) ShowTextCursor();
+  if (Connected()) ShowTextCursor();
   ShowMousePointer();
 }
 
@@ -325,7 +326,7 @@ void Display::DrawBox(int left, int top, int right, int bottom, int style, int s
     screen_.PutChar(r, cell(right), frame[5]);
   }
   UseColours(text, background);
-  if (screenState == ScreenState::Connected || screenState == ScreenState::ConnectedCapture) {
+  if (MainScreenConnected()) {
     screen_.SetWindow(1, 2, kInputColumns, MainBottom());
   }
 }
@@ -338,8 +339,7 @@ void Display::DrawPopupBox(int innerRows) {
 }
 
 void Display::SelectMainWindow() {
-  const bool connected = screenState == ScreenState::Connected || screenState == ScreenState::ConnectedCapture;
-  screen_.SetWindow(1, 2, kInputColumns, connected ? MainBottom() : MainBottom() + 1);
+  screen_.SetWindow(1, 2, kInputColumns, MainScreenConnected() ? MainBottom() : MainBottom() + 1);
 }
 
 void Display::SelectInputWindow() { screen_.SetWindow(1, Lines() - 1, kInputColumns, Lines() - 1); }

@@ -14,21 +14,12 @@
 #include "config/settings.h"
 #include "platform/key_codes.h"
 #include "platform/platform.h"
+#include "ui/program_mode.h"
 #include "ui/screen.h"
 
 namespace korval {
 
 class ScreenSaver;
-
-// Which screen the status line describes.
-enum class ScreenState : uint8_t {
-  Receive = 0,
-  Connected = 1,
-  LogBrowser = 2,
-  ShowList = 3,
-  DxccScreens = 4,
-  ConnectedCapture = 5,  // connected mode with a capture running
-};
 
 // The input line as the cursor placement sees it; the line editor owns the rules that change it.
 struct InputLineState {
@@ -64,7 +55,7 @@ class Display {
  public:
   // Built once the configuration is read: the screen has LINES rows from then on.
   Display(Platform& platform, const Settings& settings, const ColourTable& colours,
-          const MessageTable& messages);
+          const MessageTable& messages, const ProgramMode& mode);
 
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }
@@ -167,9 +158,16 @@ class Display {
   // Rebuilds the answer keys from the yes and no letters (the constructor does it once).
   void LoadAnswerKeys();
 
+  // The program's mode, as the primitives and the status line need it.
+  bool Connected() const { return mode_.Connected(); }
+  const ProgramMode& Mode() const { return mode_; }
+  // The screen the status line describes: the mode's main screen, or the log browser, the show
+  // list or the DXCC screens while one of them is open over it.
+  ScreenState StatusScreen() const { return openScreen_ == ScreenState::Receive ? mode_.MainScreen() : openScreen_; }
+  void OpenScreen(ScreenState screen) { openScreen_ = screen; }
+  void CloseScreen() { openScreen_ = ScreenState::Receive; }
+
   // Program-wide values other parts read and set.
-  ScreenState screenState = ScreenState::Receive;
-  bool connectedMode = false;
   InputLineState inputLine;
   StatusValues status;
   int popupLeft = 20, popupRight = 60, popupShift = 0, highlightRow = 0;
@@ -185,12 +183,19 @@ class Display {
   // Serves the saver's due ticks; returns how long a wait may sleep before the next one matters
   // (-1: as long as it likes).
   int ServeScreenSaver();
+  bool ScreenSaverActive() const { return screenSaverActive; }
 
  private:
   Platform& platform_;
   const Settings& settings_;
   const ColourTable& colours_;
   const MessageTable& messages_;
+  const ProgramMode& mode_;
+  ScreenState openScreen_ = ScreenState::Receive;  // Receive: none open over the main screen
+  bool MainScreenConnected() const {
+    const ScreenState state = StatusScreen();
+    return state == ScreenState::Connected || state == ScreenState::ConnectedCapture;
+  }
   Screen screen_;
   uint8_t currentText_ = 7, currentBack_ = 0;
   bool cursorVisible_ = true;

@@ -84,7 +84,7 @@ TEST(DrawBox, SelectsTheMonitorAreaOnlyInConnectedStates) {
                             ScreenState::ShowList, ScreenState::DxccScreens, ScreenState::ConnectedCapture}) {
     UiWorld w(50);
     w.screen().SetWindow(1, 49, 79, 49);
-    w.d().screenState = state;
+    w.ShowState(state);
     w.d().DrawBox(20, 10, 60, 14, kSingleFrame, kShadow, 1, 2);
     const bool connected = state == ScreenState::Connected || state == ScreenState::ConnectedCapture;
     EXPECT_EQ(w.screen().WindowTop(), connected ? 2 : 49) << static_cast<int>(state);
@@ -159,8 +159,7 @@ TEST(SaveSlots, FiftyLineScreenFillsASlotExactly) {
 
 TEST(SaveSlots, RestoringSlotOneInConnectedModeReturnsToTheInputLine) {
   UiWorld w(25);
-  w.d().connectedMode = true;
-  w.d().screenState = ScreenState::Connected;
+  w.mode.EnterConnected();
   w.d().inputLine.text = "hello";
   w.d().inputLine.cursorIndex = 6;
   w.d().SaveScreen(1);

@@ -19,8 +19,7 @@ struct MonitorWorld {
   explicit MonitorWorld(int lines = 25, int monBuf = 100) : w(lines) {
     w.settings.monBufLines = monBuf;
     monitor = std::make_unique<MonitorWindow>(w.d(), bar);
-    w.d().connectedMode = true;
-    w.d().screenState = ScreenState::Connected;
+    w.mode.EnterConnected();
     w.d().UseElementColours(2 * kMon - 1, 2 * kMon);
     monitor->SelectMonitorWindow();
     monitor->ScrollMonitor(kScrollEnd);  // the switch to connected mode

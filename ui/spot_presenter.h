@@ -38,7 +38,7 @@ class SpotPresenter final : public DispatchTargets {
                 Speaker& speaker, PrintFunction print = {});
 
   void ColourDxLine(const DxLineEntry& entry) override;
-  bool InReceiveMode() override { return !display_.connectedMode; }
+  bool InReceiveMode() override { return !display_.Connected(); }
   bool ScreenSaverActive() override { return display_.screenSaverActive; }
   void EndScreenSaver() override { display_.EndScreenSaver(); }
   void ResetIdleTicks() override { display_.idleTicks = 0; }

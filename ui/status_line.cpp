@@ -144,7 +144,7 @@ std::string StatusLineText(const Display& display, const LocalDateTime& now) {
     if (status.bytesLost) text[kStatusBytesLostColumn - 1] = kBytesLostMark;
     return text;
   };
-  switch (display.screenState) {
+  switch (display.StatusScreen()) {
     case ScreenState::Receive:
       return marked(nameField + Field(messages[28], kModeWordWidth) + " " + dateField + "     M " +
              static_cast<char>(status.printerIndicator) + " " + indicators + exitFill + "Alt-X=" + exitLabel);
@@ -182,7 +182,7 @@ void DrawStatusLine(Display& display) {
   UseElement(display, kSta);
   screen.ClearWindow();
   screen.Write(StatusLineText(display, display.platform().clock.Now()).substr(0, kLegendWidth));
-  if (display.connectedMode) {
+  if (display.Connected()) {
     UseElement(display, kInput);
     display.SelectInputWindow();
     screen.GotoXY(display.inputLine.cursorIndex - display.inputLine.offset, 1);
@@ -216,7 +216,7 @@ void ShowHelp(Display& display) {
       "Alt-M   : " + m[34], "Alt-N   : " + m[35], "", ""};
   std::array<std::string, 16> lines;
   for (std::size_t i = 0; i < 5; ++i) lines[i] = common[i];
-  if (display.connectedMode) {
+  if (display.Connected()) {
     const std::array<std::string, 11> rest = {
         "Alt-P   : " + m[45], "Alt-R   : " + m[46],  "Alt-S   : " + m[47], "Alt-W   : " + m[48],
         "Alt-X   : " + m[25], "F8      : " + m[42],  "F9      : " + m[43], "F10     : " + m[44],
@@ -240,7 +240,7 @@ void ShowHelp(Display& display) {
   display.ShowMousePointer();
   display.WaitKeyOrClick();
   display.RestoreScreen(1);
-  if (display.connectedMode) {
+  if (display.Connected()) {
     display.RestoreInputCursor();
   } else {
     UseElement(display, kInfo);

@@ -40,7 +40,7 @@ TEST(StatusLine, EveryStateEndsInColumn79WithTheIndicatorsInPlaceForEveryExitLab
       w.messages.text[7] = std::string("Exit!!").substr(0, static_cast<std::size_t>(m7));
       SetTime(w);
       w.d().status.captureName = "CAPTURE.TXT ";
-      w.d().screenState = state;
+      w.ShowState(state);
       DrawStatusLine(w.d());
       const std::string row = w.Row(24);
       const std::string trace = "state " + std::to_string(static_cast<int>(state)) + " m7 " + std::to_string(m7);
@@ -110,7 +110,7 @@ TEST(StatusLine, LogAndLinkMarksTakeTheirBlankCellsAndMoveNothingElse) {
   for (ScreenState state : {ScreenState::Receive, ScreenState::Connected, ScreenState::ConnectedCapture}) {
     UiWorld w(25);
     SetTime(w);
-    w.d().screenState = state;
+    w.ShowState(state);
     DrawStatusLine(w.d());
     const std::string plain = w.Row(24);
     EXPECT_EQ(At(plain, kStatusLogColumn, 2), "  ");
@@ -135,7 +135,7 @@ TEST(StatusLine, TheMarksStayOutOfTheListScreensLines) {
   for (ScreenState state : {ScreenState::LogBrowser, ScreenState::ShowList, ScreenState::DxccScreens}) {
     UiWorld w(25);
     SetTime(w);
-    w.d().screenState = state;
+    w.ShowState(state);
     DrawStatusLine(w.d());
     const std::string plain = w.Row(24);
     w.d().status.logNotWritten = w.d().status.linkDown = w.d().status.bytesLost = true;
@@ -179,8 +179,7 @@ TEST(StatusLine, LeavesTheRightWindowAndCursorForTheMode) {
   EXPECT_EQ(w.screen().WhereY(), 7);
   EXPECT_EQ(w.screen().Attribute(), TestAttribute(kInfo));
 
-  w.d().connectedMode = true;
-  w.d().screenState = ScreenState::Connected;
+  w.mode.EnterConnected();
   w.d().inputLine.text = "abc";
   w.d().inputLine.cursorIndex = 4;
   DrawStatusLine(w.d());
@@ -230,8 +229,7 @@ TEST_P(HelpTest, BoxRowsAndRestore) {
   const HelpCase p = GetParam();
   UiWorld w(p.lines);
   w.FillPattern();
-  w.d().connectedMode = p.connected;
-  w.d().screenState = p.connected ? ScreenState::Connected : ScreenState::Receive;
+  w.ShowState(p.connected ? ScreenState::Connected : ScreenState::Receive);
   const CellBuffer before = w.cells();
   w.fake.console.PushKey(kKeyEsc, 10);
   w.fake.console.PushKey(kKeyF2, 20);

@@ -46,12 +46,27 @@ struct UiWorld {
     PrepareMessageTable(messages);
     fake.console.SetHasColours(colour);
     fake.console.Start(lines);
-    display = std::make_unique<Display>(platform, settings, colours, messages);
+    display = std::make_unique<Display>(platform, settings, colours, messages, mode);
     display->DetectVideoSegment();
     display->RememberCursorShape();
   }
 
   Display& d() { return *display; }
+  // Puts the program in the mode whose status line `state` is, with that screen open.
+  void ShowState(ScreenState state) {
+    const bool connected = state == ScreenState::Connected || state == ScreenState::ConnectedCapture;
+    if (connected) {
+      mode.EnterConnected();
+    } else {
+      mode.LeaveConnected();
+    }
+    mode.SetCapturing(state == ScreenState::ConnectedCapture);
+    if (connected || state == ScreenState::Receive) {
+      display->CloseScreen();
+    } else {
+      display->OpenScreen(state);
+    }
+  }
   Screen& screen() { return display->screen(); }
   const CellBuffer& cells() { return display->screen().Cells(); }
   std::string Row(int row, int first = 0, int last = kScreenColumns - 1) {
@@ -76,6 +91,7 @@ struct UiWorld {
   Settings settings;
   ColourTable colours;
   MessageTable messages;
+  ProgramMode mode;
   std::unique_ptr<Display> display;
 };
 

@@ -99,7 +99,6 @@ void DxccEditor::Run(std::string_view lastSpotPrefix) {
 void DxccEditor::Open(std::string_view lastSpotPrefix) {
   Display& d = display();
   Screen& screen = d.screen();
-  rememberedState_ = d.screenState;
   d.SaveScreen(1);
   screen.SetWindow(1, 1, kScreenColumns, 1);
   d.UseElementColours(TextSlot(kSta), BackSlot(kSta));
@@ -108,7 +107,7 @@ void DxccEditor::Open(std::string_view lastSpotPrefix) {
   screen.ClearWindow();
   screen.PutText(0, 0, std::string(kHeadingIndent) + DxccColumnHeading(d.messages().countryHeading),
                  screen.Attribute());
-  d.screenState = ScreenState::DxccScreens;
+  d.OpenScreen(ScreenState::DxccScreens);
   DrawStatusLine(d);
   d.HideMousePointer();
   d.SelectMainWindow();
@@ -129,8 +128,8 @@ void DxccEditor::Open(std::string_view lastSpotPrefix) {
 void DxccEditor::Leave() {
   Display& d = display();
   d.RestoreScreen(1);
-  d.screenState = rememberedState_;
-  if (rememberedState_ != ScreenState::Receive) {
+  d.CloseScreen();
+  if (d.Connected()) {
     d.RestoreInputCursor();
   } else {
     d.SelectMainWindow();

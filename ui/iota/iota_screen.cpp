@@ -196,7 +196,7 @@ class IotaScreen {
       return false;
     }
     display_.RestoreScreen(kScreenSlot);
-    if (display_.screenState == ScreenState::Receive) display_.HideTextCursor();
+    if (display_.StatusScreen() == ScreenState::Receive) display_.HideTextCursor();
     return true;
   }
 

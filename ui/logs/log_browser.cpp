@@ -85,7 +85,7 @@ class Browser {
   void Open() {
     const MessageTable& m = display_.messages();
     DrawLegendLine(display_, name_ == LogName::Dx ? m.dxListHeader : m.wwvListHeader, true);
-    display_.screenState = ScreenState::LogBrowser;
+    display_.OpenScreen(ScreenState::LogBrowser);
     DrawStatusLine(display_);
     UseShowColours();
     display_.SelectMainWindow();

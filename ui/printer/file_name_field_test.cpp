@@ -15,8 +15,7 @@ constexpr int kLastCell = kFirstCell + kFileNameFieldWidth - 1;
 // A file dialog in connected mode, as the capture and send actions draw it.
 struct FieldWorld : UiWorld {
   FieldWorld() {
-    d().connectedMode = true;
-    d().screenState = ScreenState::Connected;
+    mode.EnterConnected();
     d().SelectMainWindow();
     FillPattern();
     behind = cells();
@@ -141,8 +140,8 @@ TEST(FileNameField, EscInConnectedModeRestoresTheScreenInMonitorColours) {
 
 TEST(FileNameField, EscOverTheDxccScreensRestoresSlotTwoInShowColours) {
   FieldWorld w;
-  w.d().connectedMode = false;
-  w.d().screenState = ScreenState::DxccScreens;
+  w.mode.LeaveConnected();
+  w.d().OpenScreen(ScreenState::DxccScreens);
   w.d().RestoreScreen(1);
   w.d().SaveScreen(2);
   const CellBuffer dxccScreen = w.cells();

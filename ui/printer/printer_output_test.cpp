@@ -136,7 +136,7 @@ TEST(SpotPrinting, PrinterNotReadyAtTheStatusTestMissesTheLineQuietly) {
 
 TEST(PrintLine, FailureOverTheDxccScreensUsesSlotTwoAndTheShiftedRows) {
   PrinterWorld w;
-  w.d().screenState = ScreenState::DxccScreens;
+  w.d().OpenScreen(ScreenState::DxccScreens);
   w.d().popupShift = 10;
   w.d().SaveScreen(1);
   const CellBuffer slotOne = w.d().Slot(1);
