@@ -425,6 +425,64 @@ TEST(UpdateClock, ANewMinuteRedrawsTheStatusLineForTheModeInForce) {
   EXPECT_EQ(RowText(run.fake.console.Presented(), kStatusRow, 56, 56), "x");
 }
 
+// The clock ticks apart from drawing: under the screen saver the recogniser still learns the
+// date, and the status line shows the minute as soon as the saver has given the screen back.
+struct ClockCase {
+  bool connected;
+  bool saver;
+};
+
+void StartClockRun(StationRun& run, const ClockCase& c) {
+  run.station.WriteConfig(std::string("PORT=5\nSPEED=9600\nDATABITS=8\nLINES=25\nDXBUF=100\nMONBUF=100\nSCRSAVER=") +
+                          (c.saver ? "60" : "0") + "\n");
+  ASSERT_TRUE(run.Started());
+  if (c.connected) GoConnected(run);
+}
+
+// Idle passes, none waiting longer than a second, until `ms` have gone by.
+void IdleFor(StationRun& run, uint64_t ms) {
+  const uint64_t until = run.fake.clock.MonotonicMs() + ms;
+  while (run.fake.clock.MonotonicMs() < until) MainLoopPass(*run.program, 1000);
+}
+
+std::string ShownDateAndTime(StationRun& run) { return RowText(run.fake.console.Presented(), kStatusRow, 33, 52); }
+
+TEST(ClockTick, TheDateRollsAtMidnightWithAndWithoutTheSaverInEitherMode) {
+  for (const ClockCase c : {ClockCase{false, false}, ClockCase{false, true}, ClockCase{true, false}, ClockCase{true, true}}) {
+    SCOPED_TRACE(std::string(c.connected ? "connected" : "receive") + (c.saver ? " with the saver" : " without the saver"));
+    StationRun run;
+    StartClockRun(run, c);
+    run.fake.clock.SetNow({1997, 6, 15, 23, 58, 0, 0, 0});
+    Pass(run);
+    IdleFor(run, 150'000);  // past midnight, the saver up since about 23:59
+    ASSERT_EQ(run.program->display->ScreenSaverActive(), c.saver);
+    run.tnc->Receive(SpotLine(1));
+    Pass(run);
+    EXPECT_FALSE(run.program->display->ScreenSaverActive());
+    EXPECT_EQ(run.program->recogniser->Spot().date, "16-Jun-97");
+    EXPECT_EQ(ShownDateAndTime(run), "Mon 16.06.97   00:00");
+  }
+}
+
+TEST(ClockTick, AKeyThatWakesTheSaverShowsTheMinuteThatPassedUnderIt) {
+  for (const bool connected : {false, true}) {
+    SCOPED_TRACE(connected ? "connected" : "receive");
+    StationRun run;
+    StartClockRun(run, {connected, true});
+    IdleFor(run, 62'000);
+    ASSERT_TRUE(run.program->display->ScreenSaverActive());
+    const CellBuffer saverScreen = run.program->display->screen().Cells();
+    run.fake.clock.SetNow({1997, 6, 15, 12, 5, 10, 0, 0});
+    Pass(run);
+    // The minute is not drawn into the saver's screen, where it would be lost at the wake.
+    EXPECT_EQ(run.program->display->screen().Cells(), saverScreen);
+    run.fake.console.PushKey(KeyForCharacter('a'));
+    Pass(run);
+    EXPECT_FALSE(run.program->display->ScreenSaverActive());
+    EXPECT_EQ(ShownDateAndTime(run), "Sun 15.06.97   12:05");
+  }
+}
+
 // A burst of received lines keeps every turn busy; the screen goes out at most every 16 ms of it,
 // when the stream pauses, and when a key waits, so what the user sees is never older than that.
 class PresentPacing : public ::testing::Test {
