@@ -134,10 +134,10 @@ TEST(ScreenSaverInTheProgram, StartsAfterAMinuteWithoutWakingTheIdleLoopEveryTic
   SaverRun s;
   const CellBuffer before = s.display().screen().Cells();
   s.IdleUntil(60'000);
-  EXPECT_FALSE(s.display().screenSaverActive);
+  EXPECT_FALSE(s.display().ScreenSaverActive());
   s.IdleUntil(62'000);
-  EXPECT_TRUE(s.display().screenSaverActive);
-  EXPECT_EQ(RowText(s.display().saverBuffer, 0), RowText(before, 0));  // the minute has changed the status line
+  EXPECT_TRUE(s.display().ScreenSaverActive());
+  EXPECT_EQ(RowText(s.run.program->screenSaver->SavedScreen(), 0), RowText(before, 0));  // the minute has changed the status line
   const int waits = s.run.fake.events.Waits();
   s.IdleUntil(122'000, -1);
   // About a wake per draw (one every 1.65 s) and one for the clock minute, not 18 a second.
@@ -150,10 +150,10 @@ TEST(ScreenSaverInTheProgram, TheWakingKeyReachesNeitherTheDispatchNorTheInputLi
   MainLoopPass(*s.run.program, 0);
   ASSERT_TRUE(s.run.program->Connected());
   s.IdleUntil(62'000);
-  ASSERT_TRUE(s.display().screenSaverActive);
+  ASSERT_TRUE(s.display().ScreenSaverActive());
   s.run.fake.console.PushKey(KeyForCharacter('x'));
   MainLoopPass(*s.run.program, 0);
-  EXPECT_FALSE(s.display().screenSaverActive);
+  EXPECT_FALSE(s.display().ScreenSaverActive());
   EXPECT_EQ(s.display().inputLine.text, "");
   s.run.fake.console.PushKey(KeyForCharacter('y'));
   MainLoopPass(*s.run.program, 0);
@@ -163,10 +163,10 @@ TEST(ScreenSaverInTheProgram, TheWakingKeyReachesNeitherTheDispatchNorTheInputLi
 TEST(ScreenSaverInTheProgram, ASpotInReceiveModeEndsItBeforeTheWindowShowsTheSpot) {
   SaverRun s;
   s.IdleUntil(62'000);
-  ASSERT_TRUE(s.display().screenSaverActive);
+  ASSERT_TRUE(s.display().ScreenSaverActive());
   s.run.tnc->Receive(SpotLine(7));
   MainLoopPass(*s.run.program, 0);
-  EXPECT_FALSE(s.display().screenSaverActive);
+  EXPECT_FALSE(s.display().ScreenSaverActive());
   EXPECT_TRUE(Contains(ScreenText(s.display().screen().Cells()), "DL7AB"));
 }
 
@@ -176,11 +176,11 @@ TEST(ScreenSaverInTheProgram, ActsInsideTheExitQuestion) {
   s.run.fake.console.PushKey(KeyForCharacter('n'), 70'000);  // wakes the saver only
   s.run.fake.console.PushKey(KeyForCharacter('n'), 71'000);  // answers
   bool sawSaver = false;
-  s.display().tickService = [&] { sawSaver = sawSaver || s.display().screenSaverActive; };
+  s.display().tickService = [&] { sawSaver = sawSaver || s.display().ScreenSaverActive(); };
   MainLoopPass(*s.run.program, 0);
   s.display().tickService = nullptr;
   EXPECT_TRUE(sawSaver);
-  EXPECT_FALSE(s.display().screenSaverActive);
+  EXPECT_FALSE(s.display().ScreenSaverActive());
   EXPECT_EQ(s.run.fake.console.ScriptedEvents(), 0u);
 }
 

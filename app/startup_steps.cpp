@@ -93,17 +93,17 @@ void InstallScreenSaver(Program& program) {
   if (!program.settings.saverOn || !program.display) return;
   if (!program.screenSaver) program.screenSaver = std::make_unique<ScreenSaver>(*program.display, program.platform.clock);
   program.screenSaver->Install(program.settings.saverSeconds);
-  program.display->screenSaver = program.screenSaver.get();
+  program.display->AttachScreenSaver(program.screenSaver.get());
 }
 
-bool ScreenSaverInstalled(const Program& program) { return program.display && program.display->screenSaver != nullptr; }
+bool ScreenSaverInstalled(const Program& program) { return program.display && program.display->ScreenSaverAttached(); }
 
 void RemoveScreenSaver(Program& program) {
   if (!program.screenSaver) return;
   // A running saver gives the screen back first.
   if (program.display->ScreenSaverActive()) program.display->EndScreenSaver();
   program.screenSaver->Remove();
-  program.display->screenSaver = nullptr;
+  program.display->AttachScreenSaver(nullptr);
 }
 
 }  // namespace korval

@@ -48,8 +48,7 @@ uint8_t KeyChar(const InputEvent& event) { return static_cast<uint8_t>(event.key
 
 Display::Display(Platform& platform, const Settings& settings, const ColourTable& colours,
                  const MessageTable& messages, const ProgramMode& mode)
-    : saverBuffer(LinesOf(settings)),
-      platform_(platform),
+    : platform_(platform),
       settings_(settings),
       colours_(colours),
       messages_(messages),
@@ -143,22 +142,23 @@ void Display::RestoreScreen(int slot) {
   if (Connected() && slot == 1) RestoreInputCursor();
 }
 
+bool Display::ScreenSaverActive() const { return saver_ != nullptr && saver_->Active(); }
+
 void Display::EndScreenSaver() {
-  HideMousePointer();
-  if (saverBuffer.Rows() == screen_.Rows()) screen_.Cells() = saverBuffer;
-  screen_.SetColours(currentText_, currentBack_);
-  screenSaverActive = false;
-  if (Connected()) ShowTextCursor();
-  ShowMousePointer();
+  if (saver_ != nullptr) saver_->End();
+}
+
+void Display::NoteActivity() {
+  if (saver_ != nullptr) saver_->NoteActivity();
 }
 
 void Display::NoteMouseActivity(const MouseEvent& mouse) {
   if (mouse.kind != kMousePress && mouse.kind != kMouseMove) return;
-  if (screenSaverActive) {
+  if (ScreenSaverActive()) {
     EndScreenSaver();
     ShowMousePointer();
   } else {
-    idleTicks = 0;
+    NoteActivity();
   }
 }
 
@@ -170,8 +170,8 @@ bool Display::ReadEvent(InputEvent& event) {
   }
   while (platform_.console.PollEvent(event)) {
     if (event.type == InputEvent::Type::Key) {
-      idleTicks = 0;
-      if (screenSaverActive) {
+      NoteActivity();
+      if (ScreenSaverActive()) {
         // The key that wakes the saver only puts the screen back.
         HideMousePointer();
         EndScreenSaver();
@@ -190,9 +190,9 @@ bool Display::ReadEvent(InputEvent& event) {
 }
 
 int Display::ServeScreenSaver() {
-  if (screenSaver == nullptr) return -1;
-  screenSaver->ServeTicks();
-  return screenSaver->MsUntilDue();
+  if (saver_ == nullptr) return -1;
+  saver_->ServeTicks();
+  return saver_->MsUntilDue();
 }
 
 bool Display::WaitEvent(InputEvent& event, int timeoutMs) {

@@ -101,7 +101,14 @@ class Display {
   void RestoreScreen(int slot);
   const CellBuffer& Slot(int slot) const { return slots_[static_cast<std::size_t>(slot - 1)]; }
 
+  // The installed screen saver, served by every wait; none while null.
+  void AttachScreenSaver(ScreenSaver* saver) { saver_ = saver; }
+  bool ScreenSaverAttached() const { return saver_ != nullptr; }
+  bool ScreenSaverActive() const;
+  // Puts the screen back if the saver runs.
   void EndScreenSaver();
+  // Activity the saver's idle count starts again from.
+  void NoteActivity();
   void NoteMouseActivity(const MouseEvent& mouse);
 
   // Takes the next key or mouse event without waiting. Mouse events are dropped while the mouse is
@@ -171,19 +178,11 @@ class Display {
   InputLineState inputLine;
   StatusValues status;
   int popupLeft = 20, popupRight = 60, popupShift = 0, highlightRow = 0;
-  // Screen saver state; the saver itself counts the ticks and draws. The count is wider than the
-  // PC's 16 bits: at SCRSAVER=3600 a 16-bit count wraps before the saver's start boundary.
-  uint32_t idleTicks = 0;
-  bool screenSaverActive = false;
-  CellBuffer saverBuffer;
   // Called on every turn of a wait (tests look at the screen of a dialog through it).
   std::function<void()> tickService;
-  // The installed screen saver, served by every wait; null while none is installed.
-  ScreenSaver* screenSaver = nullptr;
   // Serves the saver's due ticks; returns how long a wait may sleep before the next one matters
   // (-1: as long as it likes).
   int ServeScreenSaver();
-  bool ScreenSaverActive() const { return screenSaverActive; }
 
  private:
   Platform& platform_;
@@ -206,6 +205,7 @@ class Display {
   InputEvent lastEvent_;
   std::deque<InputEvent> unread_;
   uint64_t lastPresentMs_ = 0;
+  ScreenSaver* saver_ = nullptr;
 };
 
 }  // namespace korval

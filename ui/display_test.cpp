@@ -386,32 +386,33 @@ TEST(WaitKeyOrClick, EndsOnAKeyOrAPressButNotOnAMove) {
 TEST(ScreenSaverHooks, AWakingKeyRestoresTheScreenAndIsSwallowed) {
   UiWorld w(25);
   w.FillPattern();
-  w.d().saverBuffer = w.cells();
+  const CellBuffer before = w.cells();
   w.d().UseColours(3, 1);
-  w.screen().ClearWindow();  // the saver blanked the screen
-  w.d().screenSaverActive = true;
-  w.d().idleTicks = 500;
+  ScreenSaver saver(w.d(), w.fake.clock);
+  StartSaver(w, saver);  // the saver blanks the screen
+  ASSERT_GT(saver.IdleTicks(), 0u);
   w.fake.console.PushKey(MakeKey(0x1E, 'a'));
   w.fake.console.PushKey(MakeKey(0x30, 'b'));
   InputEvent e;
   ASSERT_TRUE(w.d().ReadEvent(e));
   EXPECT_EQ(KeyCharacter(e.key), 'b');
-  EXPECT_FALSE(w.d().screenSaverActive);
-  EXPECT_EQ(w.d().idleTicks, 0);
-  EXPECT_EQ(w.cells(), w.d().saverBuffer);
+  EXPECT_FALSE(w.d().ScreenSaverActive());
+  EXPECT_EQ(saver.IdleTicks(), 0u);
+  EXPECT_EQ(w.cells(), before);
 }
 
 TEST(ScreenSaverHooks, MouseMoveEndsTheSaverAndAnyPressResetsIdleTicks) {
   UiWorld w(25);
   w.EnableMouse();
-  w.d().screenSaverActive = true;
+  ScreenSaver saver(w.d(), w.fake.clock);
+  StartSaver(w, saver);
   w.d().NoteMouseActivity(MouseEvent{kMouseRelease, kMouseLeft, 0, 0, false});
-  EXPECT_TRUE(w.d().screenSaverActive);
+  EXPECT_TRUE(w.d().ScreenSaverActive());
   w.d().NoteMouseActivity(MouseEvent{kMouseMove, kMouseLeft, 0, 0, false});
-  EXPECT_FALSE(w.d().screenSaverActive);
-  w.d().idleTicks = 40;
+  EXPECT_FALSE(w.d().ScreenSaverActive());
+  ASSERT_GT(saver.IdleTicks(), 0u);
   w.d().NoteMouseActivity(MouseEvent{kMousePress, kMouseLeft, 0, 0, false});
-  EXPECT_EQ(w.d().idleTicks, 0);
+  EXPECT_EQ(saver.IdleTicks(), 0u);
 }
 
 TEST(Events, AnUnreadEventComesBackFirst) {

@@ -10,6 +10,7 @@
 #include "tests/support/fake_platform.h"
 #include "tests/support/screen_helpers.h"
 #include "ui/display.h"
+#include "ui/screen_saver.h"
 
 namespace korval::testing {
 
@@ -94,5 +95,15 @@ struct UiWorld {
   ProgramMode mode;
   std::unique_ptr<Display> display;
 };
+
+// Installs `saver` at one second and runs the clock until it has started and counted a few ticks.
+inline void StartSaver(UiWorld& w, ScreenSaver& saver) {
+  saver.Install(1);
+  w.d().AttachScreenSaver(&saver);
+  while (!saver.Active() || saver.IdleTicks() == 0) {
+    w.fake.clock.Advance(55);
+    saver.ServeTicks();
+  }
+}
 
 }  // namespace korval::testing
