@@ -27,11 +27,8 @@ constexpr std::array<uint8_t, 6> kDoubleFrameChars = {0xC9, 0xBB, 0xC8, 0xBC, 0x
 constexpr uint8_t kShadowAttribute = 0x08;  // dark grey on black
 
 // Colour slots of the elements the primitives select themselves.
-constexpr int kFileTextSlot = 2 * kFile - 1, kFileBackSlot = 2 * kFile;
 constexpr int kInputTextSlot = 2 * kInput - 1, kInputBackSlot = 2 * kInput;
 
-constexpr int kPopupTopFromCentre = 8;
-constexpr int kPopupShiftRows = 10;
 
 constexpr int kInputColumns = 79;
 
@@ -329,13 +326,6 @@ void Display::DrawBox(int left, int top, int right, int bottom, int style, int s
   if (MainScreenConnected()) {
     screen_.SetWindow(1, 2, kInputColumns, MainBottom());
   }
-}
-
-void Display::DrawPopupBox(int innerRows) {
-  popupShift = highlightRow < CentreRow() ? kPopupShiftRows : 0;
-  const int top = CentreRow() - kPopupTopFromCentre + popupShift;
-  DrawBox(popupLeft, top, popupRight, top + 1 + innerRows, kSingleFrame, kShadow,
-          colours_.slot[kFileTextSlot], colours_.slot[kFileBackSlot]);
 }
 
 void Display::SelectMainWindow() {

@@ -14,6 +14,7 @@
 #include "config/settings.h"
 #include "platform/key_codes.h"
 #include "platform/platform.h"
+#include "ui/popup_placement.h"
 #include "ui/program_mode.h"
 #include "ui/screen.h"
 
@@ -145,7 +146,6 @@ class Display {
   // Columns counted from 1, rows from 0 (0 = the legend line).
   void DrawBox(int left, int top, int right, int bottom, int style, int shadow, uint8_t text,
                uint8_t background);
-  void DrawPopupBox(int innerRows);
 
   void RestoreInputCursor();
 
@@ -165,6 +165,10 @@ class Display {
   // Rebuilds the answer keys from the yes and no letters (the constructor does it once).
   void LoadAnswerKeys();
 
+  // The placement of the list screens' pop-up boxes (see popup_text.h).
+  PopupPlacement& popup() { return popup_; }
+  const PopupPlacement& popup() const { return popup_; }
+
   // The program's mode, as the primitives and the status line need it.
   bool Connected() const { return mode_.Connected(); }
   const ProgramMode& Mode() const { return mode_; }
@@ -177,7 +181,6 @@ class Display {
   // Program-wide values other parts read and set.
   InputLineState inputLine;
   StatusValues status;
-  int popupLeft = 20, popupRight = 60, popupShift = 0, highlightRow = 0;
   // Called on every turn of a wait (tests look at the screen of a dialog through it).
   std::function<void()> tickService;
   // Serves the saver's due ticks; returns how long a wait may sleep before the next one matters
@@ -206,6 +209,7 @@ class Display {
   std::deque<InputEvent> unread_;
   uint64_t lastPresentMs_ = 0;
   ScreenSaver* saver_ = nullptr;
+  PopupPlacement popup_;
 };
 
 }  // namespace korval

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/popup_text.h"
 #include "ui/ui_test_world.h"
 
 namespace korval {
@@ -94,19 +95,18 @@ TEST(DrawBox, SelectsTheMonitorAreaOnlyInConnectedStates) {
 
 TEST(DrawPopupBox, MovesTenRowsDownWhenTheHighlightIsInTheUpperHalf) {
   UiWorld w(25);  // CentreRow 12
-  w.d().popupLeft = 20;
-  w.d().popupRight = 60;
-  w.d().highlightRow = 11;
-  w.d().DrawPopupBox(3);
-  EXPECT_EQ(w.d().popupShift, 10);
+  w.d().popup().SetColumns(20, 60);
+  w.d().popup().FollowHighlight(11);
+  DrawPopupBox(w.d(), 3);
+  EXPECT_EQ(w.d().popup().Shift(), 10);
   EXPECT_EQ(w.cells().At(14, 19).ch, 0xDA);  // top = 12 - 8 + 10
   EXPECT_EQ(w.cells().At(18, 59).ch, 0xD9);  // bottom = 12 - 7 + 3 + 10
   EXPECT_EQ(w.cells().At(15, 20).attr, TestAttribute(kFile));
 
   UiWorld v(25);
-  v.d().highlightRow = 12;
-  v.d().DrawPopupBox(3);
-  EXPECT_EQ(v.d().popupShift, 0);
+  v.d().popup().FollowHighlight(12);
+  DrawPopupBox(v.d(), 3);
+  EXPECT_EQ(v.d().popup().Shift(), 0);
   EXPECT_EQ(v.cells().At(4, 19).ch, 0xDA);
   EXPECT_EQ(v.cells().At(8, 59).ch, 0xD9);
 }

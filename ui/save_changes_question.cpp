@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "ui/popup_text.h"
+
 namespace korval {
 
 namespace {
@@ -21,12 +23,11 @@ SaveChangesAnswer SaveChangesQuestion(Display& display) {
   const MessageTable& messages = display.messages();
   const std::string& question = messages[kQuestionMessage];
   const int m = static_cast<int>(question.size());
-  display.popupLeft = kPopupLeftBase - (m + kPopupExtraWidth) / 2;
-  display.popupRight = (m + kPopupExtraWidth) / 2 + kPopupRightBase;
-  display.DrawPopupBox(kPopupRows);
+  display.popup().SetColumns(kPopupLeftBase - (m + kPopupExtraWidth) / 2, (m + kPopupExtraWidth) / 2 + kPopupRightBase);
+  DrawPopupBox(display, kPopupRows);
   display.UseElementColours(2 * kFile - 1, 2 * kFile);
   const int column = kTextColumnBase - m / 2;
-  const int row = display.CentreRow() + display.popupShift + kTextRowFromCentre;
+  const int row = display.CentreRow() + display.popup().Shift() + kTextRowFromCentre;
   display.WriteAt(column, row, question + " [" + messages.yesLetter + " / " + messages.noLetter + "]");
   display.ShowMousePointer();
   // The letters' cells, counted from 0: the text starts in cell column - 1.

@@ -153,7 +153,7 @@ void DxccEditor::DrawList() {
     const uint8_t attr = y == view_.HighlightRow() ? highlighted : show;
     screen.PutText(y, kListFirstCell, DxccListLine(t.Row(row)), attr);
   }
-  d.highlightRow = view_.HighlightRow();
+  d.popup().FollowHighlight(view_.HighlightRow());
   // Pop-ups may have covered column 80: paint it whatever it showed last.
   bar_.Invalidate();
   bar_.DrawScrollBar(view_.Thumb());

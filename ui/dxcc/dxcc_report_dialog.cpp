@@ -19,7 +19,6 @@ constexpr int TextSlot(ColourElement e) { return 2 * e - 1; }
 constexpr int BackSlot(ColourElement e) { return 2 * e; }
 
 // Rows are screen rows from 0, given from CentreRow + PopupShift.
-constexpr int kPopupShiftRows = 10;
 constexpr int kChoiceLeft = 25, kChoiceRight = 55, kChoiceTop = -7, kChoiceBottom = -4;
 constexpr int kFirstChoiceColumn = 28, kSecondChoiceEnd = 52;
 constexpr int kNameLeft = 20, kNameRight = 60, kNameTop = -8, kNameBottom = -4;
@@ -57,7 +56,7 @@ class ReportDialog {
   explicit ReportDialog(DxccScreens& screens) : screens_(screens), d_(screens.display) {}
 
   void Run() {
-    d_.popupShift = d_.highlightRow < d_.CentreRow() ? kPopupShiftRows : 0;
+    d_.popup().PlaceBelowHighlight(d_.CentreRow());
     const int choice = AskDestination();
     if (choice == kFirst) {
       ToFile();
@@ -68,7 +67,7 @@ class ReportDialog {
   }
 
  private:
-  int Row(int fromCentre) const { return d_.CentreRow() + d_.popupShift + fromCentre; }
+  int Row(int fromCentre) const { return d_.CentreRow() + d_.popup().Shift() + fromCentre; }
   void UseShowColours() { d_.UseElementColours(TextSlot(kShow), BackSlot(kShow)); }
   void UseMonWin() { d_.UseElementColours(TextSlot(kMonWin), BackSlot(kMonWin)); }
   void DrawMonWinBox(int left, int top, int right, int bottom) {

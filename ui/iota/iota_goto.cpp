@@ -69,13 +69,12 @@ class GotoBox {
   void Draw() {
     const std::string& prompt = display_.messages()[iota_texts::kGotoPrompt];
     const int half = static_cast<int>(prompt.size()) / 2;
-    display_.popupLeft = kPopupLeftBase - half;
-    display_.popupRight = half + kPopupRightBase;
+    display_.popup().SetColumns(kPopupLeftBase - half, half + kPopupRightBase);
     const ColourTable& colours = display_.colours();
     const int centre = display_.CentreRow();
-    display_.DrawBox(display_.popupLeft, centre - 2, display_.popupRight, centre + 2, kSingleFrame, kShadow,
+    display_.DrawBox(display_.popup().Left(), centre - 2, display_.popup().Right(), centre + 2, kSingleFrame, kShadow,
                      colours.Text(kSearch), colours.Back(kSearch));
-    display_.WriteAt(display_.popupLeft + kPromptIndent, centre - 1, prompt + " :");
+    display_.WriteAt(display_.popup().Left() + kPromptIndent, centre - 1, prompt + " :");
     UseInverted();
     display_.WriteAt(kFieldColumn, fieldRow_, std::string(kFieldWidth, ' '));
     UseSearch();

@@ -93,13 +93,13 @@ class IotaScreen {
   // The three lines around the current index, the current one highlighted, the cursor on its letter.
   void Show() {
     int first = current_ - 1;
-    display_.highlightRow = 2;
+    display_.popup().FollowHighlight(2);
     if (current_ == kFirstIotaIndex) {
       first = kFirstIotaIndex;
-      display_.highlightRow = 1;
+      display_.popup().FollowHighlight(1);
     } else if (current_ == kIotaEntryCount) {
       first = kIotaEntryCount - kDisplayLines + 1;
-      display_.highlightRow = kDisplayLines;
+      display_.popup().FollowHighlight(kDisplayLines);
     }
     display_.HideMousePointer();
     for (int line = 0; line < kDisplayLines; ++line) {
@@ -114,7 +114,7 @@ class IotaScreen {
     }
     UseSearch();
     display_.SelectMainWindow();
-    display_.screen().GotoXY(kLetterColumn, centre_ + kFirstLineRow + display_.highlightRow - 1);
+    display_.screen().GotoXY(kLetterColumn, centre_ + kFirstLineRow + display_.popup().HighlightRow() - 1);
     display_.ShowMousePointer();
   }
 

@@ -99,7 +99,7 @@ class Browser {
   void Draw(std::optional<int> thumb = std::nullopt) {
     if (view_.top < 0 || !cache_.Holds(view_.top, H())) cache_.Load(*file_, view_.top);
     view_.ClampHighlight();
-    display_.highlightRow = view_.highlightRow;
+    display_.popup().FollowHighlight(view_.highlightRow);
     Screen& screen = display_.screen();
     const uint8_t show = display_.ElementAttribute(kShow);
     const uint8_t inverse = display_.ElementAttribute(kVidInv);

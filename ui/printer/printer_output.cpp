@@ -91,7 +91,7 @@ void PrinterOutput::PrinterError(int slot) {
   notice.background = kNoticeBack;
   notice.slot = slot;
   // Over the DXCC screens the notice stands above the pop-up it interrupts.
-  if (display_.StatusScreen() == ScreenState::DxccScreens) notice.rowFromCentre = display_.popupShift + kDxccNoticeTextFromCentre;
+  if (display_.StatusScreen() == ScreenState::DxccScreens) notice.rowFromCentre = display_.popup().Shift() + kDxccNoticeTextFromCentre;
   notice.tones = {{kFirstToneHz, kToneMs}, {kSecondToneHz, kToneMs}};
   ShowNotice(display_, notice);
 }

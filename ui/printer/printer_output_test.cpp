@@ -137,7 +137,8 @@ TEST(SpotPrinting, PrinterNotReadyAtTheStatusTestMissesTheLineQuietly) {
 TEST(PrintLine, FailureOverTheDxccScreensUsesSlotTwoAndTheShiftedRows) {
   PrinterWorld w;
   w.d().OpenScreen(ScreenState::DxccScreens);
-  w.d().popupShift = 10;
+  w.d().popup().FollowHighlight(1);
+  ASSERT_EQ(w.d().popup().PlaceBelowHighlight(w.d().CentreRow()), 10);
   w.d().SaveScreen(1);
   const CellBuffer slotOne = w.d().Slot(1);
   ASSERT_TRUE(w.output.TestPrinter());

@@ -26,8 +26,7 @@ std::string AskFileName(Display& display, int titleMessage) {
   const int centre = display.CentreRow();
   const ColourTable& colours = display.colours();
   display.SaveScreen(1);
-  display.popupLeft = kDialogLeft;
-  display.popupRight = kDialogRight;
+  display.popup().SetColumns(kDialogLeft, kDialogRight);
   display.DrawBox(kDialogLeft, centre - kDialogTopFromCentre, kDialogRight, centre + kDialogBottomFromCentre,
                   kSingleFrame, kShadow, colours.Text(kMonWin), colours.Back(kMonWin));
   const std::string& title = display.messages()[titleMessage];
