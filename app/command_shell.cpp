@@ -30,13 +30,13 @@ void ShowShellFailure(Program& program, const ShellOutcome& outcome) {
   const int w = std::max(Length(m[kShellFailed]), Length(m[kShellNoMemory]));
   const int centre = display.CentreRow();
   display.SaveScreen(1);
-  display.DrawBox(kBoxLeftBase - w / 2, centre - 2, w / 2 + kBoxRightBase, centre + 3, kSingleFrame, kShadow,
+  display.DrawBox(BoxColumns(kBoxLeftBase - w / 2, centre - 2, w / 2 + kBoxRightBase, centre + 3), kSingleFrame, kShadow,
                   program.colours.Text(kErr), program.colours.Back(kErr));
-  display.WriteAt(kBoxLeftBase - w / 2 + kTextIndent, centre, m[kShellFailed]);
+  display.WriteAt(AtColumn(kBoxLeftBase - w / 2 + kTextIndent, centre), m[kShellFailed]);
   if (outcome.outOfMemory) {
-    display.WriteAt(40 - Length(m[kShellNoMemory]) / 2, centre + 1, m[kShellNoMemory]);
+    display.WriteAt(AtColumn(40 - Length(m[kShellNoMemory]) / 2, centre + 1), m[kShellNoMemory]);
   } else {
-    display.WriteAt(38 - Length(m[kShellErrorCode]) / 2, centre + 1,
+    display.WriteAt(AtColumn(38 - Length(m[kShellErrorCode]) / 2, centre + 1),
                     m[kShellErrorCode] + " " + std::to_string(outcome.errorNumber));
   }
   display.ShowMousePointer();

@@ -21,16 +21,16 @@ LoopResult ConfirmExit(Program& program) {
   const int a = m / 2 + 6;
   const int centre = display.CentreRow();
   display.SaveScreen(1);
-  display.DrawBox(40 - a, centre - 1, 40 + a, centre + 1, kDoubleFrame, kShadow,
+  display.DrawBox(BoxColumns(40 - a, centre - 1, 40 + a, centre + 1), kDoubleFrame, kShadow,
                   program.colours.Text(kErr), program.colours.Back(kErr));
   std::string text = question + " ? [";
   text += program.messages.yesLetter;
   text += '/';
   text += program.messages.noLetter;
   text += ']';
-  display.WriteAt(40 - a + 2, centre, text);
+  display.WriteAt(AtColumn(40 - a + 2, centre), text);
   display.ShowMousePointer();
-  if (!display.AskYesNo(40 - a + m + 5, 40 - a + m + 7, centre)) {
+  if (!display.AskYesNo({40 - a + m + 5, centre}, {40 - a + m + 7, centre})) {
     display.RestoreScreen(1);
     if (program.Connected()) {
       display.RestoreInputCursor();

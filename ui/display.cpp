@@ -270,57 +270,55 @@ int Display::AskQuestion(const std::array<QuestionAnswer, 2>& answers, int cance
     if (event.type != InputEvent::Type::Mouse || mouse.kind != kMousePress) continue;
     if (mouse.button == kMouseRight) return cancelResult;
     for (const QuestionAnswer& answer : answers) {
-      if (mouse.row == answer.row && mouse.column == answer.column) return answer.result;
+      if (CellPos{mouse.column, mouse.row} == answer.cell) return answer.result;
     }
   }
 }
 
-bool Display::AskYesNo(int yesColumn, int noColumn, int row) {
-  const std::array<QuestionAnswer, 2> answers = {
-      QuestionAnswer{answerKeys_[0], answerKeys_[1], yesColumn, row, 1},
-      QuestionAnswer{answerKeys_[2], answerKeys_[3], noColumn, row, 0}};
+bool Display::AskYesNo(CellPos yes, CellPos no) {
+  const std::array<QuestionAnswer, 2> answers = {QuestionAnswer{answerKeys_[0], answerKeys_[1], yes, 1},
+                                                 QuestionAnswer{answerKeys_[2], answerKeys_[3], no, 0}};
   return AskQuestion(answers, 0) == 1;
 }
 
-int Display::AskChoice(uint8_t letterA, uint8_t letterB, int columnA, int columnB, int row) {
+int Display::AskChoice(uint8_t letterA, uint8_t letterB, CellPos a, CellPos b) {
   letterA = UpperCase(letterA);
   letterB = UpperCase(letterB);
-  // The caller counts from 1, the mouse from 0; each letter counts also as the byte 32 higher.
+  // Each letter counts also as the byte 32 higher.
   const std::array<QuestionAnswer, 2> answers = {
-      QuestionAnswer{letterA, static_cast<uint8_t>(letterA + 32), columnA - 1, row - 1, 1},
-      QuestionAnswer{letterB, static_cast<uint8_t>(letterB + 32), columnB - 1, row - 1, 2}};
+      QuestionAnswer{letterA, static_cast<uint8_t>(letterA + 32), a, 1},
+      QuestionAnswer{letterB, static_cast<uint8_t>(letterB + 32), b, 2}};
   return AskQuestion(answers, 0);
 }
 
-void Display::DrawBox(int left, int top, int right, int bottom, int style, int shadow, uint8_t text,
-                      uint8_t background) {
+void Display::DrawBox(CellBox box, int style, int shadow, uint8_t text, uint8_t background) {
   HideTextCursor();
   HideMousePointer();
-  // Cells are addressed from column 0 here; the box's columns count from 1.
-  const auto cell = [](int column) { return column - 1; };
+  const int left = box.topLeft.column, top = box.topLeft.row;
+  const int right = box.bottomRight.column, bottom = box.bottomRight.row;
   if (shadow == kShadow && !screen_.Monochrome()) {
-    for (int c = left + 2; c <= right + 2; ++c) screen_.PutAttr(bottom + 1, cell(c), kShadowAttribute);
+    for (int c = left + 2; c <= right + 2; ++c) screen_.PutAttr(bottom + 1, c, kShadowAttribute);
     for (int r = top + 1; r <= bottom; ++r) {
-      screen_.PutAttr(r, cell(right + 1), kShadowAttribute);
-      screen_.PutAttr(r, cell(right + 2), kShadowAttribute);
+      screen_.PutAttr(r, right + 1, kShadowAttribute);
+      screen_.PutAttr(r, right + 2, kShadowAttribute);
     }
   }
   const uint8_t attr = static_cast<uint8_t>(text + 16 * background);
   for (int r = top; r <= bottom; ++r) {
-    for (int c = left; c <= right; ++c) screen_.PutCell(r, cell(c), 0, attr);
+    for (int c = left; c <= right; ++c) screen_.PutCell(r, c, 0, attr);
   }
   const auto& frame = style == kDoubleFrame ? kDoubleFrameChars : kSingleFrameChars;
-  screen_.PutChar(top, cell(left), frame[0]);
-  screen_.PutChar(top, cell(right), frame[1]);
-  screen_.PutChar(bottom, cell(left), frame[2]);
-  screen_.PutChar(bottom, cell(right), frame[3]);
+  screen_.PutChar(top, left, frame[0]);
+  screen_.PutChar(top, right, frame[1]);
+  screen_.PutChar(bottom, left, frame[2]);
+  screen_.PutChar(bottom, right, frame[3]);
   for (int c = left + 1; c <= right - 1; ++c) {
-    screen_.PutChar(top, cell(c), frame[4]);
-    screen_.PutChar(bottom, cell(c), frame[4]);
+    screen_.PutChar(top, c, frame[4]);
+    screen_.PutChar(bottom, c, frame[4]);
   }
   for (int r = top + 1; r <= bottom - 1; ++r) {
-    screen_.PutChar(r, cell(left), frame[5]);
-    screen_.PutChar(r, cell(right), frame[5]);
+    screen_.PutChar(r, left, frame[5]);
+    screen_.PutChar(r, right, frame[5]);
   }
   UseColours(text, background);
   if (MainScreenConnected()) {
@@ -345,8 +343,8 @@ void Display::RestoreInputCursor() {
   }
 }
 
-void Display::WriteAt(int column, int row, std::string_view text) {
-  screen_.PutText(row, column - 1, text, screen_.Attribute());
+void Display::WriteAt(CellPos at, std::string_view text) {
+  screen_.PutText(at.row, at.column, text, screen_.Attribute());
 }
 
 void Display::Flush() {

@@ -14,6 +14,7 @@
 #include "config/settings.h"
 #include "platform/key_codes.h"
 #include "platform/platform.h"
+#include "ui/cell_position.h"
 #include "ui/popup_placement.h"
 #include "ui/program_mode.h"
 #include "ui/screen.h"
@@ -129,28 +130,27 @@ class Display {
   // Returns (and keeps in LastEvent) the key-down or button-down event that ended the wait.
   InputEvent WaitKeyOrClick();
   const InputEvent& LastEvent() const { return lastEvent_; }
-  // One answer of a question: its two keys and the cell that a click answers with (counted from 0).
+  // One answer of a question: its two keys and the cell that a click answers with.
   struct QuestionAnswer {
     uint8_t upper, lower;
-    int column, row;
+    CellPos cell;
     int result;
   };
   // The one question loop: waits until a key or a click gives one of the answers; Esc and the
   // right button give cancelResult. Any other key or click is ignored; there is no time-out.
   int AskQuestion(const std::array<QuestionAnswer, 2>& answers, int cancelResult);
-  // Columns and row counted from 0; true for the yes answer.
-  bool AskYesNo(int yesColumn, int noColumn, int row);
-  // Columns and row counted from 1; 0 cancel, 1 letter A, 2 letter B.
-  int AskChoice(uint8_t letterA, uint8_t letterB, int columnA, int columnB, int row);
+  // True for the yes answer; a click answers on the cell of the answer's letter.
+  bool AskYesNo(CellPos yes, CellPos no);
+  // 0 cancel, 1 letter A, 2 letter B.
+  int AskChoice(uint8_t letterA, uint8_t letterB, CellPos a, CellPos b);
 
-  // Columns counted from 1, rows from 0 (0 = the legend line).
-  void DrawBox(int left, int top, int right, int bottom, int style, int shadow, uint8_t text,
-               uint8_t background);
+  // A framed box filled with blanks in the given colours, which become the current colours.
+  void DrawBox(CellBox box, int style, int shadow, uint8_t text, uint8_t background);
 
   void RestoreInputCursor();
 
-  // Text straight into the cells in the current colours: column counted from 1, row from 0.
-  void WriteAt(int column, int row, std::string_view text);
+  // Text straight into the cells in the current colours, from `at` on.
+  void WriteAt(CellPos at, std::string_view text);
 
   // Selects the main area as the text window: rows 2..MainBottom in connected states, else to
   // MainBottom + 1.

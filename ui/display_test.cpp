@@ -37,7 +37,7 @@ TEST_P(DrawBoxTest, FillsFramesAndShadowsOnlyWhereItShould) {
   w.FillPattern();
   const CellBuffer before = w.cells();
   // Columns from 1, rows from 0: cells 9..29 (from 0), rows 5..10.
-  w.d().DrawBox(10, 5, 30, 10, p.style, p.shadow, 14, 4);
+  w.d().DrawBox(BoxColumns(10, 5, 30, 10), p.style, p.shadow, 14, 4);
   const CellBuffer& after = w.cells();
   const uint8_t boxAttr = 14 + 16 * 4;
   const std::array<uint8_t, 6> frame = p.style == kDoubleFrame
@@ -86,7 +86,7 @@ TEST(DrawBox, SelectsTheMonitorAreaOnlyInConnectedStates) {
     UiWorld w(50);
     w.screen().SetWindow(1, 49, 79, 49);
     w.ShowState(state);
-    w.d().DrawBox(20, 10, 60, 14, kSingleFrame, kShadow, 1, 2);
+    w.d().DrawBox(BoxColumns(20, 10, 60, 14), kSingleFrame, kShadow, 1, 2);
     const bool connected = state == ScreenState::Connected || state == ScreenState::ConnectedCapture;
     EXPECT_EQ(w.screen().WindowTop(), connected ? 2 : 49) << static_cast<int>(state);
     EXPECT_EQ(w.screen().WindowBottom(), connected ? 48 : 49) << static_cast<int>(state);
@@ -261,7 +261,7 @@ TEST(AskYesNo, AnswersByLetterEitherCaseEscAndClicksOnCellsCountedFromZero) {
       if (e.type == InputEvent::Type::Key) w.fake.console.PushKey(e.key);
       else w.fake.console.PushMouse(e.mouse.kind, e.mouse.button, e.mouse.column, e.mouse.row);
     }
-    EXPECT_EQ(w.d().AskYesNo(19, 21, 12), c.yes) << c.name;
+    EXPECT_EQ(w.d().AskYesNo({19, 12}, {21, 12}), c.yes) << c.name;
     EXPECT_EQ(w.fake.console.ScriptedEvents(), 0u) << c.name;
   }
 }
@@ -271,10 +271,10 @@ TEST(AskYesNo, IgnoresClicksWhenTheMouseIsOff) {
   w.fake.console.SetMouseEnabled(true);  // the terminal reports them, the setting says no
   w.fake.console.PushMouse(kMousePress, kMouseLeft, 19, 12);
   w.fake.console.PushKey(MakeKey(0x31, 'n'));
-  EXPECT_FALSE(w.d().AskYesNo(19, 21, 12));
+  EXPECT_FALSE(w.d().AskYesNo({19, 12}, {21, 12}));
 }
 
-TEST(AskChoice, CountsCellsFromOneAndAcceptsBothCases) {
+TEST(AskChoice, AnswersOnTheLettersCellsAndAcceptsBothCases) {
   struct ChoiceCase {
     const char* name;
     std::vector<InputEvent> events;
@@ -285,9 +285,9 @@ TEST(AskChoice, CountsCellsFromOneAndAcceptsBothCases) {
       {"letter a lower", {Key(MakeKey(0x18, 'o'))}, 1},
       {"letter B lower", {Key(MakeKey(0x1E, 'a'))}, 2},
       {"esc", {Key(kKeyEsc)}, 0},
-      {"click A", {Mouse(kMousePress, kMouseLeft, 19, 12)}, 1},  // column 20, row 13 from 1
+      {"click A", {Mouse(kMousePress, kMouseLeft, 19, 12)}, 1},
       {"click B", {Mouse(kMousePress, kMouseLeft, 29, 12)}, 2},
-      {"click at from-one column ignored", {Mouse(kMousePress, kMouseLeft, 20, 12), Key(kKeyEsc)}, 0},
+      {"click beside the letter ignored", {Mouse(kMousePress, kMouseLeft, 20, 12), Key(kKeyEsc)}, 0},
       {"right click", {Mouse(kMousePress, kMouseRight, 0, 0)}, 0},
       {"other keys ignored", {Key(MakeKey(0x15, 'y')), Key(MakeKey(0x1E, 'A'))}, 2},
   };
@@ -299,18 +299,19 @@ TEST(AskChoice, CountsCellsFromOneAndAcceptsBothCases) {
       else w.fake.console.PushMouse(e.mouse.kind, e.mouse.button, e.mouse.column, e.mouse.row);
     }
     // Lower-case letters given by the caller are upper-cased first.
-    EXPECT_EQ(w.d().AskChoice('o', 'A', 20, 30, 13), c.answer) << c.name;
+    EXPECT_EQ(w.d().AskChoice('o', 'A', CellPos{19, 12}, CellPos{29, 12}), c.answer) << c.name;
   }
 }
 
-TEST(Questions, SameCellAnswersAskYesNoWhenPassedFromZeroAndAskChoiceFromOne) {
-  // A letter drawn at screen column 20 (from 1) on row 13 (from 1) is cell (19, 12).
+TEST(Questions, ALetterDrawnInLayoutColumn20IsAnsweredOnItsCellByBothQuestions) {
+  // Layout column 20 (from 1) on row 12 (from 0) is cell (19, 12).
+  ASSERT_EQ(AtColumn(20, 12), (CellPos{19, 12}));
   UiWorld w(25);
   w.EnableMouse();
   w.fake.console.PushMouse(kMousePress, kMouseLeft, 19, 12);
-  EXPECT_TRUE(w.d().AskYesNo(19, 30, 12));
+  EXPECT_TRUE(w.d().AskYesNo({19, 12}, {30, 12}));
   w.fake.console.PushMouse(kMousePress, kMouseLeft, 19, 12);
-  EXPECT_EQ(w.d().AskChoice('A', 'B', 20, 30, 13), 1);
+  EXPECT_EQ(w.d().AskChoice('A', 'B', AtColumn(20, 12), AtColumn(30, 12)), 1);
 }
 
 // ---- sounds and waits ----

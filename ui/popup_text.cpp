@@ -23,7 +23,7 @@ void DrawPopupBox(Display& display, int innerRows) {
   PopupPlacement& popup = display.popup();
   const int top = display.CentreRow() - kPopupTopFromCentre + popup.PlaceBelowHighlight(display.CentreRow());
   const ColourTable& colours = display.colours();
-  display.DrawBox(popup.Left(), top, popup.Right(), top + 1 + innerRows, kSingleFrame, kShadow,
+  display.DrawBox(BoxColumns(popup.Left(), top, popup.Right(), top + 1 + innerRows), kSingleFrame, kShadow,
                   colours.slot[kFileTextSlot], colours.slot[kFileBackSlot]);
 }
 
@@ -37,7 +37,7 @@ void DrawPopupText(Display& display, const std::vector<std::string>& lines, int 
   DrawPopupBox(display, innerRows);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
-    display.WriteAt(kPopupMiddle - Length(line) / 2, PopupTextRow(display, static_cast<int>(i)), line);
+    display.WriteAt(AtColumn(kPopupMiddle - Length(line) / 2, PopupTextRow(display, static_cast<int>(i))), line);
   }
 }
 

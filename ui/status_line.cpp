@@ -198,16 +198,16 @@ void ShowHelp(Display& display) {
   const MessageTable& m = display.messages();
   const int centre = display.CentreRow();
   display.SaveScreen(1);
-  display.DrawBox(kHelpLeft, centre - kHelpTopFromCentre, kHelpRight, centre + kHelpBottomFromCentre,
+  display.DrawBox(BoxColumns(kHelpLeft, centre - kHelpTopFromCentre, kHelpRight, centre + kHelpBottomFromCentre),
                   kDoubleFrame, kShadow, kHelpText, kHelpBack);
 
   std::string title;
   for (char c : Cut(m[30], 5)) title += std::string(" ") + c;
   title += ' ';
-  display.WriteAt(40 - static_cast<int>(title.size() / 2), centre - kHelpTopFromCentre, title);
-  display.WriteAt(kHelpNameColumn, centre - 9,
+  display.WriteAt(AtColumn(40 - static_cast<int>(title.size() / 2), centre - kHelpTopFromCentre), title);
+  display.WriteAt(AtColumn(kHelpNameColumn, centre - 9),
                   std::string(kProgramName) + "  V " + std::string(kVersionText) + " (" + std::string(kVersionDate) + ")");
-  display.WriteAt(kHelpLeft, centre - 8, "\xC7" + std::string(kHelpSeparatorWidth, '\xC4') + "\xB6");
+  display.WriteAt(AtColumn(kHelpLeft, centre - 8), "\xC7" + std::string(kHelpSeparatorWidth, '\xC4') + "\xB6");
 
   const std::string soundHint = std::string("   [ ") + static_cast<char>(kSoundOnGlyph) + " / O ]";
   const std::string printHint = std::string(" [ P / ") + static_cast<char>(kPrinterOffGlyph) + " ]";
@@ -233,7 +233,7 @@ void ShowHelp(Display& display) {
   // The box's inner width holds every help line from its column; a longer one stops at the frame.
   const std::size_t room = static_cast<std::size_t>(kHelpRight - kHelpTextColumn);
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    display.WriteAt(kHelpTextColumn, centre - 7 + static_cast<int>(i), Cut(lines[i], room));
+    display.WriteAt(AtColumn(kHelpTextColumn, centre - 7 + static_cast<int>(i)), Cut(lines[i], room));
   }
 
   display.UseColours(display.CurrentText(), 0);
@@ -253,7 +253,7 @@ void ShowTitle(Display& display) {
   display.HideMousePointer();
   screen.SetWindow(1, 1, kScreenColumns, display.Lines());
   screen.ClearWindow();
-  display.DrawBox(kTitleLeft, centre - kTitleTopFromCentre, kTitleRight, centre + kTitleBottomFromCentre,
+  display.DrawBox(BoxColumns(kTitleLeft, centre - kTitleTopFromCentre, kTitleRight, centre + kTitleBottomFromCentre),
                   kSingleFrame, kShadow, kTitleText, kTitleBack);
   screen.GotoXY(kTitleTextColumn, centre + kTitleVersionRowFromCentre);
   screen.Write("V " + std::string(kVersionText) + " (" + std::string(kVersionDate) + ")    ");

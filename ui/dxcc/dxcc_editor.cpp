@@ -389,10 +389,10 @@ void DxccEditor::DeleteRow() {
   d.SaveScreen(2);
   DrawPopupText(d, {messages[msg::kDeleteQuestion]}, 2);
   const int answersRow = PopupTextRow(d, 1);
-  d.WriteAt(kDeleteAnswersColumn, answersRow,
+  d.WriteAt(AtColumn(kDeleteAnswersColumn, answersRow),
             std::string("[ ") + messages.yesLetter + " / " + messages.noLetter + " ]");
   d.ShowMousePointer();
-  if (!d.AskYesNo(kDeleteYesCell, kDeleteNoCell, answersRow)) {
+  if (!d.AskYesNo({kDeleteYesCell, answersRow}, {kDeleteNoCell, answersRow})) {
     d.RestoreScreen(2);
     return;
   }

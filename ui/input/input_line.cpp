@@ -373,7 +373,7 @@ void InputLine::ChooseMacro() {
   const int left = kScreenMiddle - half;
   const int right = kScreenMiddle + half;
   const int centre = display_.CentreRow();
-  display_.DrawBox(left, centre - kMacroBoxHalfHeight, right, centre + kMacroBoxHalfHeight, kSingleFrame, kShadow,
+  display_.DrawBox(BoxColumns(left, centre - kMacroBoxHalfHeight, right, centre + kMacroBoxHalfHeight), kSingleFrame, kShadow,
                    colours.Text(kMonWin), colours.Back(kMonWin));
   // The list's window: the nine rows inside the frame (screen rows counted from 1).
   display_.screen().SetWindow(left + 1, centre - kMacroBoxHalfHeight + 2, right - 1, centre + kMacroBoxHalfHeight);

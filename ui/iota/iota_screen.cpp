@@ -71,23 +71,23 @@ class IotaScreen {
   void DrawFrame() {
     const ColourTable& colours = display_.colours();
     const uint8_t text = colours.Text(kSearch), back = colours.Back(kSearch);
-    display_.DrawBox(kOuterLeft, centre_ + kOuterTop, kOuterRight, centre_ + kOuterBottom, kDoubleFrame, kShadow, text, back);
-    display_.WriteAt(kTitleColumn, centre_ + kOuterTop, kTitle);
-    display_.DrawBox(kInnerLeft, centre_ + kInnerTop, kInnerRight, centre_ + kInnerBottom, kSingleFrame, kNoShadow, text, back);
-    display_.WriteAt(kLeftLabelColumn, centre_ + kGotoRow, "Goto");
-    display_.WriteAt(kRightLabelColumn, centre_ + kGotoRow, "Stat");
-    display_.WriteAt(kLeftLabelColumn + kKeyIndent, centre_ + kGotoKeyRow, "F2");
-    display_.WriteAt(kRightLabelColumn + kKeyIndent, centre_ + kGotoKeyRow, "F3");
+    display_.DrawBox(BoxColumns(kOuterLeft, centre_ + kOuterTop, kOuterRight, centre_ + kOuterBottom), kDoubleFrame, kShadow, text, back);
+    display_.WriteAt(AtColumn(kTitleColumn, centre_ + kOuterTop), kTitle);
+    display_.DrawBox(BoxColumns(kInnerLeft, centre_ + kInnerTop, kInnerRight, centre_ + kInnerBottom), kSingleFrame, kNoShadow, text, back);
+    display_.WriteAt(AtColumn(kLeftLabelColumn, centre_ + kGotoRow), "Goto");
+    display_.WriteAt(AtColumn(kRightLabelColumn, centre_ + kGotoRow), "Stat");
+    display_.WriteAt(AtColumn(kLeftLabelColumn + kKeyIndent, centre_ + kGotoKeyRow), "F2");
+    display_.WriteAt(AtColumn(kRightLabelColumn + kKeyIndent, centre_ + kGotoKeyRow), "F3");
     DrawEditLabel();
     const std::string& exit = display_.messages()[iota_texts::kExitLabel];
-    display_.WriteAt(kLabelEndColumn - static_cast<int>(exit.size()) + 1, centre_ + kEditRow, exit);
-    display_.WriteAt(kLeftLabelColumn + kKeyIndent, centre_ + kEditKeyRow, kEnterSymbol);
-    display_.WriteAt(kRightLabelColumn + kKeyIndent, centre_ + kEditKeyRow, "Esc");
+    display_.WriteAt(AtColumn(kLabelEndColumn - static_cast<int>(exit.size()) + 1, centre_ + kEditRow), exit);
+    display_.WriteAt(AtColumn(kLeftLabelColumn + kKeyIndent, centre_ + kEditKeyRow), kEnterSymbol);
+    display_.WriteAt(AtColumn(kRightLabelColumn + kKeyIndent, centre_ + kEditKeyRow), "Esc");
   }
 
   void DrawEditLabel() {
     UseSearch();
-    display_.WriteAt(kLeftLabelColumn, centre_ + kEditRow, edit_ ? "Save" : "Edit");
+    display_.WriteAt(AtColumn(kLeftLabelColumn, centre_ + kEditRow), edit_ ? "Save" : "Edit");
   }
 
   // The three lines around the current index, the current one highlighted, the cursor on its letter.
@@ -109,7 +109,7 @@ class IotaScreen {
       } else {
         UseSearch();
       }
-      display_.WriteAt(kLinesColumn, centre_ + kFirstLineRow + line,
+      display_.WriteAt(AtColumn(kLinesColumn, centre_ + kFirstLineRow + line),
                        FormatIotaReference(index) + "  " + std::string(1, table_.IotaStatus(index)));
     }
     UseSearch();

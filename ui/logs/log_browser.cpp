@@ -292,10 +292,10 @@ class Browser {
       DrawPopupText(display_, {m[kTrimMessage]}, 2);
       lettersRow = PopupTextRow(display_, 1);
     }
-    display_.WriteAt(kLettersColumn, lettersRow, std::string("[ ") + m.yesLetter + " / " + m.noLetter + " ]");
+    display_.WriteAt(AtColumn(kLettersColumn, lettersRow), std::string("[ ") + m.yesLetter + " / " + m.noLetter + " ]");
     display_.ShowMousePointer();
     // The letters stand in columns 38 and 42, cells 37 and 41.
-    if (!display_.AskYesNo(kLettersColumn + 1, kLettersColumn + 5, lettersRow)) {
+    if (!display_.AskYesNo({kLettersColumn + 1, lettersRow}, {kLettersColumn + 5, lettersRow})) {
       ClosePopup();
       return;
     }
@@ -310,7 +310,7 @@ class Browser {
     display_.RestoreScreen(2);
     // The first line stands two columns right of the centre, the others centred.
     DrawPopupText(display_, {"", m[kRewritingMessage + 1], m[kRewritingMessage + 2]}, 3, Len(m[kRewritingMessage]));
-    display_.WriteAt(kRewritingFirstLineMiddle - Len(m[kRewritingMessage]) / 2, PopupTextRow(display_, 0),
+    display_.WriteAt(AtColumn(kRewritingFirstLineMiddle - Len(m[kRewritingMessage]) / 2, PopupTextRow(display_, 0)),
                      m[kRewritingMessage]);
     display_.Flush();
 

@@ -20,7 +20,7 @@ struct FieldWorld : UiWorld {
     FillPattern();
     behind = cells();
     d().SaveScreen(1);
-    d().DrawBox(20, row - 3, 60, row + 1, kSingleFrame, kShadow, 1, 3);
+    d().DrawBox(BoxColumns(20, row - 3, 60, row + 1), kSingleFrame, kShadow, 1, 3);
     PrepareFileNameField(d(), row);
     // What the field looks like before each key is read.
     d().tickService = [this] {
@@ -145,7 +145,7 @@ TEST(FileNameField, EscOverTheDxccScreensRestoresSlotTwoInShowColours) {
   w.d().RestoreScreen(1);
   w.d().SaveScreen(2);
   const CellBuffer dxccScreen = w.cells();
-  w.d().DrawBox(20, w.row - 1, 60, w.row + 1, kSingleFrame, kShadow, 1, 3);
+  w.d().DrawBox(BoxColumns(20, w.row - 1, 60, w.row + 1), kSingleFrame, kShadow, 1, 3);
   PrepareFileNameField(w.d(), w.row);
   w.fake.console.PushText("REPORT");
   w.fake.console.PushKey(kKeyEsc);
