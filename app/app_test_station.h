@@ -78,13 +78,13 @@ struct StationRun {
 inline std::string ScreenDuringFirstWait(StationRun& run, const std::function<void()>& action) {
   Display& display = *run.program->display;
   std::string seen;
-  display.tickService = [&] {
+  display.SetTickService([&] {
     if (!seen.empty()) return;
     seen = ScreenText(display.screen().Cells());
     run.fake.console.PushKey(kKeyEsc);
-  };
+  });
   action();
-  display.tickService = nullptr;
+  display.SetTickService(nullptr);
   return seen;
 }
 

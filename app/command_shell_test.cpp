@@ -176,9 +176,9 @@ TEST(ScreenSaverInTheProgram, ActsInsideTheExitQuestion) {
   s.run.fake.console.PushKey(KeyForCharacter('n'), 70'000);  // wakes the saver only
   s.run.fake.console.PushKey(KeyForCharacter('n'), 71'000);  // answers
   bool sawSaver = false;
-  s.display().tickService = [&] { sawSaver = sawSaver || s.display().ScreenSaverActive(); };
+  s.display().SetTickService([&] { sawSaver = sawSaver || s.display().ScreenSaverActive(); });
   MainLoopPass(*s.run.program, 0);
-  s.display().tickService = nullptr;
+  s.display().SetTickService(nullptr);
   EXPECT_TRUE(sawSaver);
   EXPECT_FALSE(s.display().ScreenSaverActive());
   EXPECT_EQ(s.run.fake.console.ScriptedEvents(), 0u);

@@ -23,7 +23,7 @@ constexpr const char* kConfig =
 // Alt-D's shell: while it runs, the display's tick service stands for the time at its prompt.
 struct WaitingShell : CommandShell {
   ShellOutcome RunShell(const std::string&, const std::filesystem::path&, std::string_view) override {
-    if (display != nullptr && display->tickService) display->tickService();
+    if (display != nullptr) display->ServeTickService();
     return {};
   }
   Display* display = nullptr;

@@ -320,7 +320,7 @@ TEST(IotaScreenInTheLoop, ReceivedLinesWaitForItAndAShutdownEndsItInOrder) {
     Display& display = *run.program->display;
     // A spot arrives while the screen is open; a status letter is changed, then the program is told to end.
     int turns = 0;
-    display.tickService = [&] {
+    display.SetTickService([&] {
       if (++turns == 1) {
         run.tnc->Receive(SpotLine(1));
         run.fake.console.PushKey(kKeyEnter);
@@ -329,10 +329,10 @@ TEST(IotaScreenInTheLoop, ReceivedLinesWaitForItAndAShutdownEndsItInOrder) {
         EXPECT_EQ(run.program->dxWindow->Count(), 0);  // the screen holds the loop
         run.fake.signals.RequestShutdown();
       }
-    };
+    });
     run.fake.console.PushKey(kKeyF9);
     EXPECT_EQ(MainLoopPass(*run.program, 0), LoopResult::Quit) << connected;
-    display.tickService = nullptr;
+    display.SetTickService(nullptr);
     // Nothing received was lost: the spot went through after the screen had closed.
     EXPECT_EQ(run.program->dxWindow->Count(), 1) << connected;
     EXPECT_EQ(run.program->iota.IotaStatus(1), 'W') << connected;

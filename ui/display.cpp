@@ -196,7 +196,7 @@ bool Display::WaitEvent(InputEvent& event, int timeoutMs) {
   Clock& clock = platform_.clock;
   const uint64_t start = clock.MonotonicMs();
   for (;;) {
-    if (tickService) tickService();
+    ServeTickService();
     const int saverDueMs = ServeScreenSaver();
     if (ReadEvent(event)) return true;
     if (ShutdownPending()) {
@@ -211,7 +211,7 @@ bool Display::WaitEvent(InputEvent& event, int timeoutMs) {
       if (elapsed >= static_cast<uint64_t>(timeoutMs)) return false;
       waitMs = timeoutMs - static_cast<int>(elapsed);
     }
-    if (tickService) waitMs = waitMs < 0 ? kTickServiceMs : std::min(waitMs, kTickServiceMs);
+    if (tickService_) waitMs = waitMs < 0 ? kTickServiceMs : std::min(waitMs, kTickServiceMs);
     if (saverDueMs >= 0) waitMs = waitMs < 0 ? saverDueMs : std::min(waitMs, saverDueMs);
     Flush();
     platform_.events.WaitForActivity(waitMs);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "config/message_table.h"
 #include "config/settings.h"
@@ -181,8 +182,12 @@ class Display {
   // Program-wide values other parts read and set.
   InputLineState inputLine;
   StatusValues status;
-  // Called on every turn of a wait (tests look at the screen of a dialog through it).
-  std::function<void()> tickService;
+  // Called on every turn of a wait (tests look at the screen of a dialog through it); an
+  // empty function removes it.
+  void SetTickService(std::function<void()> service) { tickService_ = std::move(service); }
+  void ServeTickService() {
+    if (tickService_) tickService_();
+  }
   // Serves the saver's due ticks; returns how long a wait may sleep before the next one matters
   // (-1: as long as it likes).
   int ServeScreenSaver();
@@ -210,6 +215,7 @@ class Display {
   uint64_t lastPresentMs_ = 0;
   ScreenSaver* saver_ = nullptr;
   PopupPlacement popup_;
+  std::function<void()> tickService_;
 };
 
 }  // namespace korval

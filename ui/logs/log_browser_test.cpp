@@ -276,11 +276,11 @@ TEST(LogBrowser, LogShortenedFromOutsideShowsTheReasonAndCloses) {
   w.WriteNumbered(1000);
   const CellBuffer before = w.cells();
   // Another terminal cuts the log down while the browser shows it.
-  w.d().tickService = [&w, cut = false]() mutable {
+  w.d().SetTickService([&w, cut = false]() mutable {
     if (!cut) std::filesystem::resize_file(w.Dat(), 80);
     cut = true;
     w.seen.push_back(w.cells());
-  };
+  });
   w.fake.console.PushKey(kKeyHome);  // needs records the cache does not hold
   LogBrowser(w.d(), w.station.path(), LogName::Dx);
   EXPECT_TRUE(w.SeenAnywhere("Log file unchanged: cannot read DXINFO.DAT: the file has been shortened"));

@@ -23,11 +23,11 @@ struct FieldWorld : UiWorld {
     d().DrawBox(BoxColumns(20, row - 3, 60, row + 1), kSingleFrame, kShadow, 1, 3);
     PrepareFileNameField(d(), row);
     // What the field looks like before each key is read.
-    d().tickService = [this] {
+    d().SetTickService([this] {
       field.push_back(Row(row, kFirstCell, kLastCell));
       cursorShown.push_back(d().TextCursorVisible());
       cursorColumn.push_back(screen().Cursor().column);
-    };
+    });
   }
   std::string Run() { return FileNameField(d(), row); }
 

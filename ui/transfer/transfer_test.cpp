@@ -66,7 +66,7 @@ struct TransferWorld {
   // Every text shown while a dialog or notice waited.
   std::string Seen() const { return seen; }
   void WatchDialogs() {
-    w.d().tickService = [this] { seen += ScreenText(w.cells()) + "\n"; };
+    w.d().SetTickService([this] { seen += ScreenText(w.cells()) + "\n"; });
   }
   std::filesystem::path Path(const std::string& name) const { return dir.path() / name; }
 
