@@ -154,10 +154,10 @@ TEST(ScreenSaverInTheProgram, TheWakingKeyReachesNeitherTheDispatchNorTheInputLi
   s.run.fake.console.PushKey(KeyForCharacter('x'));
   MainLoopPass(*s.run.program, 0);
   EXPECT_FALSE(s.display().ScreenSaverActive());
-  EXPECT_EQ(s.display().inputLine.text, "");
+  EXPECT_EQ(s.display().InputLineShown().text, "");
   s.run.fake.console.PushKey(KeyForCharacter('y'));
   MainLoopPass(*s.run.program, 0);
-  EXPECT_EQ(s.display().inputLine.text, "y");
+  EXPECT_EQ(s.display().InputLineShown().text, "y");
 }
 
 TEST(ScreenSaverInTheProgram, ASpotInReceiveModeEndsItBeforeTheWindowShowsTheSpot) {

@@ -147,7 +147,7 @@ LoopResult MonitorOrHistoryKey(Program& program, KeyCode key) {
       break;
     default:  // End and Ctrl-End
       if (held) monitor.ScrollMonitor(kScrollEnd);
-      if (historyShown || !program.display->inputLine.text.empty()) input.RecallHistory(HistoryRecall::None);
+      if (historyShown || !program.display->InputLineShown().text.empty()) input.RecallHistory(HistoryRecall::None);
       break;
   }
   return LoopResult::Continue;

@@ -21,23 +21,13 @@ constexpr int kMinutesPerHour = 60, kMinutesPerDay = 24 * kMinutesPerHour;
 // costs as much as handling a few dozen spots.
 constexpr uint64_t kPresentIntervalMs = 16;
 
-std::string TwoDigits(int value) {
-  std::string text = std::to_string(value % 100);
-  return text.size() < 2 ? "0" + text : text;
-}
-
 // The status line's log, link and loss marks follow what the recogniser and the link report.
 void NoteLogAndLinkState(Program& program) {
-  StatusValues& status = program.display->status;
   const bool logNotWritten = program.recogniser && program.recogniser->LogNotWritten();
   const bool linkDown = program.link && program.link->LinkDown();
   const bool bytesLost =
       program.link && program.bytesLostMark.Update(program.link->ReceivedBytesLost(), program.platform.clock.MonotonicMs());
-  if (logNotWritten == status.logNotWritten && linkDown == status.linkDown && bytesLost == status.bytesLost) return;
-  status.logNotWritten = logNotWritten;
-  status.linkDown = linkDown;
-  status.bytesLost = bytesLost;
-  program.statusLineDue = true;
+  if (program.display->SetStatusMarks(logNotWritten, linkDown, bytesLost)) program.statusLineDue = true;
 }
 
 // What the user sees is never older than one interval, and the screen is current whenever the
@@ -58,11 +48,7 @@ void TickClock(Program& program) {
                          now.hour * kMinutesPerHour + now.minute;
   if (minute == program.clockMinute) return;
   program.clockMinute = minute;
-  StatusValues& status = program.display->status;
-  status.hour = TwoDigits(now.hour);
-  status.minute = TwoDigits(now.minute);
-  status.day = TwoDigits(now.day);
-  status.month = TwoDigits(now.month);
+  program.display->SetStatusTime(now);
   if (program.recogniser) program.recogniser->SetCurrentDate(now);
   program.statusLineDue = true;
 }

@@ -74,12 +74,12 @@ std::string Outcome(StationRun& run, const std::function<void()>& action) {
   const bool connected = program.Connected();
   const bool sound = program.settings.soundOn;
   const int alarm = program.settings.alarmLevel;
-  const uint8_t printer = program.display->status.printerIndicator;
+  const uint8_t printer = program.display->Status().printerIndicator;
   const bool dxHeld = program.dxWindow->ScrollBack();
   const int dxTop = program.dxWindow->Top();
   const bool monitorHeld = program.monitor->ScrollBack();
   const int monitorTop = program.monitor->Top();
-  const std::string input = program.display->inputLine.text;
+  const std::string input = program.display->InputLineShown().text;
   const std::size_t sent = run.tnc->Accepted().size();
 
   const std::string dialog = ScreenDuringFirstWait(run, action);
@@ -104,7 +104,7 @@ std::string Outcome(StationRun& run, const std::function<void()>& action) {
   if (program.Connected() != connected) return program.Connected() ? "connected" : "receive";
   if (program.settings.soundOn != sound) return "sound";
   if (program.settings.alarmLevel != alarm) return "alarm";
-  if (program.display->status.printerIndicator != printer) return "printing";
+  if (program.display->Status().printerIndicator != printer) return "printing";
   if (program.dxWindow->ScrollBack() != dxHeld || program.dxWindow->Top() != dxTop) {
     return "dx " + std::string(program.dxWindow->ScrollBack() ? "held" : "live") + " at " +
            std::to_string(program.dxWindow->Top());
@@ -114,7 +114,7 @@ std::string Outcome(StationRun& run, const std::function<void()>& action) {
     return "monitor " + std::string(program.monitor->ScrollBack() ? "held" : "live") + " at " +
            std::to_string(program.monitor->Top());
   }
-  if (program.display->inputLine.text != input) return "input '" + program.display->inputLine.text + "'";
+  if (program.display->InputLineShown().text != input) return "input '" + program.display->InputLineShown().text + "'";
   if (program.display->screen().Cells() != before) return "screen changed:\n" + ScreenText(program.display->screen().Cells());
   return "nothing";
 }

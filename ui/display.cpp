@@ -39,6 +39,11 @@ int LinesOf(const Settings& settings) {
 
 uint8_t UpperCase(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c; }
 
+std::string TwoDigits(int value) {
+  std::string text = std::to_string(value % 100);
+  return text.size() < 2 ? "0" + text : text;
+}
+
 uint8_t KeyChar(const InputEvent& event) { return static_cast<uint8_t>(event.key & 0xFF); }
 
 }  // namespace
@@ -335,8 +340,8 @@ void Display::SelectInputWindow() { screen_.SetWindow(1, Lines() - 1, kInputColu
 void Display::RestoreInputCursor() {
   SelectInputWindow();
   UseElementColours(kInputTextSlot, kInputBackSlot);
-  if (inputLine.offset < inputLine.cursorIndex) screen_.GotoXY(inputLine.cursorIndex - inputLine.offset, 1);
-  if (inputLine.insertMode) {
+  if (inputLine_.offset < inputLine_.cursorIndex) screen_.GotoXY(inputLine_.cursorIndex - inputLine_.offset, 1);
+  if (inputLine_.insertMode) {
     SetBlockCursor();
   } else {
     ShowTextCursor();
@@ -345,6 +350,23 @@ void Display::RestoreInputCursor() {
 
 void Display::WriteAt(CellPos at, std::string_view text) {
   screen_.PutText(at.row, at.column, text, screen_.Attribute());
+}
+
+void Display::SetStatusTime(const LocalDateTime& now) {
+  status_.hour = TwoDigits(now.hour);
+  status_.minute = TwoDigits(now.minute);
+  status_.day = TwoDigits(now.day);
+  status_.month = TwoDigits(now.month);
+}
+
+bool Display::SetStatusMarks(bool logNotWritten, bool linkDown, bool bytesLost) {
+  if (logNotWritten == status_.logNotWritten && linkDown == status_.linkDown && bytesLost == status_.bytesLost) {
+    return false;
+  }
+  status_.logNotWritten = logNotWritten;
+  status_.linkDown = linkDown;
+  status_.bytesLost = bytesLost;
+  return true;
 }
 
 void Display::Flush() {

@@ -1,8 +1,9 @@
 #pragma once
 // The program-wide state of the screen primitives: the screen, the current colours, the text cursor
 // and mouse pointer flags, the three save slots, the answer keys of the question loops, the pop-up
-// placement values, and the small waits and dialogs every screen shares. One instance, created by
-// the composition root and passed by reference.
+// placement, the status line's values, and the small waits and dialogs every screen shares. It reads
+// the program mode and serves the screen saver it is given. Places on the screen are cells counted
+// from 0 (cell_position.h). One instance, created by the composition root and passed by reference.
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -179,9 +180,20 @@ class Display {
   void OpenScreen(ScreenState screen) { openScreen_ = screen; }
   void CloseScreen() { openScreen_ = ScreenState::Receive; }
 
-  // Program-wide values other parts read and set.
-  InputLineState inputLine;
-  StatusValues status;
+  // What the status line shows beside the mode: the parts of the program that keep a value up
+  // to date set it here, the status line reads it.
+  const StatusValues& Status() const { return status_; }
+  // The date and time of a clock tick, as two-digit texts.
+  void SetStatusTime(const LocalDateTime& now);
+  void SetPrinterIndicator(uint8_t indicator) { status_.printerIndicator = indicator; }
+  void SetCaptureName(std::string field) { status_.captureName = std::move(field); }
+  // The log, link and bytes-lost marks; true when one of them changed.
+  bool SetStatusMarks(bool logNotWritten, bool linkDown, bool bytesLost);
+
+  // The input line of connected mode: the line editor changes it by its rules, the cursor
+  // placement and the status line read it.
+  InputLineState& EditedInputLine() { return inputLine_; }
+  const InputLineState& InputLineShown() const { return inputLine_; }
   // Called on every turn of a wait (tests look at the screen of a dialog through it); an
   // empty function removes it.
   void SetTickService(std::function<void()> service) { tickService_ = std::move(service); }
@@ -216,6 +228,8 @@ class Display {
   ScreenSaver* saver_ = nullptr;
   PopupPlacement popup_;
   std::function<void()> tickService_;
+  StatusValues status_;
+  InputLineState inputLine_;
 };
 
 }  // namespace korval

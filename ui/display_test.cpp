@@ -160,8 +160,8 @@ TEST(SaveSlots, FiftyLineScreenFillsASlotExactly) {
 TEST(SaveSlots, RestoringSlotOneInConnectedModeReturnsToTheInputLine) {
   UiWorld w(25);
   w.mode.EnterConnected();
-  w.d().inputLine.text = "hello";
-  w.d().inputLine.cursorIndex = 6;
+  w.d().EditedInputLine().text = "hello";
+  w.d().EditedInputLine().cursorIndex = 6;
   w.d().SaveScreen(1);
   w.d().HideTextCursor();
   w.d().RestoreScreen(1);
@@ -202,19 +202,19 @@ TEST(TextCursor, HideShowAndTheInsertShape) {
 
 TEST(RestoreInputCursor, PlacesTheCursorAtIndexMinusOffsetInInputColours) {
   UiWorld w(50);
-  w.d().inputLine.text = std::string(100, 'x');
-  w.d().inputLine.cursorIndex = 101;
-  w.d().inputLine.offset = 22;
-  w.d().inputLine.insertMode = true;
+  w.d().EditedInputLine().text = std::string(100, 'x');
+  w.d().EditedInputLine().cursorIndex = 101;
+  w.d().EditedInputLine().offset = 22;
+  w.d().EditedInputLine().insertMode = true;
   w.d().HideTextCursor();
   w.d().RestoreInputCursor();
   w.d().Flush();
   EXPECT_EQ(w.fake.console.PresentedCursor(), (CursorState{48, 78, CursorShape::Block}));
   EXPECT_EQ(w.screen().Attribute(), TestAttribute(kInput));
 
-  w.d().inputLine.insertMode = false;
-  w.d().inputLine.cursorIndex = 1;
-  w.d().inputLine.offset = 0;
+  w.d().EditedInputLine().insertMode = false;
+  w.d().EditedInputLine().cursorIndex = 1;
+  w.d().EditedInputLine().offset = 0;
   w.d().RestoreInputCursor();
   w.d().Flush();
   EXPECT_EQ(w.fake.console.PresentedCursor(), (CursorState{48, 0, CursorShape::Normal}));

@@ -122,7 +122,7 @@ bool BytesLostMark::Update(uint64_t lostSoFar, uint64_t nowMs) {
 std::string StatusLineText(const Display& display, const LocalDateTime& now) {
   const MessageTable& messages = display.messages();
   const Settings& settings = display.settings();
-  const StatusValues& status = display.status;
+  const StatusValues& status = display.Status();
 
   const std::string exitLabel = Cut(messages[7], kExitLabelMax);
   const std::string exitFill(kExitFieldWidth - exitLabel.size(), ' ');
@@ -185,7 +185,7 @@ void DrawStatusLine(Display& display) {
   if (display.Connected()) {
     UseElement(display, kInput);
     display.SelectInputWindow();
-    screen.GotoXY(display.inputLine.cursorIndex - display.inputLine.offset, 1);
+    screen.GotoXY(display.InputLineShown().cursorIndex - display.InputLineShown().offset, 1);
   } else {
     UseElement(display, kInfo);
     screen.SetWindow(1, 2, kLegendWidth, display.MainBottom() + 1);

@@ -24,10 +24,7 @@ std::string At(const std::string& row, int column, std::size_t length) {
 }
 
 void SetTime(UiWorld& w) {
-  w.d().status.day = "15";
-  w.d().status.month = "06";
-  w.d().status.hour = "12";
-  w.d().status.minute = "00";
+  w.d().SetStatusTime({1997, 6, 15, 12, 0, 0, 0, 0});
 }
 
 TEST(StatusLine, EveryStateEndsInColumn79WithTheIndicatorsInPlaceForEveryExitLabelLength) {
@@ -39,7 +36,7 @@ TEST(StatusLine, EveryStateEndsInColumn79WithTheIndicatorsInPlaceForEveryExitLab
       UiWorld w(25);
       w.messages.text[7] = std::string("Exit!!").substr(0, static_cast<std::size_t>(m7));
       SetTime(w);
-      w.d().status.captureName = "CAPTURE.TXT ";
+      w.d().SetCaptureName("CAPTURE.TXT ");
       w.ShowState(state);
       DrawStatusLine(w.d());
       const std::string row = w.Row(24);
@@ -98,7 +95,7 @@ TEST(StatusLine, ShowsPrinterSoundAndAlarmAsTheyAreNow) {
   UiWorld w(25);
   w.settings.soundIndicator = 'O';
   w.settings.alarmLevel = 3;
-  w.d().status.printerIndicator = 'P';
+  w.d().SetPrinterIndicator('P');
   DrawStatusLine(w.d());
   const std::string row = w.Row(24);
   EXPECT_EQ(row[60], 'P');
@@ -115,9 +112,7 @@ TEST(StatusLine, LogAndLinkMarksTakeTheirBlankCellsAndMoveNothingElse) {
     const std::string plain = w.Row(24);
     EXPECT_EQ(At(plain, kStatusLogColumn, 2), "  ");
     EXPECT_EQ(plain[kStatusBytesLostColumn - 1], ' ');
-    w.d().status.logNotWritten = true;
-    w.d().status.linkDown = true;
-    w.d().status.bytesLost = true;
+    w.d().SetStatusMarks(true, true, true);
     DrawStatusLine(w.d());
     std::string marked = w.Row(24);
     SCOPED_TRACE("[" + marked + "]");
@@ -125,7 +120,7 @@ TEST(StatusLine, LogAndLinkMarksTakeTheirBlankCellsAndMoveNothingElse) {
     EXPECT_TRUE(TextAt(marked, 58, "BM"));
     marked[kStatusLogColumn - 1] = marked[kStatusLinkColumn - 1] = marked[kStatusBytesLostColumn - 1] = ' ';
     EXPECT_EQ(marked, plain) << "every other cell as before";
-    w.d().status.logNotWritten = false;
+    w.d().SetStatusMarks(false, true, true);
     DrawStatusLine(w.d());
     EXPECT_TRUE(TextAt(w.Row(24), 54, "  L"));
   }
@@ -138,7 +133,7 @@ TEST(StatusLine, TheMarksStayOutOfTheListScreensLines) {
     w.ShowState(state);
     DrawStatusLine(w.d());
     const std::string plain = w.Row(24);
-    w.d().status.logNotWritten = w.d().status.linkDown = w.d().status.bytesLost = true;
+    w.d().SetStatusMarks(true, true, true);
     DrawStatusLine(w.d());
     EXPECT_EQ(w.Row(24), plain);
   }
@@ -180,8 +175,8 @@ TEST(StatusLine, LeavesTheRightWindowAndCursorForTheMode) {
   EXPECT_EQ(w.screen().Attribute(), TestAttribute(kInfo));
 
   w.mode.EnterConnected();
-  w.d().inputLine.text = "abc";
-  w.d().inputLine.cursorIndex = 4;
+  w.d().EditedInputLine().text = "abc";
+  w.d().EditedInputLine().cursorIndex = 4;
   DrawStatusLine(w.d());
   EXPECT_EQ(w.screen().WindowTop(), 24);
   EXPECT_EQ(w.screen().WhereX(), 4);

@@ -111,7 +111,7 @@ bool InputLine::EditInputLine(KeyCode key) {
 
 void InputLine::PlaceCursor() {
   display_.SelectInputWindow();
-  const InputLineState& s = display_.inputLine;
+  const InputLineState& s = display_.InputLineShown();
   display_.screen().GotoXY(s.cursorIndex - s.offset, 1);
 }
 
@@ -217,7 +217,7 @@ void InputLine::TypeCharacter(uint8_t c) {
 }
 
 void InputLine::DrawInputLine() {
-  const InputLineState& s = display_.inputLine;
+  const InputLineState& s = display_.InputLineShown();
   Screen& screen = display_.screen();
   display_.SelectInputWindow();
   display_.UseElementColours(kInputTextSlot, kInputBackSlot);

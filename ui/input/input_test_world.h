@@ -56,7 +56,7 @@ struct InputWorld {
 
   Display& d() { return ui.d(); }
   Settings& settings() { return ui.settings; }
-  InputLineState& state() { return ui.d().inputLine; }
+  InputLineState& state() { return ui.d().EditedInputLine(); }
   FakeClock& clock() { return ui.fake.clock; }
   FakeConsole& console() { return ui.fake.console; }
   int InputRow() const { return ui.display->Lines() - 2; }  // counted from 0

@@ -22,7 +22,7 @@ constexpr int kFirstToneHz = 1000, kSecondToneHz = 800, kToneMs = 500;
 
 void PrinterOutput::SetSpotPrinting(bool on) {
   spotPrinting_ = on;
-  display_.status.printerIndicator = on ? kPrintingOnIndicator : StatusValues::kPrintingOff;
+  display_.SetPrinterIndicator(on ? kPrintingOnIndicator : StatusValues::kPrintingOff);
 }
 
 void PrinterOutput::TogglePrinting() {

@@ -47,7 +47,7 @@ void Capture::StartCapture(bool fileSendRunning) {
   if (file_ == nullptr) return;
   mode_.SetCapturing(true);
   monitor_.captureByte = [this](uint8_t byte) { CaptureByte(byte); };
-  display_.status.captureName = CaptureNameField(name);
+  display_.SetCaptureName(CaptureNameField(name));
   DrawStatusLine(display_);
   display_.ShowTextCursor();
 }

@@ -132,7 +132,7 @@ TEST(Capture, TheStatusLineNamesTheFileAndTheEndPutsItBack) {
   std::filesystem::create_directory(t.Path("logs"));
   t.capture.StartCapture(false);
   EXPECT_EQ(t.w.d().StatusScreen(), ScreenState::ConnectedCapture);
-  EXPECT_EQ(t.w.d().status.captureName, "a-very-long-");
+  EXPECT_EQ(t.w.d().Status().captureName, "a-very-long-");
   t.capture.EndCapture();
   EXPECT_FALSE(t.w.mode.Capturing());
   EXPECT_EQ(t.w.d().StatusScreen(), ScreenState::Connected);
