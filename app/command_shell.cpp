@@ -30,8 +30,8 @@ void ShowShellFailure(Program& program, const ShellOutcome& outcome) {
   const int w = std::max(Length(m[kShellFailed]), Length(m[kShellNoMemory]));
   const int centre = display.CentreRow();
   display.SaveScreen(1);
-  display.DrawBox(BoxColumns(kBoxLeftBase - w / 2, centre - 2, w / 2 + kBoxRightBase, centre + 3), kSingleFrame, kShadow,
-                  program.colours.Text(kErr), program.colours.Back(kErr));
+  display.DrawBox(BoxColumns(kBoxLeftBase - w / 2, centre - 2, w / 2 + kBoxRightBase, centre + 3), kSingleFrame,
+                  kShadow, program.colours.Text(kErr), program.colours.Back(kErr));
   display.WriteAt(AtColumn(kBoxLeftBase - w / 2 + kTextIndent, centre), m[kShellFailed]);
   if (outcome.outOfMemory) {
     display.WriteAt(AtColumn(40 - Length(m[kShellNoMemory]) / 2, centre + 1), m[kShellNoMemory]);
