@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "app/key_bindings.h"
+#include "app/shutdown.h"
 #include "app/startup.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/fake_tnc_device.h"
@@ -76,13 +78,13 @@ struct StationRun {
 inline std::string ScreenDuringFirstWait(StationRun& run, const std::function<void()>& action) {
   Display& display = *run.program->display;
   std::string seen;
-  display.tickService = [&] {
+  display.SetTickService([&] {
     if (!seen.empty()) return;
     seen = ScreenText(display.screen().Cells());
     run.fake.console.PushKey(kKeyEsc);
-  };
+  });
   action();
-  display.tickService = nullptr;
+  display.SetTickService(nullptr);
   return seen;
 }
 

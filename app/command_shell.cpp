@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/startup.h"
+#include "app/shutdown.h"
+#include "app/startup_steps.h"
 #include "config/startup_stop.h"
 #include "spots/log_files.h"
 
@@ -29,13 +30,13 @@ void ShowShellFailure(Program& program, const ShellOutcome& outcome) {
   const int w = std::max(Length(m[kShellFailed]), Length(m[kShellNoMemory]));
   const int centre = display.CentreRow();
   display.SaveScreen(1);
-  display.DrawBox(kBoxLeftBase - w / 2, centre - 2, w / 2 + kBoxRightBase, centre + 3, kSingleFrame, kShadow,
-                  program.colours.Text(kErr), program.colours.Back(kErr));
-  display.WriteAt(kBoxLeftBase - w / 2 + kTextIndent, centre, m[kShellFailed]);
+  display.DrawBox(BoxColumns(kBoxLeftBase - w / 2, centre - 2, w / 2 + kBoxRightBase, centre + 3), kSingleFrame,
+                  kShadow, program.colours.Text(kErr), program.colours.Back(kErr));
+  display.WriteAt(AtColumn(kBoxLeftBase - w / 2 + kTextIndent, centre), m[kShellFailed]);
   if (outcome.outOfMemory) {
-    display.WriteAt(40 - Length(m[kShellNoMemory]) / 2, centre + 1, m[kShellNoMemory]);
+    display.WriteAt(AtColumn(40 - Length(m[kShellNoMemory]) / 2, centre + 1), m[kShellNoMemory]);
   } else {
-    display.WriteAt(38 - Length(m[kShellErrorCode]) / 2, centre + 1,
+    display.WriteAt(AtColumn(38 - Length(m[kShellErrorCode]) / 2, centre + 1),
                     m[kShellErrorCode] + " " + std::to_string(outcome.errorNumber));
   }
   display.ShowMousePointer();
@@ -51,19 +52,6 @@ void ShowShellFailure(Program& program, const ShellOutcome& outcome) {
 
 }  // namespace
 
-void InstallScreenSaver(Program& program) {
-  if (!program.settings.saverOn || !program.display) return;
-  if (!program.screenSaver) program.screenSaver = std::make_unique<ScreenSaver>(*program.display, program.platform.clock);
-  program.screenSaver->Install(program.settings.saverSeconds);
-  program.display->screenSaver = program.screenSaver.get();
-}
-
-void RemoveScreenSaver(Program& program) {
-  if (!program.screenSaver) return;
-  program.screenSaver->Remove();
-  program.display->screenSaver = nullptr;
-}
-
 LoopResult RunCommandShell(Program& program) {
   if (program.shell == nullptr) return LoopResult::Continue;
   Display& display = *program.display;
@@ -71,8 +59,7 @@ LoopResult RunCommandShell(Program& program) {
   Console& console = program.platform.console;
   display.SaveScreen(1);
   display.HideMousePointer();
-  if (display.screenSaverActive) display.EndScreenSaver();
-  const bool saverInstalled = display.screenSaver != nullptr;
+  const bool saverInstalled = ScreenSaverInstalled(program);
   RemoveScreenSaver(program);
   screen.SetWindow(1, 1, kScreenColumns, display.Lines());
   display.UseColours(kWhite, kBlack);

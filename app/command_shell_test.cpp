@@ -109,81 +109,6 @@ TEST(CommandShell, LogsMovedAwayAtThePromptAreCreatedAgain) {
   EXPECT_TRUE(std::filesystem::exists(run.program->startDir / "DXINFO.DAT"));
 }
 
-// ---- the screen saver in the program's loops ----
-
-struct SaverRun {
-  SaverRun() {
-    run.station.WriteConfig("PORT=5\nSPEED=9600\nDATABITS=8\nLINES=25\nDXBUF=100\nMONBUF=100\nSCRSAVER=60\n");
-    EXPECT_TRUE(run.Started());
-    // The last activity: a key that does nothing in receive mode.
-    run.fake.console.PushKey(KeyForCharacter('a'));
-    MainLoopPass(*run.program, 0);
-    activityMs = run.fake.clock.MonotonicMs();
-  }
-  Display& display() { return *run.program->display; }
-  // Idle passes until `ms` after the last activity, none waiting longer than `stepMs`
-  // (-1: as long as the loop likes).
-  void IdleUntil(uint64_t ms, int stepMs = 1000) {
-    while (run.fake.clock.MonotonicMs() < activityMs + ms) MainLoopPass(*run.program, stepMs);
-  }
-  StationRun run;
-  uint64_t activityMs = 0;
-};
-
-TEST(ScreenSaverInTheProgram, StartsAfterAMinuteWithoutWakingTheIdleLoopEveryTick) {
-  SaverRun s;
-  const CellBuffer before = s.display().screen().Cells();
-  s.IdleUntil(60'000);
-  EXPECT_FALSE(s.display().screenSaverActive);
-  s.IdleUntil(62'000);
-  EXPECT_TRUE(s.display().screenSaverActive);
-  EXPECT_EQ(RowText(s.display().saverBuffer, 0), RowText(before, 0));  // the minute has changed the status line
-  const int waits = s.run.fake.events.Waits();
-  s.IdleUntil(122'000, -1);
-  // About a wake per draw (one every 1.65 s) and one for the clock minute, not 18 a second.
-  EXPECT_LT(s.run.fake.events.Waits() - waits, 45);
-}
-
-TEST(ScreenSaverInTheProgram, TheWakingKeyReachesNeitherTheDispatchNorTheInputLine) {
-  SaverRun s;
-  s.run.fake.console.PushKey(kKeyAltM);
-  MainLoopPass(*s.run.program, 0);
-  ASSERT_TRUE(s.run.program->Connected());
-  s.IdleUntil(62'000);
-  ASSERT_TRUE(s.display().screenSaverActive);
-  s.run.fake.console.PushKey(KeyForCharacter('x'));
-  MainLoopPass(*s.run.program, 0);
-  EXPECT_FALSE(s.display().screenSaverActive);
-  EXPECT_EQ(s.display().inputLine.text, "");
-  s.run.fake.console.PushKey(KeyForCharacter('y'));
-  MainLoopPass(*s.run.program, 0);
-  EXPECT_EQ(s.display().inputLine.text, "y");
-}
-
-TEST(ScreenSaverInTheProgram, ASpotInReceiveModeEndsItBeforeTheWindowShowsTheSpot) {
-  SaverRun s;
-  s.IdleUntil(62'000);
-  ASSERT_TRUE(s.display().screenSaverActive);
-  s.run.tnc->Receive(SpotLine(7));
-  MainLoopPass(*s.run.program, 0);
-  EXPECT_FALSE(s.display().screenSaverActive);
-  EXPECT_TRUE(Contains(ScreenText(s.display().screen().Cells()), "DL7AB"));
-}
-
-TEST(ScreenSaverInTheProgram, ActsInsideTheExitQuestion) {
-  SaverRun s;
-  s.run.fake.console.PushKey(kKeyAltX);
-  s.run.fake.console.PushKey(KeyForCharacter('n'), 70'000);  // wakes the saver only
-  s.run.fake.console.PushKey(KeyForCharacter('n'), 71'000);  // answers
-  bool sawSaver = false;
-  s.display().tickService = [&] { sawSaver = sawSaver || s.display().screenSaverActive; };
-  MainLoopPass(*s.run.program, 0);
-  s.display().tickService = nullptr;
-  EXPECT_TRUE(sawSaver);
-  EXPECT_FALSE(s.display().screenSaverActive);
-  EXPECT_EQ(s.run.fake.console.ScriptedEvents(), 0u);
-}
-
 // ---- the file actions and the mode switch ----
 
 TEST(FileActions, AltMIsRefusedDuringACaptureAndDuringASend) {
@@ -196,7 +121,7 @@ TEST(FileActions, AltMIsRefusedDuringACaptureAndDuringASend) {
     run.fake.console.PushKey(action == "capture" ? kKeyAltR : kKeyAltS);
     run.fake.console.PushText(action == "capture" ? "cap.txt\r" : "send.txt\r");
     Pass(run);
-    ASSERT_TRUE(action == "capture" ? run.program->captureRunning : run.program->fileSendRunning) << action;
+    ASSERT_TRUE(action == "capture" ? run.program->mode.Capturing() : run.program->mode.Sending()) << action;
     const std::string seen = ScreenDuringFirstWait(run, [&] {
       run.fake.console.PushKey(kKeyAltM);
       Pass(run);

@@ -23,7 +23,7 @@ constexpr const char* kConfig =
 // Alt-D's shell: while it runs, the display's tick service stands for the time at its prompt.
 struct WaitingShell : CommandShell {
   ShellOutcome RunShell(const std::string&, const std::filesystem::path&, std::string_view) override {
-    if (display != nullptr && display->tickService) display->tickService();
+    if (display != nullptr) display->ServeTickService();
     return {};
   }
   Display* display = nullptr;
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoopCase{"ClearQuestion", false, {kKeyAltN}, {kKeyEsc}, LogOneSpot},
         LoopCase{"Help", false, {kKeyF1}, {kKeyEsc}},
         LoopCase{"CountryWindow", false, {kKeyF10}, {kKeyEsc}},
-        LoopCase{"BusyNotice", true, {kKeyAltM}, {kKeyEsc}, [](LossWorld& w) { w.program->captureRunning = true; }},
+        LoopCase{"BusyNotice", true, {kKeyAltM}, {kKeyEsc}, [](LossWorld& w) { w.program->mode.SetCapturing(true); }},
         LoopCase{"InputLineNotice", true, {kKeyAltP}, {kKeyEsc}},
         LoopCase{"DxccList", false, {kKeyF8}, {kKeyEsc}, nullptr, "F3:SCORE"},
         LoopCase{"DxccScoreBox", false, {kKeyF8, kKeyF3}, {kKeyEsc, kKeyEsc}, nullptr, "D X C C"},

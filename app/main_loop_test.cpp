@@ -74,12 +74,12 @@ std::string Outcome(StationRun& run, const std::function<void()>& action) {
   const bool connected = program.Connected();
   const bool sound = program.settings.soundOn;
   const int alarm = program.settings.alarmLevel;
-  const uint8_t printer = program.display->status.printerIndicator;
+  const uint8_t printer = program.display->Status().printerIndicator;
   const bool dxHeld = program.dxWindow->ScrollBack();
   const int dxTop = program.dxWindow->Top();
   const bool monitorHeld = program.monitor->ScrollBack();
   const int monitorTop = program.monitor->Top();
-  const std::string input = program.display->inputLine.text;
+  const std::string input = program.display->InputLineShown().text;
   const std::size_t sent = run.tnc->Accepted().size();
 
   const std::string dialog = ScreenDuringFirstWait(run, action);
@@ -104,7 +104,7 @@ std::string Outcome(StationRun& run, const std::function<void()>& action) {
   if (program.Connected() != connected) return program.Connected() ? "connected" : "receive";
   if (program.settings.soundOn != sound) return "sound";
   if (program.settings.alarmLevel != alarm) return "alarm";
-  if (program.display->status.printerIndicator != printer) return "printing";
+  if (program.display->Status().printerIndicator != printer) return "printing";
   if (program.dxWindow->ScrollBack() != dxHeld || program.dxWindow->Top() != dxTop) {
     return "dx " + std::string(program.dxWindow->ScrollBack() ? "held" : "live") + " at " +
            std::to_string(program.dxWindow->Top());
@@ -114,7 +114,7 @@ std::string Outcome(StationRun& run, const std::function<void()>& action) {
     return "monitor " + std::string(program.monitor->ScrollBack() ? "held" : "live") + " at " +
            std::to_string(program.monitor->Top());
   }
-  if (program.display->inputLine.text != input) return "input '" + program.display->inputLine.text + "'";
+  if (program.display->InputLineShown().text != input) return "input '" + program.display->InputLineShown().text + "'";
   if (program.display->screen().Cells() != before) return "screen changed:\n" + ScreenText(program.display->screen().Cells());
   return "nothing";
 }
@@ -320,7 +320,7 @@ TEST(IotaScreenInTheLoop, ReceivedLinesWaitForItAndAShutdownEndsItInOrder) {
     Display& display = *run.program->display;
     // A spot arrives while the screen is open; a status letter is changed, then the program is told to end.
     int turns = 0;
-    display.tickService = [&] {
+    display.SetTickService([&] {
       if (++turns == 1) {
         run.tnc->Receive(SpotLine(1));
         run.fake.console.PushKey(kKeyEnter);
@@ -329,10 +329,10 @@ TEST(IotaScreenInTheLoop, ReceivedLinesWaitForItAndAShutdownEndsItInOrder) {
         EXPECT_EQ(run.program->dxWindow->Count(), 0);  // the screen holds the loop
         run.fake.signals.RequestShutdown();
       }
-    };
+    });
     run.fake.console.PushKey(kKeyF9);
     EXPECT_EQ(MainLoopPass(*run.program, 0), LoopResult::Quit) << connected;
-    display.tickService = nullptr;
+    display.SetTickService(nullptr);
     // Nothing received was lost: the spot went through after the screen had closed.
     EXPECT_EQ(run.program->dxWindow->Count(), 1) << connected;
     EXPECT_EQ(run.program->iota.IotaStatus(1), 'W') << connected;
@@ -362,7 +362,7 @@ TEST(ModeSwitch, EachModeRebuildsItsScreenAndLeavingSendsOneCtrlX) {
   const CellBuffer& screen = run.fake.console.Presented();
   EXPECT_EQ(RowText(screen, 0, 0, 78), program.messages.connectedLegend);
   EXPECT_EQ(RowText(screen, kStatusRow, 14, 27), program.messages[29]);
-  EXPECT_EQ(program.display->screenState, ScreenState::Connected);
+  EXPECT_EQ(program.display->StatusScreen(), ScreenState::Connected);
   EXPECT_EQ(attrColumn(1, kH - 1), std::string(kH - 1, static_cast<char>(colours.Attribute(kMon))));
   EXPECT_EQ(AttrAt(screen, inputRow, 0), colours.Attribute(kInput));
   EXPECT_EQ(run.fake.console.PresentedCursor(), (CursorState{inputRow, 5, CursorShape::Normal}));
@@ -373,7 +373,7 @@ TEST(ModeSwitch, EachModeRebuildsItsScreenAndLeavingSendsOneCtrlX) {
   EXPECT_EQ(run.tnc->Accepted().substr(sent), "\x18");
   EXPECT_EQ(RowText(screen, 0, 0, 78), program.messages.receiveLegend);
   EXPECT_EQ(RowText(screen, kStatusRow, 14, 25), program.messages[28]);
-  EXPECT_EQ(program.display->screenState, ScreenState::Receive);
+  EXPECT_EQ(program.display->StatusScreen(), ScreenState::Receive);
   EXPECT_EQ(attrColumn(1, kH), std::string(kH, static_cast<char>(colours.Attribute(kInfo))));
   EXPECT_EQ(run.fake.console.PresentedCursor().shape, CursorShape::Hidden);
 
@@ -389,7 +389,11 @@ TEST(ModeSwitch, LeavingIsRefusedWhileACaptureOrASendRuns) {
     ASSERT_TRUE(run.Started());
     GoConnected(run);
     Program& program = *run.program;
-    (capture ? program.captureRunning : program.fileSendRunning) = true;
+    if (capture) {
+      program.mode.SetCapturing(true);
+    } else {
+      program.mode.SetSending(true);
+    }
     run.fake.speaker.Clear();
     const std::size_t sent = run.tnc->Accepted().size();
     EXPECT_EQ(Outcome(run, [&] { Press(run, kKeyAltM); }), "busy notice");
@@ -410,14 +414,73 @@ TEST(UpdateClock, ANewMinuteRedrawsTheStatusLineForTheModeInForce) {
   EXPECT_EQ(RowText(run.fake.console.Presented(), kStatusRow, 33, 52), "Mon 16.06.97   09:05");
 
   GoConnected(run);
-  program.captureRunning = true;
+  program.mode.SetCapturing(true);
   run.fake.clock.SetNow({1997, 6, 16, 9, 6, 0, 0, 0});
   Pass(run);
-  EXPECT_EQ(program.display->screenState, ScreenState::ConnectedCapture);
+  EXPECT_EQ(program.display->StatusScreen(), ScreenState::ConnectedCapture);
+  EXPECT_EQ(RowText(run.fake.console.Presented(), kStatusRow, 56, 56), "R");
   // The same minute again draws nothing.
-  program.display->screenState = ScreenState::Connected;
+  program.display->screen().PutChar(kStatusRow, 56, 'x');
   Pass(run);
-  EXPECT_EQ(program.display->screenState, ScreenState::Connected);
+  EXPECT_EQ(RowText(run.fake.console.Presented(), kStatusRow, 56, 56), "x");
+}
+
+// The clock ticks apart from drawing: under the screen saver the recogniser still learns the
+// date, and the status line shows the minute as soon as the saver has given the screen back.
+struct ClockCase {
+  bool connected;
+  bool saver;
+};
+
+void StartClockRun(StationRun& run, const ClockCase& c) {
+  run.station.WriteConfig(std::string("PORT=5\nSPEED=9600\nDATABITS=8\nLINES=25\nDXBUF=100\nMONBUF=100\nSCRSAVER=") +
+                          (c.saver ? "60" : "0") + "\n");
+  ASSERT_TRUE(run.Started());
+  if (c.connected) GoConnected(run);
+}
+
+// Idle passes, none waiting longer than a second, until `ms` have gone by.
+void IdleFor(StationRun& run, uint64_t ms) {
+  const uint64_t until = run.fake.clock.MonotonicMs() + ms;
+  while (run.fake.clock.MonotonicMs() < until) MainLoopPass(*run.program, 1000);
+}
+
+std::string ShownDateAndTime(StationRun& run) { return RowText(run.fake.console.Presented(), kStatusRow, 33, 52); }
+
+TEST(ClockTick, TheDateRollsAtMidnightWithAndWithoutTheSaverInEitherMode) {
+  for (const ClockCase c : {ClockCase{false, false}, ClockCase{false, true}, ClockCase{true, false}, ClockCase{true, true}}) {
+    SCOPED_TRACE(std::string(c.connected ? "connected" : "receive") + (c.saver ? " with the saver" : " without the saver"));
+    StationRun run;
+    StartClockRun(run, c);
+    run.fake.clock.SetNow({1997, 6, 15, 23, 58, 0, 0, 0});
+    Pass(run);
+    IdleFor(run, 150'000);  // past midnight, the saver up since about 23:59
+    ASSERT_EQ(run.program->display->ScreenSaverActive(), c.saver);
+    run.tnc->Receive(SpotLine(1));
+    Pass(run);
+    EXPECT_FALSE(run.program->display->ScreenSaverActive());
+    EXPECT_EQ(run.program->recogniser->Spot().date, "16-Jun-97");
+    EXPECT_EQ(ShownDateAndTime(run), "Mon 16.06.97   00:00");
+  }
+}
+
+TEST(ClockTick, AKeyThatWakesTheSaverShowsTheMinuteThatPassedUnderIt) {
+  for (const bool connected : {false, true}) {
+    SCOPED_TRACE(connected ? "connected" : "receive");
+    StationRun run;
+    StartClockRun(run, {connected, true});
+    IdleFor(run, 62'000);
+    ASSERT_TRUE(run.program->display->ScreenSaverActive());
+    const CellBuffer saverScreen = run.program->display->screen().Cells();
+    run.fake.clock.SetNow({1997, 6, 15, 12, 5, 10, 0, 0});
+    Pass(run);
+    // The minute is not drawn into the saver's screen, where it would be lost at the wake.
+    EXPECT_EQ(run.program->display->screen().Cells(), saverScreen);
+    run.fake.console.PushKey(KeyForCharacter('a'));
+    Pass(run);
+    EXPECT_FALSE(run.program->display->ScreenSaverActive());
+    EXPECT_EQ(ShownDateAndTime(run), "Sun 15.06.97   12:05");
+  }
 }
 
 // A burst of received lines keeps every turn busy; the screen goes out at most every 16 ms of it,

@@ -27,6 +27,7 @@
 #include "ui/dx_window.h"
 #include "ui/input/input_line.h"
 #include "ui/monitor_window.h"
+#include "ui/program_mode.h"
 #include "ui/printer/printer_output.h"
 #include "ui/scroll_bar.h"
 #include "ui/status_line.h"
@@ -66,6 +67,8 @@ struct Program {
   Settings settings;
   ColourTable colours;
   MessageTable messages;
+  // Receive or connected, and whether a capture or a file send runs; the display reads it.
+  ProgramMode mode;
   std::unique_ptr<Display> display;
 
   // The two windows of the main area and the scroll bar they share.
@@ -75,7 +78,7 @@ struct Program {
   // The input line of connected mode, with what it echoes into and captures to.
   std::unique_ptr<MonitorEchoAdapter> monitorEcho;
   std::unique_ptr<InputLine> inputLine;
-  // The file actions of connected mode; they set captureRunning and fileSendRunning below.
+  // The file actions of connected mode; they keep their part of the mode up to date.
   std::unique_ptr<Capture> capture;
   std::unique_ptr<FileSend> fileSend;
   // Installed at start when SCRSAVER is not 0; the display's waits serve it.
@@ -112,13 +115,11 @@ struct Program {
     bool Empty() const { return at == size; }
   } received;
 
-  // Connected mode (else receive mode); the display keeps the flag for the primitives.
-  bool Connected() const { return display && display->connectedMode; }
+  bool Connected() const { return mode.Connected(); }
 
   // Main loop state.
-  int rememberedMinute = 61;     // the minute the status line shows; 61 forces the first draw
-  bool captureRunning = false;
-  bool fileSendRunning = false;
+  int64_t clockMinute = -1;      // date and minute of the last clock tick; -1 before the first
+  bool statusLineDue = false;    // the status line is to be drawn again once it is on the screen
   BytesLostMark bytesLostMark;   // the status line's mark of received bytes lost
   uint64_t reservedBytes = 0;    // save slots taken at start, given back at shutdown
 };

@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "app/command_shell.h"
 #include "app/main_loop.h"
+#include "app/shutdown.h"
 #include "app/startup_steps.h"
 #include "config/configuration_file.h"
 #include "config/language_file.h"
@@ -23,8 +23,6 @@ constexpr int kSaveSlotCount = 3;
 // Where the mouse pointer starts: virtual pixels, 8 per cell (the cell in column 41, row 13).
 constexpr int kPointerStartX = 320, kPointerStartY = 100;
 constexpr int kNoMemoryMessage = 68;
-constexpr int kExitQuestionMessage = 25;
-constexpr uint8_t kWhite = 15, kBlack = 0;
 
 constexpr int kExitNormal = 0;
 constexpr int kExitStopped = 1;  // after every stop line, also when another KORVAL holds the directory
@@ -57,15 +55,14 @@ void ShowFirstScreen(Program& program) {
   Screen& screen = display.screen();
   program.platform.console.Start(display.Lines());
   program.platform.console.SetMouseEnabled(program.settings.mouseOn);
-  UpdateClock(program);
+  TickClock(program);
   screen.SetWindow(1, 1, kScreenColumns, display.Lines());
   ShowTitle(display);
   DrawLegendLine(display, program.messages.receiveLegend, true);
   screen.SetWindow(1, display.Lines(), kScreenColumns, display.Lines());
   display.UseElementColours(2 * kSta - 1, 2 * kSta);
   screen.ClearWindow();
-  display.screenState = ScreenState::Receive;
-  DrawStatusLine(display);
+  ShowStatusLine(program);
   display.SelectMainWindow();
   display.UseElementColours(2 * kInfo - 1, 2 * kInfo);
   screen.ClearWindow();
@@ -121,7 +118,7 @@ bool StartProgram(Program& program) {
     OpenTncLink(program);
     linkOpened = true;
     SendInitScript(program);
-    program.display = std::make_unique<Display>(platform, program.settings, program.colours, program.messages);
+    program.display = std::make_unique<Display>(platform, program.settings, program.colours, program.messages, program.mode);
     program.display->DetectVideoSegment();
     program.display->RememberCursorShape();
     platform.signals.IgnoreInteractive();
@@ -171,56 +168,6 @@ int StartUp(Platform& platform, const std::filesystem::path& currentDir, Devices
     return kExitStopped;
   }
   return kExitNormal;
-}
-
-LoopResult ConfirmExit(Program& program) {
-  Display& display = *program.display;
-  const std::string& question = program.messages[kExitQuestionMessage];
-  const int m = static_cast<int>(question.size());
-  const int a = m / 2 + 6;
-  const int centre = display.CentreRow();
-  display.SaveScreen(1);
-  display.DrawBox(40 - a, centre - 1, 40 + a, centre + 1, kDoubleFrame, kShadow,
-                  program.colours.Text(kErr), program.colours.Back(kErr));
-  std::string text = question + " ? [";
-  text += program.messages.yesLetter;
-  text += '/';
-  text += program.messages.noLetter;
-  text += ']';
-  display.WriteAt(40 - a + 2, centre, text);
-  display.ShowMousePointer();
-  if (!display.AskYesNo(40 - a + m + 5, 40 - a + m + 7, centre)) {
-    display.RestoreScreen(1);
-    if (program.Connected()) {
-      display.RestoreInputCursor();
-    } else {
-      display.UseElementColours(2 * kInfo - 1, 2 * kInfo);
-    }
-    return LoopResult::Continue;
-  }
-  ShutDown(program);
-  return LoopResult::Quit;
-}
-
-void ShutDown(Program& program) {
-  Display& display = *program.display;
-  Screen& screen = display.screen();
-  RemoveScreenSaver(program);
-  if (display.screenSaverActive) display.EndScreenSaver();
-  CloseRunningFiles(program);
-  ReleaseWindowBuffers(program);
-  program.platform.memory.NoteReleased(program.reservedBytes);
-  program.reservedBytes = 0;
-  SendExitScript(program);
-  CloseLinkAtStop(program);
-  program.platform.console.SetMouseEnabled(false);
-  display.UseColours(kWhite, kBlack);
-  screen.SetWindow(1, 1, kScreenColumns, display.Lines());
-  display.ShowTextCursor();
-  program.platform.signals.RestoreInteractive();
-  screen.ClearWindow();
-  display.Flush();
-  program.platform.console.Stop();
 }
 
 }  // namespace korval

@@ -1,5 +1,5 @@
 #pragma once
-// The program's entry and its one orderly way out.
+// The program's entry: start-up in its fixed order up to the first full screen.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -24,12 +24,6 @@ bool StartProgram(Program& program);
 
 // Reads the current directory and keeps it, without a trailing "/", as the start-up directory.
 void RecordStartDirectory(Program& program);
-
-// The exit question; Quit after ShutDown when the answer is yes.
-LoopResult ConfirmExit(Program& program);
-
-// Releases everything in order and gives the terminal back.
-void ShutDown(Program& program);
 
 // Stops with message 68 when the largest free block cannot hold a save slot.
 void AbortOutOfMemory(const Program& program);

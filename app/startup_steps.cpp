@@ -48,9 +48,9 @@ void StartRunState(Program& program) {
   MonitorWindow& monitor = *program.monitor;
   program.sender->SetEcho([&monitor](uint8_t byte) { monitor.EchoSentChar(byte); });
   program.monitorEcho = std::make_unique<MonitorEchoAdapter>(display, *program.monitor);
-  program.capture = std::make_unique<Capture>(display, monitor, program.startDir, program.captureRunning);
+  program.capture = std::make_unique<Capture>(display, monitor, program.startDir, program.mode);
   program.fileSend =
-      std::make_unique<FileSend>(display, monitor, *program.sender, program.startDir, program.fileSendRunning);
+      std::make_unique<FileSend>(display, monitor, *program.sender, program.startDir, program.mode);
   program.inputLine = std::make_unique<InputLine>(display, *program.link, *program.monitorEcho, *program.capture);
   program.printerOutput = std::make_unique<PrinterOutput>(display, program.printer);
 }
@@ -93,6 +93,23 @@ void SendExitScript(Program& program) {
 
 void CloseLinkAtStop(Program& program) {
   if (program.link) program.link->CloseLink();
+}
+
+void InstallScreenSaver(Program& program) {
+  if (!program.settings.saverOn || !program.display) return;
+  if (!program.screenSaver) program.screenSaver = std::make_unique<ScreenSaver>(*program.display, program.platform.clock);
+  program.screenSaver->Install(program.settings.saverSeconds);
+  program.display->AttachScreenSaver(program.screenSaver.get());
+}
+
+bool ScreenSaverInstalled(const Program& program) { return program.display && program.display->ScreenSaverAttached(); }
+
+void RemoveScreenSaver(Program& program) {
+  if (!program.screenSaver) return;
+  // A running saver gives the screen back first.
+  if (program.display->ScreenSaverActive()) program.display->EndScreenSaver();
+  program.screenSaver->Remove();
+  program.display->AttachScreenSaver(nullptr);
 }
 
 }  // namespace korval

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "app/shutdown.h"
 #include "app/startup.h"
 #include "posix/console_pty.h"
 #include "posix/posix_console.h"

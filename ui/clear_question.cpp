@@ -14,13 +14,13 @@ bool AskClearQuestion(Display& display, std::string_view question) {
   const int centre = display.CentreRow();
   const int left = kLeftBase - m / 2;
   display.SaveScreen(1);
-  display.DrawBox(left, centre - 1, kRightBase + m / 2, centre + 1, kSingleFrame, kShadow,
+  display.DrawBox(BoxColumns(left, centre - 1, kRightBase + m / 2, centre + 1), kSingleFrame, kShadow,
                   display.colours().Text(kMonWin), display.colours().Back(kMonWin));
   const std::string text = std::string(question) + " [" + messages.yesLetter + "/" + messages.noLetter + "]";
-  display.WriteAt(left + 2, centre, text);
+  display.WriteAt(AtColumn(left + 2, centre), text);
   // The letters' cells, counted from 0: the text starts in cell left + 1.
   const int textCell = left + 1;
-  if (display.AskYesNo(textCell + m + 2, textCell + m + 4, centre)) return true;
+  if (display.AskYesNo({textCell + m + 2, centre}, {textCell + m + 4, centre})) return true;
   display.RestoreScreen(1);
   return false;
 }

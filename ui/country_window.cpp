@@ -35,9 +35,9 @@ class PrefixPrompt {
     const int a = (Len(prompt) + 5) / 2 + 2;
     const int row = display.CentreRow();
     const ColourTable& colours = display.colours();
-    display.DrawBox(kScreenMiddle - a, row - 2, kScreenMiddle + a, row + 2, kSingleFrame, kShadow,
+    display.DrawBox(BoxColumns(kScreenMiddle - a, row - 2, kScreenMiddle + a, row + 2), kSingleFrame, kShadow,
                     colours.Text(kSearch), colours.Back(kSearch));
-    display.WriteAt(kScreenMiddle - a + 2, row, prompt + " ");
+    display.WriteAt(AtColumn(kScreenMiddle - a + 2, row), prompt + " ");
     fieldColumn_ = kScreenMiddle - a + 2 + Len(prompt) + 1;
     input_ = std::string(suggestion.substr(0, kCountryInputMax));
     suggested_ = !input_.empty();
@@ -117,9 +117,9 @@ void ShowNotFound(Display& display) {
   const int e = Len(notice) / 2 + 2;
   const int row = display.CentreRow();
   const ColourTable& colours = display.colours();
-  display.DrawBox(kScreenMiddle - e, row - 1, kScreenMiddle + e, row + 1, kSingleFrame, kShadow, colours.Text(kErr),
+  display.DrawBox(BoxColumns(kScreenMiddle - e, row - 1, kScreenMiddle + e, row + 1), kSingleFrame, kShadow, colours.Text(kErr),
                   colours.Back(kErr));
-  display.WriteAt(kScreenMiddle - e + 2, row, notice);
+  display.WriteAt(AtColumn(kScreenMiddle - e + 2, row), notice);
   display.ShowMousePointer();
   display.ErrorSound();
   // The error sound is what keeps the notice up; without sound it would never be seen.
@@ -131,17 +131,17 @@ void ShowCountry(Display& display, const std::string& input, const CountryRecord
   const CountryWindowText text = BuildCountryWindowText(input, country, figures, display.messages());
   const int row = display.CentreRow();
   const ColourTable& colours = display.colours();
-  display.DrawBox(text.left, row - 6, text.right, row + 5, kSingleFrame, kShadow, colours.Text(kSearch),
+  display.DrawBox(BoxColumns(text.left, row - 6, text.right, row + 5), kSingleFrame, kShadow, colours.Text(kSearch),
                   colours.Back(kSearch));
-  display.WriteAt(text.titleColumn, row - 5, text.title);
+  display.WriteAt(AtColumn(text.titleColumn, row - 5), text.title);
   std::string separator(static_cast<std::size_t>(text.right - text.left + 1), static_cast<char>(kSeparatorLine));
   separator.front() = static_cast<char>(kSeparatorLeft);
   separator.back() = static_cast<char>(kSeparatorRight);
-  display.WriteAt(text.left, row - 4, separator);
-  display.WriteAt(kZoneLineColumn, row - 2, text.zoneLine);
-  display.WriteAt(text.positionColumn, row, text.positionLine);
-  display.WriteAt(kDistanceLineColumn, row + 2, text.distanceLine);
-  display.WriteAt(text.sunColumn, row + 4, text.sunLine);
+  display.WriteAt(AtColumn(text.left, row - 4), separator);
+  display.WriteAt(AtColumn(kZoneLineColumn, row - 2), text.zoneLine);
+  display.WriteAt(AtColumn(text.positionColumn, row), text.positionLine);
+  display.WriteAt(AtColumn(kDistanceLineColumn, row + 2), text.distanceLine);
+  display.WriteAt(AtColumn(text.sunColumn, row + 4), text.sunLine);
   display.ShowMousePointer();
   display.WaitKeyOrClick();
 }

@@ -35,10 +35,10 @@ class CountryWindowTest : public ::testing::Test {
     now.hour = 10;
     now.minute = 20;
     // Every turn of a wait shows the screen as the operator sees it then.
-    world.d().tickService = [this] {
+    world.d().SetTickService([this] {
       seen.push_back(world.cells());
       cursors.push_back(world.screen().Cursor());
-    };
+    });
     world.FillPattern();
     before = world.cells();
   }

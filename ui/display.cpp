@@ -27,11 +27,8 @@ constexpr std::array<uint8_t, 6> kDoubleFrameChars = {0xC9, 0xBB, 0xC8, 0xBC, 0x
 constexpr uint8_t kShadowAttribute = 0x08;  // dark grey on black
 
 // Colour slots of the elements the primitives select themselves.
-constexpr int kFileTextSlot = 2 * kFile - 1, kFileBackSlot = 2 * kFile;
 constexpr int kInputTextSlot = 2 * kInput - 1, kInputBackSlot = 2 * kInput;
 
-constexpr int kPopupTopFromCentre = 8;
-constexpr int kPopupShiftRows = 10;
 
 constexpr int kInputColumns = 79;
 
@@ -42,17 +39,22 @@ int LinesOf(const Settings& settings) {
 
 uint8_t UpperCase(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c; }
 
+std::string TwoDigits(int value) {
+  std::string text = std::to_string(value % 100);
+  return text.size() < 2 ? "0" + text : text;
+}
+
 uint8_t KeyChar(const InputEvent& event) { return static_cast<uint8_t>(event.key & 0xFF); }
 
 }  // namespace
 
 Display::Display(Platform& platform, const Settings& settings, const ColourTable& colours,
-                 const MessageTable& messages)
-    : saverBuffer(LinesOf(settings)),
-      platform_(platform),
+                 const MessageTable& messages, const ProgramMode& mode)
+    : platform_(platform),
       settings_(settings),
       colours_(colours),
       messages_(messages),
+      mode_(mode),
       screen_(LinesOf(settings), true),
       slots_{CellBuffer(LinesOf(settings)), CellBuffer(LinesOf(settings)), CellBuffer(LinesOf(settings))} {
   LoadAnswerKeys();
@@ -139,25 +141,26 @@ void Display::RestoreScreen(int slot) {
   ShowMousePointer();
   // Every slot returns the cursor to where the last save of slot 1 found it.
   screen_.GotoXY(savedCursorX_, savedCursorY_);
-  if (connectedMode && slot == 1) RestoreInputCursor();
+  if (Connected() && slot == 1) RestoreInputCursor();
 }
 
+bool Display::ScreenSaverActive() const { return saver_ != nullptr && saver_->Active(); }
+
 void Display::EndScreenSaver() {
-  HideMousePointer();
-  if (saverBuffer.Rows() == screen_.Rows()) screen_.Cells() = saverBuffer;
-  screen_.SetColours(currentText_, currentBack_);
-  screenSaverActive = false;
-  if (connectedMode) ShowTextCursor();
-  ShowMousePointer();
+  if (saver_ != nullptr) saver_->End();
+}
+
+void Display::NoteActivity() {
+  if (saver_ != nullptr) saver_->NoteActivity();
 }
 
 void Display::NoteMouseActivity(const MouseEvent& mouse) {
   if (mouse.kind != kMousePress && mouse.kind != kMouseMove) return;
-  if (screenSaverActive) {
+  if (ScreenSaverActive()) {
     EndScreenSaver();
     ShowMousePointer();
   } else {
-    idleTicks = 0;
+    NoteActivity();
   }
 }
 
@@ -169,8 +172,8 @@ bool Display::ReadEvent(InputEvent& event) {
   }
   while (platform_.console.PollEvent(event)) {
     if (event.type == InputEvent::Type::Key) {
-      idleTicks = 0;
-      if (screenSaverActive) {
+      NoteActivity();
+      if (ScreenSaverActive()) {
         // The key that wakes the saver only puts the screen back.
         HideMousePointer();
         EndScreenSaver();
@@ -189,16 +192,16 @@ bool Display::ReadEvent(InputEvent& event) {
 }
 
 int Display::ServeScreenSaver() {
-  if (screenSaver == nullptr) return -1;
-  screenSaver->ServeTicks();
-  return screenSaver->MsUntilDue();
+  if (saver_ == nullptr) return -1;
+  saver_->ServeTicks();
+  return saver_->MsUntilDue();
 }
 
 bool Display::WaitEvent(InputEvent& event, int timeoutMs) {
   Clock& clock = platform_.clock;
   const uint64_t start = clock.MonotonicMs();
   for (;;) {
-    if (tickService) tickService();
+    ServeTickService();
     const int saverDueMs = ServeScreenSaver();
     if (ReadEvent(event)) return true;
     if (ShutdownPending()) {
@@ -213,7 +216,7 @@ bool Display::WaitEvent(InputEvent& event, int timeoutMs) {
       if (elapsed >= static_cast<uint64_t>(timeoutMs)) return false;
       waitMs = timeoutMs - static_cast<int>(elapsed);
     }
-    if (tickService) waitMs = waitMs < 0 ? kTickServiceMs : std::min(waitMs, kTickServiceMs);
+    if (tickService_) waitMs = waitMs < 0 ? kTickServiceMs : std::min(waitMs, kTickServiceMs);
     if (saverDueMs >= 0) waitMs = waitMs < 0 ? saverDueMs : std::min(waitMs, saverDueMs);
     Flush();
     platform_.events.WaitForActivity(waitMs);
@@ -272,74 +275,64 @@ int Display::AskQuestion(const std::array<QuestionAnswer, 2>& answers, int cance
     if (event.type != InputEvent::Type::Mouse || mouse.kind != kMousePress) continue;
     if (mouse.button == kMouseRight) return cancelResult;
     for (const QuestionAnswer& answer : answers) {
-      if (mouse.row == answer.row && mouse.column == answer.column) return answer.result;
+      if (CellPos{mouse.column, mouse.row} == answer.cell) return answer.result;
     }
   }
 }
 
-bool Display::AskYesNo(int yesColumn, int noColumn, int row) {
-  const std::array<QuestionAnswer, 2> answers = {
-      QuestionAnswer{answerKeys_[0], answerKeys_[1], yesColumn, row, 1},
-      QuestionAnswer{answerKeys_[2], answerKeys_[3], noColumn, row, 0}};
+bool Display::AskYesNo(CellPos yes, CellPos no) {
+  const std::array<QuestionAnswer, 2> answers = {QuestionAnswer{answerKeys_[0], answerKeys_[1], yes, 1},
+                                                 QuestionAnswer{answerKeys_[2], answerKeys_[3], no, 0}};
   return AskQuestion(answers, 0) == 1;
 }
 
-int Display::AskChoice(uint8_t letterA, uint8_t letterB, int columnA, int columnB, int row) {
+int Display::AskChoice(uint8_t letterA, uint8_t letterB, CellPos a, CellPos b) {
   letterA = UpperCase(letterA);
   letterB = UpperCase(letterB);
-  // The caller counts from 1, the mouse from 0; each letter counts also as the byte 32 higher.
+  // Each letter counts also as the byte 32 higher.
   const std::array<QuestionAnswer, 2> answers = {
-      QuestionAnswer{letterA, static_cast<uint8_t>(letterA + 32), columnA - 1, row - 1, 1},
-      QuestionAnswer{letterB, static_cast<uint8_t>(letterB + 32), columnB - 1, row - 1, 2}};
+      QuestionAnswer{letterA, static_cast<uint8_t>(letterA + 32), a, 1},
+      QuestionAnswer{letterB, static_cast<uint8_t>(letterB + 32), b, 2}};
   return AskQuestion(answers, 0);
 }
 
-void Display::DrawBox(int left, int top, int right, int bottom, int style, int shadow, uint8_t text,
-                      uint8_t background) {
+void Display::DrawBox(CellBox box, int style, int shadow, uint8_t text, uint8_t background) {
   HideTextCursor();
   HideMousePointer();
-  // Cells are addressed from column 0 here; the box's columns count from 1.
-  const auto cell = [](int column) { return column - 1; };
+  const int left = box.topLeft.column, top = box.topLeft.row;
+  const int right = box.bottomRight.column, bottom = box.bottomRight.row;
   if (shadow == kShadow && !screen_.Monochrome()) {
-    for (int c = left + 2; c <= right + 2; ++c) screen_.PutAttr(bottom + 1, cell(c), kShadowAttribute);
+    for (int c = left + 2; c <= right + 2; ++c) screen_.PutAttr(bottom + 1, c, kShadowAttribute);
     for (int r = top + 1; r <= bottom; ++r) {
-      screen_.PutAttr(r, cell(right + 1), kShadowAttribute);
-      screen_.PutAttr(r, cell(right + 2), kShadowAttribute);
+      screen_.PutAttr(r, right + 1, kShadowAttribute);
+      screen_.PutAttr(r, right + 2, kShadowAttribute);
     }
   }
   const uint8_t attr = static_cast<uint8_t>(text + 16 * background);
   for (int r = top; r <= bottom; ++r) {
-    for (int c = left; c <= right; ++c) screen_.PutCell(r, cell(c), 0, attr);
+    for (int c = left; c <= right; ++c) screen_.PutCell(r, c, 0, attr);
   }
   const auto& frame = style == kDoubleFrame ? kDoubleFrameChars : kSingleFrameChars;
-  screen_.PutChar(top, cell(left), frame[0]);
-  screen_.PutChar(top, cell(right), frame[1]);
-  screen_.PutChar(bottom, cell(left), frame[2]);
-  screen_.PutChar(bottom, cell(right), frame[3]);
+  screen_.PutChar(top, left, frame[0]);
+  screen_.PutChar(top, right, frame[1]);
+  screen_.PutChar(bottom, left, frame[2]);
+  screen_.PutChar(bottom, right, frame[3]);
   for (int c = left + 1; c <= right - 1; ++c) {
-    screen_.PutChar(top, cell(c), frame[4]);
-    screen_.PutChar(bottom, cell(c), frame[4]);
+    screen_.PutChar(top, c, frame[4]);
+    screen_.PutChar(bottom, c, frame[4]);
   }
   for (int r = top + 1; r <= bottom - 1; ++r) {
-    screen_.PutChar(r, cell(left), frame[5]);
-    screen_.PutChar(r, cell(right), frame[5]);
+    screen_.PutChar(r, left, frame[5]);
+    screen_.PutChar(r, right, frame[5]);
   }
   UseColours(text, background);
-  if (screenState == ScreenState::Connected || screenState == ScreenState::ConnectedCapture) {
+  if (MainScreenConnected()) {
     screen_.SetWindow(1, 2, kInputColumns, MainBottom());
   }
 }
 
-void Display::DrawPopupBox(int innerRows) {
-  popupShift = highlightRow < CentreRow() ? kPopupShiftRows : 0;
-  const int top = CentreRow() - kPopupTopFromCentre + popupShift;
-  DrawBox(popupLeft, top, popupRight, top + 1 + innerRows, kSingleFrame, kShadow,
-          colours_.slot[kFileTextSlot], colours_.slot[kFileBackSlot]);
-}
-
 void Display::SelectMainWindow() {
-  const bool connected = screenState == ScreenState::Connected || screenState == ScreenState::ConnectedCapture;
-  screen_.SetWindow(1, 2, kInputColumns, connected ? MainBottom() : MainBottom() + 1);
+  screen_.SetWindow(1, 2, kInputColumns, MainScreenConnected() ? MainBottom() : MainBottom() + 1);
 }
 
 void Display::SelectInputWindow() { screen_.SetWindow(1, Lines() - 1, kInputColumns, Lines() - 1); }
@@ -347,16 +340,33 @@ void Display::SelectInputWindow() { screen_.SetWindow(1, Lines() - 1, kInputColu
 void Display::RestoreInputCursor() {
   SelectInputWindow();
   UseElementColours(kInputTextSlot, kInputBackSlot);
-  if (inputLine.offset < inputLine.cursorIndex) screen_.GotoXY(inputLine.cursorIndex - inputLine.offset, 1);
-  if (inputLine.insertMode) {
+  if (inputLine_.offset < inputLine_.cursorIndex) screen_.GotoXY(inputLine_.cursorIndex - inputLine_.offset, 1);
+  if (inputLine_.insertMode) {
     SetBlockCursor();
   } else {
     ShowTextCursor();
   }
 }
 
-void Display::WriteAt(int column, int row, std::string_view text) {
-  screen_.PutText(row, column - 1, text, screen_.Attribute());
+void Display::WriteAt(CellPos at, std::string_view text) {
+  screen_.PutText(at.row, at.column, text, screen_.Attribute());
+}
+
+void Display::SetStatusTime(const LocalDateTime& now) {
+  status_.hour = TwoDigits(now.hour);
+  status_.minute = TwoDigits(now.minute);
+  status_.day = TwoDigits(now.day);
+  status_.month = TwoDigits(now.month);
+}
+
+bool Display::SetStatusMarks(bool logNotWritten, bool linkDown, bool bytesLost) {
+  if (logNotWritten == status_.logNotWritten && linkDown == status_.linkDown && bytesLost == status_.bytesLost) {
+    return false;
+  }
+  status_.logNotWritten = logNotWritten;
+  status_.linkDown = linkDown;
+  status_.bytesLost = bytesLost;
+  return true;
 }
 
 void Display::Flush() {

@@ -1,34 +1,29 @@
 #pragma once
 // The program-wide state of the screen primitives: the screen, the current colours, the text cursor
 // and mouse pointer flags, the three save slots, the answer keys of the question loops, the pop-up
-// placement values, and the small waits and dialogs every screen shares. One instance, created by
-// the composition root and passed by reference.
+// placement, the status line's values, and the small waits and dialogs every screen shares. It reads
+// the program mode and serves the screen saver it is given. Places on the screen are cells counted
+// from 0 (cell_position.h). One instance, created by the composition root and passed by reference.
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "config/message_table.h"
 #include "config/settings.h"
 #include "platform/key_codes.h"
 #include "platform/platform.h"
+#include "ui/cell_position.h"
+#include "ui/popup_placement.h"
+#include "ui/program_mode.h"
 #include "ui/screen.h"
 
 namespace korval {
 
 class ScreenSaver;
-
-// Which screen the status line describes.
-enum class ScreenState : uint8_t {
-  Receive = 0,
-  Connected = 1,
-  LogBrowser = 2,
-  ShowList = 3,
-  DxccScreens = 4,
-  ConnectedCapture = 5,  // connected mode with a capture running
-};
 
 // The input line as the cursor placement sees it; the line editor owns the rules that change it.
 struct InputLineState {
@@ -64,7 +59,7 @@ class Display {
  public:
   // Built once the configuration is read: the screen has LINES rows from then on.
   Display(Platform& platform, const Settings& settings, const ColourTable& colours,
-          const MessageTable& messages);
+          const MessageTable& messages, const ProgramMode& mode);
 
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }
@@ -110,7 +105,14 @@ class Display {
   void RestoreScreen(int slot);
   const CellBuffer& Slot(int slot) const { return slots_[static_cast<std::size_t>(slot - 1)]; }
 
+  // The installed screen saver, served by every wait; none while null.
+  void AttachScreenSaver(ScreenSaver* saver) { saver_ = saver; }
+  bool ScreenSaverAttached() const { return saver_ != nullptr; }
+  bool ScreenSaverActive() const;
+  // Puts the screen back if the saver runs.
   void EndScreenSaver();
+  // Activity the saver's idle count starts again from.
+  void NoteActivity();
   void NoteMouseActivity(const MouseEvent& mouse);
 
   // Takes the next key or mouse event without waiting. Mouse events are dropped while the mouse is
@@ -130,29 +132,27 @@ class Display {
   // Returns (and keeps in LastEvent) the key-down or button-down event that ended the wait.
   InputEvent WaitKeyOrClick();
   const InputEvent& LastEvent() const { return lastEvent_; }
-  // One answer of a question: its two keys and the cell that a click answers with (counted from 0).
+  // One answer of a question: its two keys and the cell that a click answers with.
   struct QuestionAnswer {
     uint8_t upper, lower;
-    int column, row;
+    CellPos cell;
     int result;
   };
   // The one question loop: waits until a key or a click gives one of the answers; Esc and the
   // right button give cancelResult. Any other key or click is ignored; there is no time-out.
   int AskQuestion(const std::array<QuestionAnswer, 2>& answers, int cancelResult);
-  // Columns and row counted from 0; true for the yes answer.
-  bool AskYesNo(int yesColumn, int noColumn, int row);
-  // Columns and row counted from 1; 0 cancel, 1 letter A, 2 letter B.
-  int AskChoice(uint8_t letterA, uint8_t letterB, int columnA, int columnB, int row);
+  // True for the yes answer; a click answers on the cell of the answer's letter.
+  bool AskYesNo(CellPos yes, CellPos no);
+  // 0 cancel, 1 letter A, 2 letter B.
+  int AskChoice(uint8_t letterA, uint8_t letterB, CellPos a, CellPos b);
 
-  // Columns counted from 1, rows from 0 (0 = the legend line).
-  void DrawBox(int left, int top, int right, int bottom, int style, int shadow, uint8_t text,
-               uint8_t background);
-  void DrawPopupBox(int innerRows);
+  // A framed box filled with blanks in the given colours, which become the current colours.
+  void DrawBox(CellBox box, int style, int shadow, uint8_t text, uint8_t background);
 
   void RestoreInputCursor();
 
-  // Text straight into the cells in the current colours: column counted from 1, row from 0.
-  void WriteAt(int column, int row, std::string_view text);
+  // Text straight into the cells in the current colours, from `at` on.
+  void WriteAt(CellPos at, std::string_view text);
 
   // Selects the main area as the text window: rows 2..MainBottom in connected states, else to
   // MainBottom + 1.
@@ -167,21 +167,39 @@ class Display {
   // Rebuilds the answer keys from the yes and no letters (the constructor does it once).
   void LoadAnswerKeys();
 
-  // Program-wide values other parts read and set.
-  ScreenState screenState = ScreenState::Receive;
-  bool connectedMode = false;
-  InputLineState inputLine;
-  StatusValues status;
-  int popupLeft = 20, popupRight = 60, popupShift = 0, highlightRow = 0;
-  // Screen saver state; the saver itself counts the ticks and draws. The count is wider than the
-  // PC's 16 bits: at SCRSAVER=3600 a 16-bit count wraps before the saver's start boundary.
-  uint32_t idleTicks = 0;
-  bool screenSaverActive = false;
-  CellBuffer saverBuffer;
-  // Called on every turn of a wait (tests look at the screen of a dialog through it).
-  std::function<void()> tickService;
-  // The installed screen saver, served by every wait; null while none is installed.
-  ScreenSaver* screenSaver = nullptr;
+  // The placement of the list screens' pop-up boxes (see popup_text.h).
+  PopupPlacement& popup() { return popup_; }
+  const PopupPlacement& popup() const { return popup_; }
+
+  // The program's mode, as the primitives and the status line need it.
+  bool Connected() const { return mode_.Connected(); }
+  const ProgramMode& Mode() const { return mode_; }
+  // The screen the status line describes: the mode's main screen, or the log browser, the show
+  // list or the DXCC screens while one of them is open over it.
+  ScreenState StatusScreen() const { return openScreen_ == ScreenState::Receive ? mode_.MainScreen() : openScreen_; }
+  void OpenScreen(ScreenState screen) { openScreen_ = screen; }
+  void CloseScreen() { openScreen_ = ScreenState::Receive; }
+
+  // What the status line shows beside the mode: the parts of the program that keep a value up
+  // to date set it here, the status line reads it.
+  const StatusValues& Status() const { return status_; }
+  // The date and time of a clock tick, as two-digit texts.
+  void SetStatusTime(const LocalDateTime& now);
+  void SetPrinterIndicator(uint8_t indicator) { status_.printerIndicator = indicator; }
+  void SetCaptureName(std::string field) { status_.captureName = std::move(field); }
+  // The log, link and bytes-lost marks; true when one of them changed.
+  bool SetStatusMarks(bool logNotWritten, bool linkDown, bool bytesLost);
+
+  // The input line of connected mode: the line editor changes it by its rules, the cursor
+  // placement and the status line read it.
+  InputLineState& EditedInputLine() { return inputLine_; }
+  const InputLineState& InputLineShown() const { return inputLine_; }
+  // Called on every turn of a wait (tests look at the screen of a dialog through it); an
+  // empty function removes it.
+  void SetTickService(std::function<void()> service) { tickService_ = std::move(service); }
+  void ServeTickService() {
+    if (tickService_) tickService_();
+  }
   // Serves the saver's due ticks; returns how long a wait may sleep before the next one matters
   // (-1: as long as it likes).
   int ServeScreenSaver();
@@ -191,6 +209,12 @@ class Display {
   const Settings& settings_;
   const ColourTable& colours_;
   const MessageTable& messages_;
+  const ProgramMode& mode_;
+  ScreenState openScreen_ = ScreenState::Receive;  // Receive: none open over the main screen
+  bool MainScreenConnected() const {
+    const ScreenState state = StatusScreen();
+    return state == ScreenState::Connected || state == ScreenState::ConnectedCapture;
+  }
   Screen screen_;
   uint8_t currentText_ = 7, currentBack_ = 0;
   bool cursorVisible_ = true;
@@ -201,6 +225,11 @@ class Display {
   InputEvent lastEvent_;
   std::deque<InputEvent> unread_;
   uint64_t lastPresentMs_ = 0;
+  ScreenSaver* saver_ = nullptr;
+  PopupPlacement popup_;
+  std::function<void()> tickService_;
+  StatusValues status_;
+  InputLineState inputLine_;
 };
 
 }  // namespace korval

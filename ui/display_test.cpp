@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/popup_text.h"
 #include "ui/ui_test_world.h"
 
 namespace korval {
@@ -36,7 +37,7 @@ TEST_P(DrawBoxTest, FillsFramesAndShadowsOnlyWhereItShould) {
   w.FillPattern();
   const CellBuffer before = w.cells();
   // Columns from 1, rows from 0: cells 9..29 (from 0), rows 5..10.
-  w.d().DrawBox(10, 5, 30, 10, p.style, p.shadow, 14, 4);
+  w.d().DrawBox(BoxColumns(10, 5, 30, 10), p.style, p.shadow, 14, 4);
   const CellBuffer& after = w.cells();
   const uint8_t boxAttr = 14 + 16 * 4;
   const std::array<uint8_t, 6> frame = p.style == kDoubleFrame
@@ -84,8 +85,8 @@ TEST(DrawBox, SelectsTheMonitorAreaOnlyInConnectedStates) {
                             ScreenState::ShowList, ScreenState::DxccScreens, ScreenState::ConnectedCapture}) {
     UiWorld w(50);
     w.screen().SetWindow(1, 49, 79, 49);
-    w.d().screenState = state;
-    w.d().DrawBox(20, 10, 60, 14, kSingleFrame, kShadow, 1, 2);
+    w.ShowState(state);
+    w.d().DrawBox(BoxColumns(20, 10, 60, 14), kSingleFrame, kShadow, 1, 2);
     const bool connected = state == ScreenState::Connected || state == ScreenState::ConnectedCapture;
     EXPECT_EQ(w.screen().WindowTop(), connected ? 2 : 49) << static_cast<int>(state);
     EXPECT_EQ(w.screen().WindowBottom(), connected ? 48 : 49) << static_cast<int>(state);
@@ -94,19 +95,18 @@ TEST(DrawBox, SelectsTheMonitorAreaOnlyInConnectedStates) {
 
 TEST(DrawPopupBox, MovesTenRowsDownWhenTheHighlightIsInTheUpperHalf) {
   UiWorld w(25);  // CentreRow 12
-  w.d().popupLeft = 20;
-  w.d().popupRight = 60;
-  w.d().highlightRow = 11;
-  w.d().DrawPopupBox(3);
-  EXPECT_EQ(w.d().popupShift, 10);
+  w.d().popup().SetColumns(20, 60);
+  w.d().popup().FollowHighlight(11);
+  DrawPopupBox(w.d(), 3);
+  EXPECT_EQ(w.d().popup().Shift(), 10);
   EXPECT_EQ(w.cells().At(14, 19).ch, 0xDA);  // top = 12 - 8 + 10
   EXPECT_EQ(w.cells().At(18, 59).ch, 0xD9);  // bottom = 12 - 7 + 3 + 10
   EXPECT_EQ(w.cells().At(15, 20).attr, TestAttribute(kFile));
 
   UiWorld v(25);
-  v.d().highlightRow = 12;
-  v.d().DrawPopupBox(3);
-  EXPECT_EQ(v.d().popupShift, 0);
+  v.d().popup().FollowHighlight(12);
+  DrawPopupBox(v.d(), 3);
+  EXPECT_EQ(v.d().popup().Shift(), 0);
   EXPECT_EQ(v.cells().At(4, 19).ch, 0xDA);
   EXPECT_EQ(v.cells().At(8, 59).ch, 0xD9);
 }
@@ -159,10 +159,9 @@ TEST(SaveSlots, FiftyLineScreenFillsASlotExactly) {
 
 TEST(SaveSlots, RestoringSlotOneInConnectedModeReturnsToTheInputLine) {
   UiWorld w(25);
-  w.d().connectedMode = true;
-  w.d().screenState = ScreenState::Connected;
-  w.d().inputLine.text = "hello";
-  w.d().inputLine.cursorIndex = 6;
+  w.mode.EnterConnected();
+  w.d().EditedInputLine().text = "hello";
+  w.d().EditedInputLine().cursorIndex = 6;
   w.d().SaveScreen(1);
   w.d().HideTextCursor();
   w.d().RestoreScreen(1);
@@ -203,19 +202,19 @@ TEST(TextCursor, HideShowAndTheInsertShape) {
 
 TEST(RestoreInputCursor, PlacesTheCursorAtIndexMinusOffsetInInputColours) {
   UiWorld w(50);
-  w.d().inputLine.text = std::string(100, 'x');
-  w.d().inputLine.cursorIndex = 101;
-  w.d().inputLine.offset = 22;
-  w.d().inputLine.insertMode = true;
+  w.d().EditedInputLine().text = std::string(100, 'x');
+  w.d().EditedInputLine().cursorIndex = 101;
+  w.d().EditedInputLine().offset = 22;
+  w.d().EditedInputLine().insertMode = true;
   w.d().HideTextCursor();
   w.d().RestoreInputCursor();
   w.d().Flush();
   EXPECT_EQ(w.fake.console.PresentedCursor(), (CursorState{48, 78, CursorShape::Block}));
   EXPECT_EQ(w.screen().Attribute(), TestAttribute(kInput));
 
-  w.d().inputLine.insertMode = false;
-  w.d().inputLine.cursorIndex = 1;
-  w.d().inputLine.offset = 0;
+  w.d().EditedInputLine().insertMode = false;
+  w.d().EditedInputLine().cursorIndex = 1;
+  w.d().EditedInputLine().offset = 0;
   w.d().RestoreInputCursor();
   w.d().Flush();
   EXPECT_EQ(w.fake.console.PresentedCursor(), (CursorState{48, 0, CursorShape::Normal}));
@@ -262,7 +261,7 @@ TEST(AskYesNo, AnswersByLetterEitherCaseEscAndClicksOnCellsCountedFromZero) {
       if (e.type == InputEvent::Type::Key) w.fake.console.PushKey(e.key);
       else w.fake.console.PushMouse(e.mouse.kind, e.mouse.button, e.mouse.column, e.mouse.row);
     }
-    EXPECT_EQ(w.d().AskYesNo(19, 21, 12), c.yes) << c.name;
+    EXPECT_EQ(w.d().AskYesNo({19, 12}, {21, 12}), c.yes) << c.name;
     EXPECT_EQ(w.fake.console.ScriptedEvents(), 0u) << c.name;
   }
 }
@@ -272,10 +271,10 @@ TEST(AskYesNo, IgnoresClicksWhenTheMouseIsOff) {
   w.fake.console.SetMouseEnabled(true);  // the terminal reports them, the setting says no
   w.fake.console.PushMouse(kMousePress, kMouseLeft, 19, 12);
   w.fake.console.PushKey(MakeKey(0x31, 'n'));
-  EXPECT_FALSE(w.d().AskYesNo(19, 21, 12));
+  EXPECT_FALSE(w.d().AskYesNo({19, 12}, {21, 12}));
 }
 
-TEST(AskChoice, CountsCellsFromOneAndAcceptsBothCases) {
+TEST(AskChoice, AnswersOnTheLettersCellsAndAcceptsBothCases) {
   struct ChoiceCase {
     const char* name;
     std::vector<InputEvent> events;
@@ -286,9 +285,9 @@ TEST(AskChoice, CountsCellsFromOneAndAcceptsBothCases) {
       {"letter a lower", {Key(MakeKey(0x18, 'o'))}, 1},
       {"letter B lower", {Key(MakeKey(0x1E, 'a'))}, 2},
       {"esc", {Key(kKeyEsc)}, 0},
-      {"click A", {Mouse(kMousePress, kMouseLeft, 19, 12)}, 1},  // column 20, row 13 from 1
+      {"click A", {Mouse(kMousePress, kMouseLeft, 19, 12)}, 1},
       {"click B", {Mouse(kMousePress, kMouseLeft, 29, 12)}, 2},
-      {"click at from-one column ignored", {Mouse(kMousePress, kMouseLeft, 20, 12), Key(kKeyEsc)}, 0},
+      {"click beside the letter ignored", {Mouse(kMousePress, kMouseLeft, 20, 12), Key(kKeyEsc)}, 0},
       {"right click", {Mouse(kMousePress, kMouseRight, 0, 0)}, 0},
       {"other keys ignored", {Key(MakeKey(0x15, 'y')), Key(MakeKey(0x1E, 'A'))}, 2},
   };
@@ -300,18 +299,19 @@ TEST(AskChoice, CountsCellsFromOneAndAcceptsBothCases) {
       else w.fake.console.PushMouse(e.mouse.kind, e.mouse.button, e.mouse.column, e.mouse.row);
     }
     // Lower-case letters given by the caller are upper-cased first.
-    EXPECT_EQ(w.d().AskChoice('o', 'A', 20, 30, 13), c.answer) << c.name;
+    EXPECT_EQ(w.d().AskChoice('o', 'A', CellPos{19, 12}, CellPos{29, 12}), c.answer) << c.name;
   }
 }
 
-TEST(Questions, SameCellAnswersAskYesNoWhenPassedFromZeroAndAskChoiceFromOne) {
-  // A letter drawn at screen column 20 (from 1) on row 13 (from 1) is cell (19, 12).
+TEST(Questions, ALetterDrawnInLayoutColumn20IsAnsweredOnItsCellByBothQuestions) {
+  // Layout column 20 (from 1) on row 12 (from 0) is cell (19, 12).
+  ASSERT_EQ(AtColumn(20, 12), (CellPos{19, 12}));
   UiWorld w(25);
   w.EnableMouse();
   w.fake.console.PushMouse(kMousePress, kMouseLeft, 19, 12);
-  EXPECT_TRUE(w.d().AskYesNo(19, 30, 12));
+  EXPECT_TRUE(w.d().AskYesNo({19, 12}, {30, 12}));
   w.fake.console.PushMouse(kMousePress, kMouseLeft, 19, 12);
-  EXPECT_EQ(w.d().AskChoice('A', 'B', 20, 30, 13), 1);
+  EXPECT_EQ(w.d().AskChoice('A', 'B', AtColumn(20, 12), AtColumn(30, 12)), 1);
 }
 
 // ---- sounds and waits ----
@@ -387,32 +387,33 @@ TEST(WaitKeyOrClick, EndsOnAKeyOrAPressButNotOnAMove) {
 TEST(ScreenSaverHooks, AWakingKeyRestoresTheScreenAndIsSwallowed) {
   UiWorld w(25);
   w.FillPattern();
-  w.d().saverBuffer = w.cells();
+  const CellBuffer before = w.cells();
   w.d().UseColours(3, 1);
-  w.screen().ClearWindow();  // the saver blanked the screen
-  w.d().screenSaverActive = true;
-  w.d().idleTicks = 500;
+  ScreenSaver saver(w.d(), w.fake.clock);
+  StartSaver(w, saver);  // the saver blanks the screen
+  ASSERT_GT(saver.IdleTicks(), 0u);
   w.fake.console.PushKey(MakeKey(0x1E, 'a'));
   w.fake.console.PushKey(MakeKey(0x30, 'b'));
   InputEvent e;
   ASSERT_TRUE(w.d().ReadEvent(e));
   EXPECT_EQ(KeyCharacter(e.key), 'b');
-  EXPECT_FALSE(w.d().screenSaverActive);
-  EXPECT_EQ(w.d().idleTicks, 0);
-  EXPECT_EQ(w.cells(), w.d().saverBuffer);
+  EXPECT_FALSE(w.d().ScreenSaverActive());
+  EXPECT_EQ(saver.IdleTicks(), 0u);
+  EXPECT_EQ(w.cells(), before);
 }
 
 TEST(ScreenSaverHooks, MouseMoveEndsTheSaverAndAnyPressResetsIdleTicks) {
   UiWorld w(25);
   w.EnableMouse();
-  w.d().screenSaverActive = true;
+  ScreenSaver saver(w.d(), w.fake.clock);
+  StartSaver(w, saver);
   w.d().NoteMouseActivity(MouseEvent{kMouseRelease, kMouseLeft, 0, 0, false});
-  EXPECT_TRUE(w.d().screenSaverActive);
+  EXPECT_TRUE(w.d().ScreenSaverActive());
   w.d().NoteMouseActivity(MouseEvent{kMouseMove, kMouseLeft, 0, 0, false});
-  EXPECT_FALSE(w.d().screenSaverActive);
-  w.d().idleTicks = 40;
+  EXPECT_FALSE(w.d().ScreenSaverActive());
+  ASSERT_GT(saver.IdleTicks(), 0u);
   w.d().NoteMouseActivity(MouseEvent{kMousePress, kMouseLeft, 0, 0, false});
-  EXPECT_EQ(w.d().idleTicks, 0);
+  EXPECT_EQ(saver.IdleTicks(), 0u);
 }
 
 TEST(Events, AnUnreadEventComesBackFirst) {

@@ -268,8 +268,7 @@ TEST(ScrollBar, TheThumbComesBackAfterTheOtherWindowClearedIt) {
   d.Spots(1, 60);
   ASSERT_EQ(d.w.cells().At(d.H() - 1, 79).ch, kThumbGlyph);
   MonitorWindow monitor(d.w.d(), d.bar);
-  d.w.d().connectedMode = true;
-  d.w.d().screenState = ScreenState::Connected;
+  d.w.mode.EnterConnected();
   monitor.SelectMonitorWindow();
   monitor.ScrollMonitor(kScrollEnd);
   EXPECT_EQ(d.w.cells().At(d.H() - 1, 79).ch, 0xB1);

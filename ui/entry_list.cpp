@@ -21,12 +21,12 @@ EntryCell EntryListCell(int k, int firstRow) {
 
 InputEvent ShowEntryList(Display& display, const EntryListTitles& titles, const std::vector<std::string>& entries,
                          int firstRow) {
-  display.DrawBox(1, 0, kScreenColumns, display.MainBottom() + 1, kSingleFrame, kNoShadow, kListText, kListBack);
-  display.WriteAt(kLeftTitleColumn, titles.row, titles.left);
-  display.WriteAt(kRightTitleColumn, titles.row, titles.right);
+  display.DrawBox(BoxColumns(1, 0, kScreenColumns, display.MainBottom() + 1), kSingleFrame, kNoShadow, kListText, kListBack);
+  display.WriteAt(AtColumn(kLeftTitleColumn, titles.row), titles.left);
+  display.WriteAt(AtColumn(kRightTitleColumn, titles.row), titles.right);
   for (std::size_t k = 0; k < entries.size(); ++k) {
     const EntryCell cell = EntryListCell(static_cast<int>(k), firstRow);
-    display.WriteAt(cell.column, cell.row, entries[k]);
+    display.WriteAt(AtColumn(cell.column, cell.row), entries[k]);
   }
   display.ShowMousePointer();
   const InputEvent event = display.WaitKeyOrClick();

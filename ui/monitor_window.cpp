@@ -160,8 +160,8 @@ void MonitorWindow::FollowLive() {
 }
 
 void MonitorWindow::MonitorPutChar(uint8_t byte) {
-  if (display_.screenSaverActive) display_.EndScreenSaver();
-  if (byte == kCr) display_.idleTicks = 0;
+  display_.EndScreenSaver();
+  if (byte == kCr) display_.NoteActivity();
   // The byte goes into the buffer once; the window then paints the cells it changed from there.
   const bool shown = !scrollBack_;
   if (shown) CaptureShown(byte);

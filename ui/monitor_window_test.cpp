@@ -19,8 +19,7 @@ struct MonitorWorld {
   explicit MonitorWorld(int lines = 25, int monBuf = 100) : w(lines) {
     w.settings.monBufLines = monBuf;
     monitor = std::make_unique<MonitorWindow>(w.d(), bar);
-    w.d().connectedMode = true;
-    w.d().screenState = ScreenState::Connected;
+    w.mode.EnterConnected();
     w.d().UseElementColours(2 * kMon - 1, 2 * kMon);
     monitor->SelectMonitorWindow();
     monitor->ScrollMonitor(kScrollEnd);  // the switch to connected mode
@@ -202,14 +201,15 @@ TEST(MonitorPutChar, CaptureGetsWhatIsShownButNotInScrollBack) {
 
 TEST(MonitorPutChar, AReceivedByteEndsTheSaverAndCrResetsIdleTicks) {
   MonitorWorld m;
-  m.w.d().saverBuffer = m.w.cells();
-  m.w.d().screenSaverActive = true;
-  m.w.d().idleTicks = 300;
+  ScreenSaver saver(m.w.d(), m.w.fake.clock);
+  StartSaver(m.w, saver);
+  const uint32_t idle = saver.IdleTicks();
+  ASSERT_GT(idle, 0u);
   m.Receive("x");
-  EXPECT_FALSE(m.w.d().screenSaverActive);
-  EXPECT_EQ(m.w.d().idleTicks, 300);
+  EXPECT_FALSE(m.w.d().ScreenSaverActive());
+  EXPECT_EQ(saver.IdleTicks(), idle);
   m.Receive("\r");
-  EXPECT_EQ(m.w.d().idleTicks, 0);
+  EXPECT_EQ(saver.IdleTicks(), 0u);
 }
 
 // The rows painted byte by byte are the rows a repaint draws from the buffer, also while a full

@@ -44,10 +44,10 @@ void ShowNotice(Display& display, const Notice& notice) {
   const int first = display.CentreRow() + notice.rowFromCentre;
   const int rows = std::max(1, static_cast<int>(notice.lines.size()));
   display.SaveScreen(notice.slot);
-  display.DrawBox(left, first - 1, right, first + rows, kSingleFrame, kShadow, notice.textColour, notice.background);
+  display.DrawBox(BoxColumns(left, first - 1, right, first + rows), kSingleFrame, kShadow, notice.textColour, notice.background);
   for (std::size_t i = 0; i < notice.lines.size(); ++i) {
     const std::string& line = notice.lines[i];
-    display.WriteAt(kNoticeMiddle - Length(line) / 2, first + static_cast<int>(i), line);
+    display.WriteAt(AtColumn(kNoticeMiddle - Length(line) / 2, first + static_cast<int>(i)), line);
   }
   display.ShowMousePointer();
   switch (notice.sound) {

@@ -8,6 +8,8 @@ namespace {
 
 constexpr int kPopupLeftBase = 38, kPopupRightBase = 42;
 constexpr int kPopupMiddle = 40;
+constexpr int kPopupTopFromCentre = 8;
+constexpr int kFileTextSlot = 2 * kFile - 1, kFileBackSlot = 2 * kFile;
 constexpr int kFirstTextRowFromCentre = -7;
 constexpr int kSavedMessage = 85;  // 85, 86, 87
 constexpr int kSavedLines = 3;
@@ -17,18 +19,25 @@ int Length(const std::string& text) { return static_cast<int>(text.size()); }
 
 }  // namespace
 
+void DrawPopupBox(Display& display, int innerRows) {
+  PopupPlacement& popup = display.popup();
+  const int top = display.CentreRow() - kPopupTopFromCentre + popup.PlaceBelowHighlight(display.CentreRow());
+  const ColourTable& colours = display.colours();
+  display.DrawBox(BoxColumns(popup.Left(), top, popup.Right(), top + 1 + innerRows), kSingleFrame, kShadow,
+                  colours.slot[kFileTextSlot], colours.slot[kFileBackSlot]);
+}
+
 int PopupTextRow(const Display& display, int line) {
-  return display.CentreRow() + display.popupShift + kFirstTextRowFromCentre + line;
+  return display.CentreRow() + display.popup().Shift() + kFirstTextRowFromCentre + line;
 }
 
 void DrawPopupText(Display& display, const std::vector<std::string>& lines, int innerRows, int width) {
   for (const std::string& line : lines) width = std::max(width, Length(line));
-  display.popupLeft = kPopupLeftBase - width / 2;
-  display.popupRight = width / 2 + kPopupRightBase;
-  display.DrawPopupBox(innerRows);
+  display.popup().SetColumns(kPopupLeftBase - width / 2, width / 2 + kPopupRightBase);
+  DrawPopupBox(display, innerRows);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
-    display.WriteAt(kPopupMiddle - Length(line) / 2, PopupTextRow(display, static_cast<int>(i)), line);
+    display.WriteAt(AtColumn(kPopupMiddle - Length(line) / 2, PopupTextRow(display, static_cast<int>(i))), line);
   }
 }
 

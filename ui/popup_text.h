@@ -9,10 +9,14 @@
 
 namespace korval {
 
-// Screen row of text line `line` (from 0) of a pop-up box: CentreRow + PopupShift - 7 + line.
+// The pop-up box between the placement's columns, `innerRows` rows inside the frame, placed below
+// the middle row when the highlight is above it (in the file colours, with a shadow).
+void DrawPopupBox(Display& display, int innerRows);
+
+// Screen row of text line `line` (from 0) of a pop-up box: CentreRow + shift - 7 + line.
 int PopupTextRow(const Display& display, int line);
 
-// PopupLeft/PopupRight for `width` columns of text (at least the widest of `lines`),
+// The placement's columns for `width` columns of text (at least the widest of `lines`),
 // DrawPopupBox(innerRows), then `lines` centred on column 40 from the first text row.
 void DrawPopupText(Display& display, const std::vector<std::string>& lines, int innerRows, int width = 0);
 

@@ -34,7 +34,7 @@ TEST(SaveChangesQuestion, YesNoAndNotAnsweredByKeysAndClicks) {
     UiWorld w(25);
     w.EnableMouse();
     w.messages.text[78] = "Save the changes";
-    w.d().highlightRow = 20;  // lower half: no shift
+    w.d().popup().FollowHighlight(20);  // lower half: no shift
     if (c.key) {
       w.fake.console.PushKey(c.code);
     } else {
@@ -44,8 +44,8 @@ TEST(SaveChangesQuestion, YesNoAndNotAnsweredByKeysAndClicks) {
     EXPECT_EQ(answer.answered, c.expected.answered) << c.name;
     EXPECT_EQ(answer.yes, c.expected.yes) << c.name;
     EXPECT_EQ(w.Row(6, 27, 50), "Save the changes [Y / N]") << c.name;
-    EXPECT_EQ(w.d().popupLeft, 38 - 12) << c.name;
-    EXPECT_EQ(w.d().popupRight, 12 + 42) << c.name;
+    EXPECT_EQ(w.d().popup().Left(), 38 - 12) << c.name;
+    EXPECT_EQ(w.d().popup().Right(), 12 + 42) << c.name;
   }
 }
 

@@ -24,12 +24,26 @@ uint64_t SaverTickMs(uint64_t tick) {
   return (tick * kTickMsNumerator + kTickMsDenominator - 1) / kTickMsDenominator;
 }
 
+ScreenSaver::ScreenSaver(Display& display, Clock& clock)
+    : display_(display), clock_(clock), saved_(display.screen().Rows()) {}
+
+void ScreenSaver::End() {
+  if (!active_) return;
+  display_.HideMousePointer();
+  Screen& screen = display_.screen();
+  if (saved_.Rows() == screen.Rows()) screen.Cells() = saved_;
+  display_.UseColours(display_.CurrentText(), display_.CurrentBackground());
+  active_ = false;
+  if (display_.Connected()) display_.ShowTextCursor();
+  display_.ShowMousePointer();
+}
+
 void ScreenSaver::Install(uint16_t seconds) {
   installed_ = seconds > 0;
   threshold_ = SaverThreshold(seconds);
   startMs_ = clock_.MonotonicMs();
   served_ = 0;
-  display_.idleTicks = 0;
+  idleTicks_ = 0;
   idleLeft_ = 0;
   drawCount_ = 0;
   random_.seed(static_cast<std::minstd_rand::result_type>(HundredthsSinceMidnight(clock_.Now()) + 1));
@@ -42,49 +56,49 @@ uint64_t ScreenSaver::TicksElapsed() {
 void ScreenSaver::ServeTicks() {
   if (!installed_) return;
   const uint64_t elapsed = TicksElapsed();
-  if (display_.idleTicks != idleLeft_) {
+  if (idleTicks_ != idleLeft_) {
     // Activity reset the count since the last tick ran: it counts from now.
     served_ = elapsed;
-    idleLeft_ = display_.idleTicks;
+    idleLeft_ = idleTicks_;
     return;
   }
   // Between two boundaries a tick only counts; the loop jumps from boundary to boundary.
   uint64_t pending = elapsed - served_;
   while (pending > 0) {
-    const uint32_t idle = display_.idleTicks;
+    const uint32_t idle = idleTicks_;
     const uint32_t toBoundary = (kSaverTicksPerDraw - idle % kSaverTicksPerDraw) % kSaverTicksPerDraw;
     if (toBoundary >= pending) {
-      display_.idleTicks = idle + static_cast<uint32_t>(pending);
+      idleTicks_ = idle + static_cast<uint32_t>(pending);
       break;
     }
-    display_.idleTicks = idle + toBoundary;
+    idleTicks_ = idle + toBoundary;
     pending -= toBoundary + 1;
     Tick();
   }
   served_ = elapsed;
-  idleLeft_ = display_.idleTicks;
+  idleLeft_ = idleTicks_;
 }
 
 void ScreenSaver::Tick() {
-  const uint32_t idle = display_.idleTicks;
+  const uint32_t idle = idleTicks_;
   if (idle % kSaverTicksPerDraw == 0) {
-    if (display_.screenSaverActive) {
+    if (active_) {
       Draw();
     } else if (idle > threshold_) {
       Start();
     }
   }
-  ++display_.idleTicks;
+  ++idleTicks_;
 }
 
 void ScreenSaver::Start() {
-  display_.idleTicks = 0;
+  idleTicks_ = 0;
   drawCount_ = 0;
-  display_.screenSaverActive = true;
+  active_ = true;
   display_.HideMousePointer();
   display_.HideTextCursor();
   CellBuffer& cells = display_.screen().Cells();
-  display_.saverBuffer = cells;
+  saved_ = cells;
   for (int r = 0; r < cells.Rows(); ++r) {
     for (int c = 0; c < kScreenColumns; ++c) cells.At(r, c) = kBlankCell;
   }
@@ -112,11 +126,11 @@ void ScreenSaver::Draw() {
 
 int ScreenSaver::MsUntilDue() {
   if (!installed_) return -1;
-  const uint32_t idle = display_.idleTicks;
+  const uint32_t idle = idleTicks_;
   // The next boundary at which something happens: any while the saver runs, else the first one
   // past the threshold.
   uint32_t target = (idle + kSaverTicksPerDraw - 1) / kSaverTicksPerDraw * kSaverTicksPerDraw;
-  if (!display_.screenSaverActive && target <= threshold_) {
+  if (!active_ && target <= threshold_) {
     target = (threshold_ / kSaverTicksPerDraw + 1) * kSaverTicksPerDraw;
   }
   const uint64_t dueTick = served_ + 1 + (target - idle);

@@ -22,7 +22,7 @@ uint64_t SaverTickMs(uint64_t tick);
 
 class ScreenSaver {
  public:
-  ScreenSaver(Display& display, Clock& clock) : display_(display), clock_(clock) {}
+  ScreenSaver(Display& display, Clock& clock);
 
   // Starts counting with a fresh threshold and seed; the saver acts from now on.
   void Install(uint16_t seconds);
@@ -35,6 +35,15 @@ class ScreenSaver {
   void ServeTicks();
   // Milliseconds until the next tick that starts the saver or draws (0: due now; -1: never).
   int MsUntilDue();
+
+  bool Active() const { return active_; }
+  // Ticks since the last activity (or since the saver started), as the last served tick left it.
+  uint32_t IdleTicks() const { return idleTicks_; }
+  // A key, a mouse press, a received CR or an accepted spot: the idle count starts again.
+  void NoteActivity() { idleTicks_ = 0; }
+  // Puts back the screen the saver put away; nothing while it does not run.
+  void End();
+  const CellBuffer& SavedScreen() const { return saved_; }
 
  private:
   void Tick();
@@ -50,6 +59,10 @@ class ScreenSaver {
   uint64_t served_ = 0;       // ticks run since Install
   uint32_t idleLeft_ = 0;     // the idle count as the last tick left it
   int drawCount_ = 0;         // characters drawn since the last blanking
+  // Wider than the PC's 16 bits: at SCRSAVER=3600 a 16-bit count wraps before the start boundary.
+  uint32_t idleTicks_ = 0;
+  bool active_ = false;
+  CellBuffer saved_;          // the screen as the saver found it
   std::minstd_rand random_;
 };
 

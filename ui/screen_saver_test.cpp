@@ -13,7 +13,7 @@ struct SaverWorld {
   explicit SaverWorld(uint16_t seconds = 60) {
     w.FillPattern();
     saver.Install(seconds);
-    w.d().screenSaver = &saver;
+    w.d().AttachScreenSaver(&saver);
     start = w.fake.clock.MonotonicMs();
   }
   // Moves virtual time to the moment tick `tick` falls (counted from the install) and serves it.
@@ -44,11 +44,11 @@ TEST(ScreenSaver, SixtySecondsStartAtTheBoundaryOfTick1110AndKeepTheScreen) {
   const CellBuffer before = s.w.cells();
   // The tick that finds the count at 1110 is the 1111th since the install.
   s.RunTo(1110);
-  EXPECT_FALSE(s.w.d().screenSaverActive);
+  EXPECT_FALSE(s.saver.Active());
   EXPECT_EQ(s.w.cells(), before);
   s.RunTo(1111);
-  EXPECT_TRUE(s.w.d().screenSaverActive);
-  EXPECT_EQ(s.w.d().saverBuffer, before);
+  EXPECT_TRUE(s.saver.Active());
+  EXPECT_EQ(s.saver.SavedScreen(), before);
   EXPECT_EQ(s.VisibleCells(), 0);
   EXPECT_NEAR(static_cast<double>(SaverTickMs(1111)) / 1000.0, 61.0, 0.1);
 }
@@ -56,7 +56,7 @@ TEST(ScreenSaver, SixtySecondsStartAtTheBoundaryOfTick1110AndKeepTheScreen) {
 TEST(ScreenSaver, DrawsOneCharacterPer30TicksNeverBlinkingAndBlanksBeforeTheEleventh) {
   SaverWorld s;
   s.RunTo(1111);
-  ASSERT_TRUE(s.w.d().screenSaverActive);
+  ASSERT_TRUE(s.saver.Active());
   int seen = 0;
   for (uint64_t draw = 1; draw <= 40; ++draw) {
     const uint64_t boundary = 1111 + draw * kSaverTicksPerDraw;
@@ -79,12 +79,12 @@ TEST(ScreenSaver, DrawsOneCharacterPer30TicksNeverBlinkingAndBlanksBeforeTheElev
 TEST(ScreenSaver, ActivityPutsTheStartOffByAWholePeriod) {
   SaverWorld s;
   s.RunTo(1000);
-  s.w.d().idleTicks = 0;  // a key, a received CR, an accepted spot
+  s.w.d().NoteActivity();  // a key, a received CR, an accepted spot
   s.saver.ServeTicks();   // the next turn of a wait
   s.RunTo(1200);
-  EXPECT_FALSE(s.w.d().screenSaverActive);
+  EXPECT_FALSE(s.saver.Active());
   s.RunTo(1000 + 1111 + 1);
-  EXPECT_TRUE(s.w.d().screenSaverActive);
+  EXPECT_TRUE(s.saver.Active());
 }
 
 // The PC's 16-bit count wraps before it passes the last boundary below 65536, so the longest
@@ -92,9 +92,9 @@ TEST(ScreenSaver, ActivityPutsTheStartOffByAWholePeriod) {
 TEST(ScreenSaver, TheLongestSettingStartsToo) {
   SaverWorld s(3600);
   s.RunTo(65550);
-  EXPECT_FALSE(s.w.d().screenSaverActive);
+  EXPECT_FALSE(s.saver.Active());
   s.RunTo(65551);
-  EXPECT_TRUE(s.w.d().screenSaverActive);
+  EXPECT_TRUE(s.saver.Active());
 }
 
 // Inside a dialog's wait: the saver starts, the key that wakes it is swallowed, the next key
@@ -108,7 +108,7 @@ TEST(ScreenSaver, ActsInsideAModalWaitWithoutWakingEveryTick) {
   const int waitsBefore = s.w.fake.events.Waits();
   const InputEvent event = s.w.d().WaitKeyOrClick();
   EXPECT_EQ(KeyCharacter(event.key), 'b');
-  EXPECT_FALSE(s.w.d().screenSaverActive);
+  EXPECT_FALSE(s.saver.Active());
   EXPECT_EQ(s.w.cells(), before);
   // 71 s: the start, five draws, the two keys and a few turns around them.
   EXPECT_LT(s.w.fake.events.Waits() - waitsBefore, 15);
@@ -119,7 +119,7 @@ TEST(ScreenSaver, ARemovedSaverNeitherStartsNorShortensWaits) {
   s.saver.Remove();
   EXPECT_EQ(s.saver.MsUntilDue(), -1);
   s.RunTo(5000);
-  EXPECT_FALSE(s.w.d().screenSaverActive);
+  EXPECT_FALSE(s.saver.Active());
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ void SpotPresenter::ColourDxLine(const DxLineEntry& entry) {
   const uint8_t attr = DxLineAttribute(display_.colours(), entry.spot.status, entry.kind);
   dxWindow_.AppendDxLine(entry.line, attr);
   // Receive mode leaves the monitor alone.
-  if (!display_.connectedMode) return;
+  if (!display_.Connected()) return;
   if (entry.kind == LineKind::TalkToMe) {
     RecolourMonitorTalk(entry.talkLength, attr);
   } else if (IsSpotKind(entry.kind) && IsAlarmStatus(entry.spot.status)) {

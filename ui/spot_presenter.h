@@ -38,10 +38,10 @@ class SpotPresenter final : public DispatchTargets {
                 Speaker& speaker, PrintFunction print = {});
 
   void ColourDxLine(const DxLineEntry& entry) override;
-  bool InReceiveMode() override { return !display_.connectedMode; }
-  bool ScreenSaverActive() override { return display_.screenSaverActive; }
+  bool InReceiveMode() override { return !display_.Connected(); }
+  bool ScreenSaverActive() override { return display_.ScreenSaverActive(); }
   void EndScreenSaver() override { display_.EndScreenSaver(); }
-  void ResetIdleTicks() override { display_.idleTicks = 0; }
+  void ResetIdleTicks() override { display_.NoteActivity(); }
   // A new spot brings the window back to its newest line; a burst of them paints it once.
   void ScrollDx(int kind) override {
     if (kind == kScrollEnd) {

@@ -25,8 +25,7 @@ struct PresenterWorld {
                                                 [this](const ClusterLine& line) { printed.push_back(line); });
   }
   void Connect() {
-    ui.d().connectedMode = true;
-    ui.d().screenState = ScreenState::Connected;
+    ui.mode.EnterConnected();
     monitor->SelectMonitorWindow();
     monitor->ScrollMonitor(kScrollEnd);
     monitor->OpenMonitorBurst();

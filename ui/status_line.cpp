@@ -122,7 +122,7 @@ bool BytesLostMark::Update(uint64_t lostSoFar, uint64_t nowMs) {
 std::string StatusLineText(const Display& display, const LocalDateTime& now) {
   const MessageTable& messages = display.messages();
   const Settings& settings = display.settings();
-  const StatusValues& status = display.status;
+  const StatusValues& status = display.Status();
 
   const std::string exitLabel = Cut(messages[7], kExitLabelMax);
   const std::string exitFill(kExitFieldWidth - exitLabel.size(), ' ');
@@ -144,7 +144,7 @@ std::string StatusLineText(const Display& display, const LocalDateTime& now) {
     if (status.bytesLost) text[kStatusBytesLostColumn - 1] = kBytesLostMark;
     return text;
   };
-  switch (display.screenState) {
+  switch (display.StatusScreen()) {
     case ScreenState::Receive:
       return marked(nameField + Field(messages[28], kModeWordWidth) + " " + dateField + "     M " +
              static_cast<char>(status.printerIndicator) + " " + indicators + exitFill + "Alt-X=" + exitLabel);
@@ -182,10 +182,10 @@ void DrawStatusLine(Display& display) {
   UseElement(display, kSta);
   screen.ClearWindow();
   screen.Write(StatusLineText(display, display.platform().clock.Now()).substr(0, kLegendWidth));
-  if (display.connectedMode) {
+  if (display.Connected()) {
     UseElement(display, kInput);
     display.SelectInputWindow();
-    screen.GotoXY(display.inputLine.cursorIndex - display.inputLine.offset, 1);
+    screen.GotoXY(display.InputLineShown().cursorIndex - display.InputLineShown().offset, 1);
   } else {
     UseElement(display, kInfo);
     screen.SetWindow(1, 2, kLegendWidth, display.MainBottom() + 1);
@@ -198,16 +198,16 @@ void ShowHelp(Display& display) {
   const MessageTable& m = display.messages();
   const int centre = display.CentreRow();
   display.SaveScreen(1);
-  display.DrawBox(kHelpLeft, centre - kHelpTopFromCentre, kHelpRight, centre + kHelpBottomFromCentre,
+  display.DrawBox(BoxColumns(kHelpLeft, centre - kHelpTopFromCentre, kHelpRight, centre + kHelpBottomFromCentre),
                   kDoubleFrame, kShadow, kHelpText, kHelpBack);
 
   std::string title;
   for (char c : Cut(m[30], 5)) title += std::string(" ") + c;
   title += ' ';
-  display.WriteAt(40 - static_cast<int>(title.size() / 2), centre - kHelpTopFromCentre, title);
-  display.WriteAt(kHelpNameColumn, centre - 9,
+  display.WriteAt(AtColumn(40 - static_cast<int>(title.size() / 2), centre - kHelpTopFromCentre), title);
+  display.WriteAt(AtColumn(kHelpNameColumn, centre - 9),
                   std::string(kProgramName) + "  V " + std::string(kVersionText) + " (" + std::string(kVersionDate) + ")");
-  display.WriteAt(kHelpLeft, centre - 8, "\xC7" + std::string(kHelpSeparatorWidth, '\xC4') + "\xB6");
+  display.WriteAt(AtColumn(kHelpLeft, centre - 8), "\xC7" + std::string(kHelpSeparatorWidth, '\xC4') + "\xB6");
 
   const std::string soundHint = std::string("   [ ") + static_cast<char>(kSoundOnGlyph) + " / O ]";
   const std::string printHint = std::string(" [ P / ") + static_cast<char>(kPrinterOffGlyph) + " ]";
@@ -216,7 +216,7 @@ void ShowHelp(Display& display) {
       "Alt-M   : " + m[34], "Alt-N   : " + m[35], "", ""};
   std::array<std::string, 16> lines;
   for (std::size_t i = 0; i < 5; ++i) lines[i] = common[i];
-  if (display.connectedMode) {
+  if (display.Connected()) {
     const std::array<std::string, 11> rest = {
         "Alt-P   : " + m[45], "Alt-R   : " + m[46],  "Alt-S   : " + m[47], "Alt-W   : " + m[48],
         "Alt-X   : " + m[25], "F8      : " + m[42],  "F9      : " + m[43], "F10     : " + m[44],
@@ -233,14 +233,14 @@ void ShowHelp(Display& display) {
   // The box's inner width holds every help line from its column; a longer one stops at the frame.
   const std::size_t room = static_cast<std::size_t>(kHelpRight - kHelpTextColumn);
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    display.WriteAt(kHelpTextColumn, centre - 7 + static_cast<int>(i), Cut(lines[i], room));
+    display.WriteAt(AtColumn(kHelpTextColumn, centre - 7 + static_cast<int>(i)), Cut(lines[i], room));
   }
 
   display.UseColours(display.CurrentText(), 0);
   display.ShowMousePointer();
   display.WaitKeyOrClick();
   display.RestoreScreen(1);
-  if (display.connectedMode) {
+  if (display.Connected()) {
     display.RestoreInputCursor();
   } else {
     UseElement(display, kInfo);
@@ -253,7 +253,7 @@ void ShowTitle(Display& display) {
   display.HideMousePointer();
   screen.SetWindow(1, 1, kScreenColumns, display.Lines());
   screen.ClearWindow();
-  display.DrawBox(kTitleLeft, centre - kTitleTopFromCentre, kTitleRight, centre + kTitleBottomFromCentre,
+  display.DrawBox(BoxColumns(kTitleLeft, centre - kTitleTopFromCentre, kTitleRight, centre + kTitleBottomFromCentre),
                   kSingleFrame, kShadow, kTitleText, kTitleBack);
   screen.GotoXY(kTitleTextColumn, centre + kTitleVersionRowFromCentre);
   screen.Write("V " + std::string(kVersionText) + " (" + std::string(kVersionDate) + ")    ");

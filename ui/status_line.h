@@ -47,7 +47,7 @@ class BytesLostMark {
 // main-area window again.
 void DrawLegendLine(Display& display, std::string_view text, bool clear);
 
-// Rebuilds the status line for display.screenState from display.status, the settings and the clock.
+// Rebuilds the status line for display.StatusScreen() from display.Status(), the settings and the clock.
 void DrawStatusLine(Display& display);
 
 // The status line of a state as text of 79 characters, columns from 1; the date and weekday are

@@ -24,10 +24,7 @@ std::string At(const std::string& row, int column, std::size_t length) {
 }
 
 void SetTime(UiWorld& w) {
-  w.d().status.day = "15";
-  w.d().status.month = "06";
-  w.d().status.hour = "12";
-  w.d().status.minute = "00";
+  w.d().SetStatusTime({1997, 6, 15, 12, 0, 0, 0, 0});
 }
 
 TEST(StatusLine, EveryStateEndsInColumn79WithTheIndicatorsInPlaceForEveryExitLabelLength) {
@@ -39,8 +36,8 @@ TEST(StatusLine, EveryStateEndsInColumn79WithTheIndicatorsInPlaceForEveryExitLab
       UiWorld w(25);
       w.messages.text[7] = std::string("Exit!!").substr(0, static_cast<std::size_t>(m7));
       SetTime(w);
-      w.d().status.captureName = "CAPTURE.TXT ";
-      w.d().screenState = state;
+      w.d().SetCaptureName("CAPTURE.TXT ");
+      w.ShowState(state);
       DrawStatusLine(w.d());
       const std::string row = w.Row(24);
       const std::string trace = "state " + std::to_string(static_cast<int>(state)) + " m7 " + std::to_string(m7);
@@ -98,7 +95,7 @@ TEST(StatusLine, ShowsPrinterSoundAndAlarmAsTheyAreNow) {
   UiWorld w(25);
   w.settings.soundIndicator = 'O';
   w.settings.alarmLevel = 3;
-  w.d().status.printerIndicator = 'P';
+  w.d().SetPrinterIndicator('P');
   DrawStatusLine(w.d());
   const std::string row = w.Row(24);
   EXPECT_EQ(row[60], 'P');
@@ -110,14 +107,12 @@ TEST(StatusLine, LogAndLinkMarksTakeTheirBlankCellsAndMoveNothingElse) {
   for (ScreenState state : {ScreenState::Receive, ScreenState::Connected, ScreenState::ConnectedCapture}) {
     UiWorld w(25);
     SetTime(w);
-    w.d().screenState = state;
+    w.ShowState(state);
     DrawStatusLine(w.d());
     const std::string plain = w.Row(24);
     EXPECT_EQ(At(plain, kStatusLogColumn, 2), "  ");
     EXPECT_EQ(plain[kStatusBytesLostColumn - 1], ' ');
-    w.d().status.logNotWritten = true;
-    w.d().status.linkDown = true;
-    w.d().status.bytesLost = true;
+    w.d().SetStatusMarks(true, true, true);
     DrawStatusLine(w.d());
     std::string marked = w.Row(24);
     SCOPED_TRACE("[" + marked + "]");
@@ -125,7 +120,7 @@ TEST(StatusLine, LogAndLinkMarksTakeTheirBlankCellsAndMoveNothingElse) {
     EXPECT_TRUE(TextAt(marked, 58, "BM"));
     marked[kStatusLogColumn - 1] = marked[kStatusLinkColumn - 1] = marked[kStatusBytesLostColumn - 1] = ' ';
     EXPECT_EQ(marked, plain) << "every other cell as before";
-    w.d().status.logNotWritten = false;
+    w.d().SetStatusMarks(false, true, true);
     DrawStatusLine(w.d());
     EXPECT_TRUE(TextAt(w.Row(24), 54, "  L"));
   }
@@ -135,10 +130,10 @@ TEST(StatusLine, TheMarksStayOutOfTheListScreensLines) {
   for (ScreenState state : {ScreenState::LogBrowser, ScreenState::ShowList, ScreenState::DxccScreens}) {
     UiWorld w(25);
     SetTime(w);
-    w.d().screenState = state;
+    w.ShowState(state);
     DrawStatusLine(w.d());
     const std::string plain = w.Row(24);
-    w.d().status.logNotWritten = w.d().status.linkDown = w.d().status.bytesLost = true;
+    w.d().SetStatusMarks(true, true, true);
     DrawStatusLine(w.d());
     EXPECT_EQ(w.Row(24), plain);
   }
@@ -179,10 +174,9 @@ TEST(StatusLine, LeavesTheRightWindowAndCursorForTheMode) {
   EXPECT_EQ(w.screen().WhereY(), 7);
   EXPECT_EQ(w.screen().Attribute(), TestAttribute(kInfo));
 
-  w.d().connectedMode = true;
-  w.d().screenState = ScreenState::Connected;
-  w.d().inputLine.text = "abc";
-  w.d().inputLine.cursorIndex = 4;
+  w.mode.EnterConnected();
+  w.d().EditedInputLine().text = "abc";
+  w.d().EditedInputLine().cursorIndex = 4;
   DrawStatusLine(w.d());
   EXPECT_EQ(w.screen().WindowTop(), 24);
   EXPECT_EQ(w.screen().WhereX(), 4);
@@ -230,8 +224,7 @@ TEST_P(HelpTest, BoxRowsAndRestore) {
   const HelpCase p = GetParam();
   UiWorld w(p.lines);
   w.FillPattern();
-  w.d().connectedMode = p.connected;
-  w.d().screenState = p.connected ? ScreenState::Connected : ScreenState::Receive;
+  w.ShowState(p.connected ? ScreenState::Connected : ScreenState::Receive);
   const CellBuffer before = w.cells();
   w.fake.console.PushKey(kKeyEsc, 10);
   w.fake.console.PushKey(kKeyF2, 20);

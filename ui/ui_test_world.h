@@ -10,6 +10,7 @@
 #include "tests/support/fake_platform.h"
 #include "tests/support/screen_helpers.h"
 #include "ui/display.h"
+#include "ui/screen_saver.h"
 
 namespace korval::testing {
 
@@ -46,12 +47,27 @@ struct UiWorld {
     PrepareMessageTable(messages);
     fake.console.SetHasColours(colour);
     fake.console.Start(lines);
-    display = std::make_unique<Display>(platform, settings, colours, messages);
+    display = std::make_unique<Display>(platform, settings, colours, messages, mode);
     display->DetectVideoSegment();
     display->RememberCursorShape();
   }
 
   Display& d() { return *display; }
+  // Puts the program in the mode whose status line `state` is, with that screen open.
+  void ShowState(ScreenState state) {
+    const bool connected = state == ScreenState::Connected || state == ScreenState::ConnectedCapture;
+    if (connected) {
+      mode.EnterConnected();
+    } else {
+      mode.LeaveConnected();
+    }
+    mode.SetCapturing(state == ScreenState::ConnectedCapture);
+    if (connected || state == ScreenState::Receive) {
+      display->CloseScreen();
+    } else {
+      display->OpenScreen(state);
+    }
+  }
   Screen& screen() { return display->screen(); }
   const CellBuffer& cells() { return display->screen().Cells(); }
   std::string Row(int row, int first = 0, int last = kScreenColumns - 1) {
@@ -76,7 +92,18 @@ struct UiWorld {
   Settings settings;
   ColourTable colours;
   MessageTable messages;
+  ProgramMode mode;
   std::unique_ptr<Display> display;
 };
+
+// Installs `saver` at one second and runs the clock until it has started and counted a few ticks.
+inline void StartSaver(UiWorld& w, ScreenSaver& saver) {
+  saver.Install(1);
+  w.d().AttachScreenSaver(&saver);
+  while (!saver.Active() || saver.IdleTicks() == 0) {
+    w.fake.clock.Advance(55);
+    saver.ServeTicks();
+  }
+}
 
 }  // namespace korval::testing

@@ -31,8 +31,7 @@ int main() {
     world.settings.monBufLines = size;
     ScrollBar bar(world.d());
     MonitorWindow monitor(world.d(), bar);
-    world.d().connectedMode = true;
-    world.d().screenState = korval::ScreenState::Connected;
+    world.mode.EnterConnected();
     monitor.SelectMonitorWindow();
     monitor.OpenMonitorBurst();
     for (int i = 0; i < size + 1; ++i) {

@@ -5,7 +5,7 @@
 //   PtyNode          a pty pair whose slave is the program's serial TNC (the real termios line
 //                    and reader thread); the test writes the node's bytes on the master
 //   TcpNode          a one-connection TCP node for the network TNC
-//   FeedDuringWait   a Display tickService that sends the burst at the first wait of the
+//   FeedDuringWait   a Display tick service that sends the burst at the first wait of the
 //                    innermost loop the opening keys reach, lets virtual time pass while it stays
 //                    open, then closes it (and the loops around it) with keys
 //   LoggedCalls      the DX callsigns of DXINFO.DAT, in order
@@ -170,16 +170,16 @@ struct FeedResult {
   std::string screen;
 };
 
-// Installs a tickService on `display`: at the first wait after every scripted key has been
+// Installs a tick service on `display`: at the first wait after every scripted key has been
 // taken (the innermost loop that the opening keys reach) the node sends the burst, the loop
 // stays open for `openMs` of virtual time once every byte has left, and `closeKeys` then end
-// it and the loops around it. Later waits find the tickService done.
+// it and the loops around it. Later waits find the tick service done.
 template <typename Node>
 std::shared_ptr<FeedResult> FeedDuringWait(Display& display, FakeClock& clock, FakeConsole& console, Node& node,
                                            const LossBurst& burst, std::vector<KeyCode> closeKeys,
                                            uint64_t openMs = 60'000) {
   auto result = std::make_shared<FeedResult>();
-  display.tickService = [result, &display, &clock, &console, &node, &burst, closeKeys, openMs] {
+  display.SetTickService([result, &display, &clock, &console, &node, &burst, closeKeys, openMs] {
     if (result->fed || console.ScriptedEvents() > 0) return;
     result->fed = true;
     result->screen = ScreenText(display.screen().Cells());
@@ -189,7 +189,7 @@ std::shared_ptr<FeedResult> FeedDuringWait(Display& display, FakeClock& clock, F
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     clock.Advance(openMs);
     for (KeyCode key : closeKeys) console.PushKey(key);
-  };
+  });
   return result;
 }
 

@@ -99,7 +99,6 @@ void DxccEditor::Run(std::string_view lastSpotPrefix) {
 void DxccEditor::Open(std::string_view lastSpotPrefix) {
   Display& d = display();
   Screen& screen = d.screen();
-  rememberedState_ = d.screenState;
   d.SaveScreen(1);
   screen.SetWindow(1, 1, kScreenColumns, 1);
   d.UseElementColours(TextSlot(kSta), BackSlot(kSta));
@@ -108,7 +107,7 @@ void DxccEditor::Open(std::string_view lastSpotPrefix) {
   screen.ClearWindow();
   screen.PutText(0, 0, std::string(kHeadingIndent) + DxccColumnHeading(d.messages().countryHeading),
                  screen.Attribute());
-  d.screenState = ScreenState::DxccScreens;
+  d.OpenScreen(ScreenState::DxccScreens);
   DrawStatusLine(d);
   d.HideMousePointer();
   d.SelectMainWindow();
@@ -129,8 +128,8 @@ void DxccEditor::Open(std::string_view lastSpotPrefix) {
 void DxccEditor::Leave() {
   Display& d = display();
   d.RestoreScreen(1);
-  d.screenState = rememberedState_;
-  if (rememberedState_ != ScreenState::Receive) {
+  d.CloseScreen();
+  if (d.Connected()) {
     d.RestoreInputCursor();
   } else {
     d.SelectMainWindow();
@@ -154,7 +153,7 @@ void DxccEditor::DrawList() {
     const uint8_t attr = y == view_.HighlightRow() ? highlighted : show;
     screen.PutText(y, kListFirstCell, DxccListLine(t.Row(row)), attr);
   }
-  d.highlightRow = view_.HighlightRow();
+  d.popup().FollowHighlight(view_.HighlightRow());
   // Pop-ups may have covered column 80: paint it whatever it showed last.
   bar_.Invalidate();
   bar_.DrawScrollBar(view_.Thumb());
@@ -390,10 +389,10 @@ void DxccEditor::DeleteRow() {
   d.SaveScreen(2);
   DrawPopupText(d, {messages[msg::kDeleteQuestion]}, 2);
   const int answersRow = PopupTextRow(d, 1);
-  d.WriteAt(kDeleteAnswersColumn, answersRow,
+  d.WriteAt(AtColumn(kDeleteAnswersColumn, answersRow),
             std::string("[ ") + messages.yesLetter + " / " + messages.noLetter + " ]");
   d.ShowMousePointer();
-  if (!d.AskYesNo(kDeleteYesCell, kDeleteNoCell, answersRow)) {
+  if (!d.AskYesNo({kDeleteYesCell, answersRow}, {kDeleteNoCell, answersRow})) {
     d.RestoreScreen(2);
     return;
   }

@@ -78,7 +78,6 @@ class DxccEditor {
   DxccEntry rowCopy_;
   uint8_t searchFirst_ = 0;
   uint64_t searchStartMs_ = 0;
-  ScreenState rememberedState_ = ScreenState::Receive;
 };
 
 void OpenDxccEditor(DxccScreens& screens, std::string_view lastSpotPrefix);

@@ -123,7 +123,8 @@ int Child(korval::PtyChild& child) {
   messages.text[7] = "Exit";
   korval::PrepareMessageTable(messages);
   console.Start(kRows);
-  korval::Display display(platform, settings, colours, messages);
+  const korval::ProgramMode mode;
+  korval::Display display(platform, settings, colours, messages, mode);
   display.DetectVideoSegment();
   display.RememberCursorShape();
   display.screen().SetWindow(1, 2, 79, kRows - 1);

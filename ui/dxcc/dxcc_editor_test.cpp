@@ -39,7 +39,7 @@ TEST(DxccEditorTest, OpensOnTheLastSpotsCountryAndLeavesWithoutAQuestion) {
   EXPECT_EQ(centre.substr(0, 30), " 0200  Country 200            ");
   EXPECT_NE(status.find("DXCC  \x11\xD9:EDIT  INS  DEL  F2:SEARCH  F3:SCORE  F4:PRINT"), std::string::npos);
   EXPECT_EQ(w.ui.cells(), before);
-  EXPECT_EQ(w.ui.d().screenState, ScreenState::Receive);
+  EXPECT_EQ(w.ui.d().StatusScreen(), ScreenState::Receive);
   EXPECT_FALSE(w.Saw("Save the changes"));
 }
 
@@ -152,7 +152,7 @@ TEST(DxccEditorTest, UnansweredQuestionStaysButTheEscLegendLeavesWithTheEditsInM
   EXPECT_EQ(rowAfterDown, 2);
   EXPECT_EQ(w.table.Row(1).Letter(DxccSlot::Cw), 'C');
   EXPECT_EQ(w.dir.Read(kDxccFileName), original);
-  EXPECT_EQ(w.ui.d().screenState, ScreenState::Receive);
+  EXPECT_EQ(w.ui.d().StatusScreen(), ScreenState::Receive);
 }
 
 TEST(DxccEditorTest, AShutdownDuringTheQuestionLeavesWithoutSaving) {
@@ -173,11 +173,10 @@ TEST(DxccEditorTest, AShutdownDuringTheQuestionLeavesWithoutSaving) {
 TEST(DxccEditorTest, ConnectedModeComesBackToTheInputLine) {
   DxccWorld w;
   w.table = SearchTable();
-  w.ui.d().connectedMode = true;
-  w.ui.d().screenState = ScreenState::Connected;
+  w.ui.mode.EnterConnected();
   w.console().PushKey(kKeyEsc);
   w.Open();
-  EXPECT_EQ(w.ui.d().screenState, ScreenState::Connected);
+  EXPECT_EQ(w.ui.d().StatusScreen(), ScreenState::Connected);
   EXPECT_EQ(w.ui.screen().WindowTop(), w.ui.d().Lines() - 1);
 }
 

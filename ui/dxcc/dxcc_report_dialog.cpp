@@ -19,7 +19,6 @@ constexpr int TextSlot(ColourElement e) { return 2 * e - 1; }
 constexpr int BackSlot(ColourElement e) { return 2 * e; }
 
 // Rows are screen rows from 0, given from CentreRow + PopupShift.
-constexpr int kPopupShiftRows = 10;
 constexpr int kChoiceLeft = 25, kChoiceRight = 55, kChoiceTop = -7, kChoiceBottom = -4;
 constexpr int kFirstChoiceColumn = 28, kSecondChoiceEnd = 52;
 constexpr int kNameLeft = 20, kNameRight = 60, kNameTop = -8, kNameBottom = -4;
@@ -57,7 +56,7 @@ class ReportDialog {
   explicit ReportDialog(DxccScreens& screens) : screens_(screens), d_(screens.display) {}
 
   void Run() {
-    d_.popupShift = d_.highlightRow < d_.CentreRow() ? kPopupShiftRows : 0;
+    d_.popup().PlaceBelowHighlight(d_.CentreRow());
     const int choice = AskDestination();
     if (choice == kFirst) {
       ToFile();
@@ -68,21 +67,21 @@ class ReportDialog {
   }
 
  private:
-  int Row(int fromCentre) const { return d_.CentreRow() + d_.popupShift + fromCentre; }
+  int Row(int fromCentre) const { return d_.CentreRow() + d_.popup().Shift() + fromCentre; }
   void UseShowColours() { d_.UseElementColours(TextSlot(kShow), BackSlot(kShow)); }
   void UseMonWin() { d_.UseElementColours(TextSlot(kMonWin), BackSlot(kMonWin)); }
   void DrawMonWinBox(int left, int top, int right, int bottom) {
-    d_.DrawBox(left, top, right, bottom, kSingleFrame, kShadow, d_.colours().Text(kMonWin), d_.colours().Back(kMonWin));
+    d_.DrawBox(BoxColumns(left, top, right, bottom), kSingleFrame, kShadow, d_.colours().Text(kMonWin), d_.colours().Back(kMonWin));
   }
 
   // Writes an answer with its key letter in the hot colours; returns the letter's column.
   int WriteAnswer(int column, int row, const std::string& text, std::size_t hot) {
     UseMonWin();
-    d_.WriteAt(column, row, text);
+    d_.WriteAt(AtColumn(column, row), text);
     if (hot >= text.size()) return column;
     d_.UseColours(kHotText, kHotBack);
     const int hotColumn = column + static_cast<int>(hot);
-    d_.WriteAt(hotColumn, row, text.substr(hot, 1));
+    d_.WriteAt(AtColumn(hotColumn, row), text.substr(hot, 1));
     UseMonWin();
     return hotColumn;
   }
@@ -95,8 +94,7 @@ class ReportDialog {
     d_.ShowMousePointer();
     const uint8_t letterA = a.empty() ? 0 : static_cast<uint8_t>(a[hot.first]);
     const uint8_t letterB = b.size() > hot.second ? static_cast<uint8_t>(b[hot.second]) : 0;
-    // AskChoice counts columns and rows from 1.
-    const int answer = d_.AskChoice(letterA, letterB, hotA, hotB, row + 1);
+    const int answer = d_.AskChoice(letterA, letterB, AtColumn(hotA, row), AtColumn(hotB, row));
     d_.HideMousePointer();
     return answer;
   }
@@ -106,7 +104,7 @@ class ReportDialog {
     d_.SaveScreen(2);
     DrawMonWinBox(kChoiceLeft, Row(kChoiceTop), kChoiceRight, Row(kChoiceBottom));
     const std::string& title = m[msg::kReportTitle];
-    d_.WriteAt(kCentreColumn - Length(title) / 2, Row(kChoiceTop + 1), title);
+    d_.WriteAt(AtColumn(kCentreColumn - Length(title) / 2, Row(kChoiceTop + 1)), title);
     const std::string& printer = m[msg::kToPrinter];
     const int answer =
         AskBetween(m[msg::kToFile], kFirstChoiceColumn, printer, kSecondChoiceEnd - Length(printer) + 1, Row(kChoiceTop + 2));
@@ -118,7 +116,7 @@ class ReportDialog {
     d_.SaveScreen(2);
     DrawMonWinBox(kNameLeft, Row(kNameTop), kNameRight, Row(kNameBottom));
     const std::string& title = d_.messages()[msg::kFileNameTitle];
-    d_.WriteAt(kCentreColumn - Length(title) / 2, Row(kNameTop + 1), title);
+    d_.WriteAt(AtColumn(kCentreColumn - Length(title) / 2, Row(kNameTop + 1)), title);
     const int fieldRow = Row(kNameTop + 2);
     PrepareFileNameField(d_, fieldRow);
     const std::string name = FileNameField(d_, fieldRow);
@@ -136,7 +134,7 @@ class ReportDialog {
     d_.HideTextCursor();
     d_.SaveScreen(2);
     DrawMonWinBox(left, Row(kExistsTop), right, Row(kExistsBottom));
-    d_.WriteAt(kCentreColumn - half, Row(kExistsTop + 1), question);
+    d_.WriteAt(AtColumn(kCentreColumn - half, Row(kExistsTop + 1)), question);
     const std::string& cancel = m[msg::kCancelReport];
     const int answer = AskBetween(m[msg::kOverwrite], left + kFirstAnswerIndent, cancel,
                                   right - kSecondAnswerGap - Length(cancel) + 1, Row(kExistsTop + 2));
@@ -149,7 +147,7 @@ class ReportDialog {
     const int half = Length(text) / 2;
     d_.UseElementColours(TextSlot(kMon), BackSlot(kMon));
     DrawMonWinBox(kBoxLeftBase - half, Row(kProgressTop), half + kBoxRightBase, Row(kProgressBottom));
-    d_.WriteAt(kBoxLeftBase - half + 2, Row(kProgressTop + 1), text);
+    d_.WriteAt(AtColumn(kBoxLeftBase - half + 2, Row(kProgressTop + 1)), text);
     d_.Flush();
   }
 

@@ -69,23 +69,23 @@ void DxccScoreBox(Display& display, const DxccTable& table) {
   const MessageTable& messages = display.messages();
   const int top = display.CentreRow() + kBoxTopFromCentre;
   display.SaveScreen(2);
-  display.DrawBox(kBoxLeft, top, kBoxRight, display.CentreRow() + kBoxBottomFromCentre, kSingleFrame, kShadow,
+  display.DrawBox(BoxColumns(kBoxLeft, top, kBoxRight, display.CentreRow() + kBoxBottomFromCentre), kSingleFrame, kShadow,
                   display.colours().Text(kErr), display.colours().Back(kErr));
 
   const std::string& title = messages[msg::kScoreTitle];
-  display.WriteAt(kTitleCentre - static_cast<int>(title.size()) / 2, top,
+  display.WriteAt(AtColumn(kTitleCentre - static_cast<int>(title.size()) / 2, top),
                   " " + std::to_string(counts.total) + " " + title + " ");
   const int headingRow = top + kHeadingOffset;
-  display.WriteAt(kLabelColumn, headingRow, "D X C C");
-  display.WriteAt(Centred(kWorkedFirst, messages[msg::kWorkedHeading]), headingRow, messages[msg::kWorkedHeading]);
-  display.WriteAt(Centred(kConfirmedFirst, messages[msg::kConfirmedHeading]), headingRow,
+  display.WriteAt(AtColumn(kLabelColumn, headingRow), "D X C C");
+  display.WriteAt(AtColumn(Centred(kWorkedFirst, messages[msg::kWorkedHeading]), headingRow), messages[msg::kWorkedHeading]);
+  display.WriteAt(AtColumn(Centred(kConfirmedFirst, messages[msg::kConfirmedHeading]), headingRow),
                   messages[msg::kConfirmedHeading]);
-  display.WriteAt(kCreditedHeadingColumn, headingRow, "ARRL");
+  display.WriteAt(AtColumn(kCreditedHeadingColumn, headingRow), "ARRL");
 
   const std::string gap(9, ' ');
   for (const ScoreLine& line : kScoreLines) {
     const Score s = ScoreOf(counts, line.column);
-    display.WriteAt(kLabelColumn, top + line.offset,
+    display.WriteAt(AtColumn(kLabelColumn, top + line.offset),
                     std::string(line.label) + Number(s.worked, 3) + gap + Number(s.confirmed, 3) + gap +
                         Number(s.credited, 3));
   }
@@ -97,9 +97,9 @@ void DxccScoreBox(Display& display, const DxccTable& table) {
     sum.confirmed += s.confirmed;
     sum.credited += s.credited;
   }
-  display.WriteAt(kLabelColumn, top + kSumOffset, "160-10 m");
+  display.WriteAt(AtColumn(kLabelColumn, top + kSumOffset), "160-10 m");
   const std::string sumGap(8, ' ');
-  display.WriteAt(kSumColumn, top + kSumOffset,
+  display.WriteAt(AtColumn(kSumColumn, top + kSumOffset),
                   Number(sum.worked, 4) + sumGap + Number(sum.confirmed, 4) + sumGap + Number(sum.credited, 4));
 
   display.ShowMousePointer();

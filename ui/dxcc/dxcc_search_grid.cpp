@@ -88,13 +88,13 @@ class SearchGrid {
   char Letter() const { return kRowLetters[static_cast<std::size_t>((y_ - display_.CentreRow()) / kRowStep)]; }
 
   // Cells are written through screen rows counted from 1 here: one less for the cell rows.
-  void Write(int column, int row, std::string_view text) { display_.WriteAt(column, row - 1, text); }
+  void Write(int column, int row, std::string_view text) { display_.WriteAt(AtColumn(column, row - 1), text); }
 
   void Draw() {
     const DxccCounts counts = CountDxcc(table_);
     const int centre = display_.CentreRow();
     display_.HideMousePointer();
-    display_.DrawBox(kBoxLeft, centre + kBoxTopFromCentre, kBoxRight, centre + kBoxBottomFromCentre, kSingleFrame,
+    display_.DrawBox(BoxColumns(kBoxLeft, centre + kBoxTopFromCentre, kBoxRight, centre + kBoxBottomFromCentre), kSingleFrame,
                      kShadow, display_.colours().Text(kErr), display_.colours().Back(kErr));
     const std::string& title = display_.messages()[msg::kGridTitle];
     Write(kCentreColumn - static_cast<int>(title.size()) / 2, centre + kTitleFromCentre, title);

@@ -82,14 +82,14 @@ struct DxccWorld {
     ui.settings.myCall = "DL1ABC";
     ui.EnableMouse();
     // Every screen a wait shows is kept, so a test can ask what the user saw on the way.
-    ui.d().tickService = [this] {
+    ui.d().SetTickService([this] {
       std::string now = ScreenText(ui.cells());
       if (now != lastSeen_) {
         seen_ += now;
         lastSeen_ = std::move(now);
       }
       if (onTick) onTick();
-    };
+    });
   }
 
   bool Saw(std::string_view text) const { return seen_.find(text) != std::string::npos; }

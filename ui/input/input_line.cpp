@@ -111,7 +111,7 @@ bool InputLine::EditInputLine(KeyCode key) {
 
 void InputLine::PlaceCursor() {
   display_.SelectInputWindow();
-  const InputLineState& s = display_.inputLine;
+  const InputLineState& s = display_.InputLineShown();
   display_.screen().GotoXY(s.cursorIndex - s.offset, 1);
 }
 
@@ -217,7 +217,7 @@ void InputLine::TypeCharacter(uint8_t c) {
 }
 
 void InputLine::DrawInputLine() {
-  const InputLineState& s = display_.inputLine;
+  const InputLineState& s = display_.InputLineShown();
   Screen& screen = display_.screen();
   display_.SelectInputWindow();
   display_.UseElementColours(kInputTextSlot, kInputBackSlot);
@@ -373,7 +373,7 @@ void InputLine::ChooseMacro() {
   const int left = kScreenMiddle - half;
   const int right = kScreenMiddle + half;
   const int centre = display_.CentreRow();
-  display_.DrawBox(left, centre - kMacroBoxHalfHeight, right, centre + kMacroBoxHalfHeight, kSingleFrame, kShadow,
+  display_.DrawBox(BoxColumns(left, centre - kMacroBoxHalfHeight, right, centre + kMacroBoxHalfHeight), kSingleFrame, kShadow,
                    colours.Text(kMonWin), colours.Back(kMonWin));
   // The list's window: the nine rows inside the frame (screen rows counted from 1).
   display_.screen().SetWindow(left + 1, centre - kMacroBoxHalfHeight + 2, right - 1, centre + kMacroBoxHalfHeight);

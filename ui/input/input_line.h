@@ -1,7 +1,7 @@
 #pragma once
 // The input line of connected mode: the editing keys, its drawing, the history of sent lines,
 // sending a line or a macro to the TNC, the Alt-F10 macro list and the answer to a node's password
-// challenge. The text, cursor, offset and insert mode live in Display::inputLine; this class
+// challenge. The text, cursor, offset and insert mode live in the display's input line state; this class
 // changes them and owns the history.
 #include <array>
 #include <cstdint>
@@ -54,7 +54,7 @@ class InputLine {
   const std::string& HistoryEntry(int n) const { return history_[static_cast<std::size_t>(n - 1)]; }
 
  private:
-  InputLineState& State() { return display_.inputLine; }
+  InputLineState& State() { return display_.EditedInputLine(); }
   void PlaceCursor();
   void Beep();
   void CursorLeft();

@@ -369,7 +369,7 @@ TEST_F(ChooseMacroTest, DrawsTheListBoxAndSendsTheChosenMacro) {
   w.console().PushKey(kKeyDown);
   w.console().PushKey(kKeyEnter);
   CellBuffer shown{25};
-  w.d().tickService = [&] { shown = w.ui.cells(); };
+  w.d().SetTickService([&] { shown = w.ui.cells(); });
   w.line.ChooseMacro();
   EXPECT_EQ(shown.At(7, 14).ch, 0xDA);
   EXPECT_EQ(shown.At(17, 64).ch, 0xD9);
@@ -430,7 +430,7 @@ TEST(ChooseMacro, AShortListGetsANarrowBox) {
   w.settings().macro[1] = "BYE\r";
   w.console().PushKey(kKeyEsc);
   CellBuffer shown{25};
-  w.d().tickService = [&] { shown = w.ui.cells(); };
+  w.d().SetTickService([&] { shown = w.ui.cells(); });
   w.line.ChooseMacro();
   // m = 4: columns 33 ... 47.
   EXPECT_EQ(shown.At(7, 32).ch, 0xDA);

@@ -47,8 +47,7 @@ class RecordingCapture : public CaptureHook {
 
 struct InputWorld {
   explicit InputWorld(int lines = 25) : ui(lines) {
-    ui.d().connectedMode = true;
-    ui.d().screenState = ScreenState::Connected;
+    ui.mode.EnterConnected();
     ui.messages.text[110] = "Password challenge not readable";
     ui.messages.text[111] = "Password too short for the challenge";
     link.OpenLink(1, 9600, 8, 'K', 1, 'K');
@@ -57,7 +56,7 @@ struct InputWorld {
 
   Display& d() { return ui.d(); }
   Settings& settings() { return ui.settings; }
-  InputLineState& state() { return ui.d().inputLine; }
+  InputLineState& state() { return ui.d().EditedInputLine(); }
   FakeClock& clock() { return ui.fake.clock; }
   FakeConsole& console() { return ui.fake.console; }
   int InputRow() const { return ui.display->Lines() - 2; }  // counted from 0

@@ -68,7 +68,7 @@ struct AnswerPasswordTest : ::testing::Test {
   }
   // The screen while the notice waits for its key or time-out.
   void WatchScreen() {
-    w.d().tickService = [this] { shown = w.ui.cells(); };
+    w.d().SetTickService([this] { shown = w.ui.cells(); });
   }
   static bool Contains(const CellBuffer& cells, const std::string& text) {
     return ScreenText(cells).find(text) != std::string::npos;

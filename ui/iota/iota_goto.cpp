@@ -69,17 +69,16 @@ class GotoBox {
   void Draw() {
     const std::string& prompt = display_.messages()[iota_texts::kGotoPrompt];
     const int half = static_cast<int>(prompt.size()) / 2;
-    display_.popupLeft = kPopupLeftBase - half;
-    display_.popupRight = half + kPopupRightBase;
+    display_.popup().SetColumns(kPopupLeftBase - half, half + kPopupRightBase);
     const ColourTable& colours = display_.colours();
     const int centre = display_.CentreRow();
-    display_.DrawBox(display_.popupLeft, centre - 2, display_.popupRight, centre + 2, kSingleFrame, kShadow,
+    display_.DrawBox(BoxColumns(display_.popup().Left(), centre - 2, display_.popup().Right(), centre + 2), kSingleFrame, kShadow,
                      colours.Text(kSearch), colours.Back(kSearch));
-    display_.WriteAt(display_.popupLeft + kPromptIndent, centre - 1, prompt + " :");
+    display_.WriteAt(AtColumn(display_.popup().Left() + kPromptIndent, centre - 1), prompt + " :");
     UseInverted();
-    display_.WriteAt(kFieldColumn, fieldRow_, std::string(kFieldWidth, ' '));
+    display_.WriteAt(AtColumn(kFieldColumn, fieldRow_), std::string(kFieldWidth, ' '));
     UseSearch();
-    display_.WriteAt(kDashColumn, fieldRow_, "-");
+    display_.WriteAt(AtColumn(kDashColumn, fieldRow_), "-");
     UseInverted();
     PlaceCursor();
     display_.ShowTextCursor();
@@ -89,7 +88,7 @@ class GotoBox {
     const int column = CursorColumn();
     switch (input_.Type(c)) {
       case IotaGotoInput::Outcome::Accepted:
-        display_.WriteAt(column, fieldRow_, input_.Text().substr(input_.Text().size() - 1));
+        display_.WriteAt(AtColumn(column, fieldRow_), input_.Text().substr(input_.Text().size() - 1));
         PlaceCursor();
         if (input_.Complete()) display_.HideTextCursor();
         break;
@@ -104,7 +103,7 @@ class GotoBox {
   void Backspace() {
     if (!input_.Backspace()) return;
     PlaceCursor();
-    display_.WriteAt(CursorColumn(), fieldRow_, " ");
+    display_.WriteAt(AtColumn(CursorColumn(), fieldRow_), " ");
     display_.ShowTextCursor();
   }
 

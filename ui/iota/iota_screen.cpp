@@ -71,35 +71,35 @@ class IotaScreen {
   void DrawFrame() {
     const ColourTable& colours = display_.colours();
     const uint8_t text = colours.Text(kSearch), back = colours.Back(kSearch);
-    display_.DrawBox(kOuterLeft, centre_ + kOuterTop, kOuterRight, centre_ + kOuterBottom, kDoubleFrame, kShadow, text, back);
-    display_.WriteAt(kTitleColumn, centre_ + kOuterTop, kTitle);
-    display_.DrawBox(kInnerLeft, centre_ + kInnerTop, kInnerRight, centre_ + kInnerBottom, kSingleFrame, kNoShadow, text, back);
-    display_.WriteAt(kLeftLabelColumn, centre_ + kGotoRow, "Goto");
-    display_.WriteAt(kRightLabelColumn, centre_ + kGotoRow, "Stat");
-    display_.WriteAt(kLeftLabelColumn + kKeyIndent, centre_ + kGotoKeyRow, "F2");
-    display_.WriteAt(kRightLabelColumn + kKeyIndent, centre_ + kGotoKeyRow, "F3");
+    display_.DrawBox(BoxColumns(kOuterLeft, centre_ + kOuterTop, kOuterRight, centre_ + kOuterBottom), kDoubleFrame, kShadow, text, back);
+    display_.WriteAt(AtColumn(kTitleColumn, centre_ + kOuterTop), kTitle);
+    display_.DrawBox(BoxColumns(kInnerLeft, centre_ + kInnerTop, kInnerRight, centre_ + kInnerBottom), kSingleFrame, kNoShadow, text, back);
+    display_.WriteAt(AtColumn(kLeftLabelColumn, centre_ + kGotoRow), "Goto");
+    display_.WriteAt(AtColumn(kRightLabelColumn, centre_ + kGotoRow), "Stat");
+    display_.WriteAt(AtColumn(kLeftLabelColumn + kKeyIndent, centre_ + kGotoKeyRow), "F2");
+    display_.WriteAt(AtColumn(kRightLabelColumn + kKeyIndent, centre_ + kGotoKeyRow), "F3");
     DrawEditLabel();
     const std::string& exit = display_.messages()[iota_texts::kExitLabel];
-    display_.WriteAt(kLabelEndColumn - static_cast<int>(exit.size()) + 1, centre_ + kEditRow, exit);
-    display_.WriteAt(kLeftLabelColumn + kKeyIndent, centre_ + kEditKeyRow, kEnterSymbol);
-    display_.WriteAt(kRightLabelColumn + kKeyIndent, centre_ + kEditKeyRow, "Esc");
+    display_.WriteAt(AtColumn(kLabelEndColumn - static_cast<int>(exit.size()) + 1, centre_ + kEditRow), exit);
+    display_.WriteAt(AtColumn(kLeftLabelColumn + kKeyIndent, centre_ + kEditKeyRow), kEnterSymbol);
+    display_.WriteAt(AtColumn(kRightLabelColumn + kKeyIndent, centre_ + kEditKeyRow), "Esc");
   }
 
   void DrawEditLabel() {
     UseSearch();
-    display_.WriteAt(kLeftLabelColumn, centre_ + kEditRow, edit_ ? "Save" : "Edit");
+    display_.WriteAt(AtColumn(kLeftLabelColumn, centre_ + kEditRow), edit_ ? "Save" : "Edit");
   }
 
   // The three lines around the current index, the current one highlighted, the cursor on its letter.
   void Show() {
     int first = current_ - 1;
-    display_.highlightRow = 2;
+    display_.popup().FollowHighlight(2);
     if (current_ == kFirstIotaIndex) {
       first = kFirstIotaIndex;
-      display_.highlightRow = 1;
+      display_.popup().FollowHighlight(1);
     } else if (current_ == kIotaEntryCount) {
       first = kIotaEntryCount - kDisplayLines + 1;
-      display_.highlightRow = kDisplayLines;
+      display_.popup().FollowHighlight(kDisplayLines);
     }
     display_.HideMousePointer();
     for (int line = 0; line < kDisplayLines; ++line) {
@@ -109,12 +109,12 @@ class IotaScreen {
       } else {
         UseSearch();
       }
-      display_.WriteAt(kLinesColumn, centre_ + kFirstLineRow + line,
+      display_.WriteAt(AtColumn(kLinesColumn, centre_ + kFirstLineRow + line),
                        FormatIotaReference(index) + "  " + std::string(1, table_.IotaStatus(index)));
     }
     UseSearch();
     display_.SelectMainWindow();
-    display_.screen().GotoXY(kLetterColumn, centre_ + kFirstLineRow + display_.highlightRow - 1);
+    display_.screen().GotoXY(kLetterColumn, centre_ + kFirstLineRow + display_.popup().HighlightRow() - 1);
     display_.ShowMousePointer();
   }
 
@@ -196,7 +196,7 @@ class IotaScreen {
       return false;
     }
     display_.RestoreScreen(kScreenSlot);
-    if (display_.screenState == ScreenState::Receive) display_.HideTextCursor();
+    if (display_.StatusScreen() == ScreenState::Receive) display_.HideTextCursor();
     return true;
   }
 

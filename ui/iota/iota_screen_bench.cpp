@@ -84,7 +84,7 @@ int main() {
   TimingConsole console(world.fake.console);
   korval::Platform platform{console, world.fake.clock, world.fake.speaker, world.fake.memory, world.fake.signals,
                             world.fake.events};
-  korval::Display display(platform, world.settings, world.colours, world.messages);
+  korval::Display display(platform, world.settings, world.colours, world.messages, world.mode);
   korval::ScratchDirectory station;
   korval::IotaTable table;
   for (int i = 1; i <= korval::kIotaEntryCount; ++i) table.SetIotaStatus(i, "-WCA"[i % 4]);

@@ -361,11 +361,11 @@ TEST(IotaScreen, AShutdownLeavesWithNothingSavedThatWasNotConfirmed) {
     t.Key(kKeyEnter);
     t.Text("w");
     if (duringQuestion) t.Key(kKeyEsc);
-    t.w.d().tickService = [&t, duringQuestion] {
+    t.w.d().SetTickService([&t, duringQuestion] {
       if (t.w.fake.console.HasDueEvent() || t.w.fake.console.ScriptedEvents() > 0) return;
       const bool asking = ScreenText(t.w.cells()).find("Save the changes") != std::string::npos;
       if (asking == duringQuestion) t.w.fake.signals.RequestShutdown();
-    };
+    });
     OpenIotaScreen(t.w.d(), t.table, t.dir.path());
     EXPECT_TRUE(t.w.fake.signals.ShutdownRequested());
     EXPECT_EQ(t.dir.Read(kIotaFileName), t.fileBytes) << duringQuestion;

@@ -112,29 +112,29 @@ class StatisticsGrid {
     const MessageTable& messages = display_.messages();
     const ColourTable& colours = display_.colours();
     const int h = HalfWidth();
-    display_.DrawBox(kScreenMiddle - h, top_, kScreenMiddle + h, display_.CentreRow() + kBottomFromCentre,
+    display_.DrawBox(BoxColumns(kScreenMiddle - h, top_, kScreenMiddle + h, display_.CentreRow() + kBottomFromCentre),
                      kSingleFrame, kShadow, colours.Text(kErr), colours.Back(kErr));
     const std::string& title = messages[iota_texts::kStatisticsTitle];
-    display_.WriteAt(kScreenMiddle - static_cast<int>(title.size()) / 2, top_ + kTitleOffset, title);
-    display_.WriteAt(kHeadingColumn, top_ + kHeadingOffset, kHeading);
-    display_.WriteAt(kGridColumn, top_ + kTopRuleOffset, RuleText(kTopRule));
+    display_.WriteAt(AtColumn(kScreenMiddle - static_cast<int>(title.size()) / 2, top_ + kTitleOffset), title);
+    display_.WriteAt(AtColumn(kHeadingColumn, top_ + kHeadingOffset), kHeading);
+    display_.WriteAt(AtColumn(kGridColumn, top_ + kTopRuleOffset), RuleText(kTopRule));
     for (int status = 0; status < kIotaStatusRows; ++status) {
       std::array<int, kContinentCount> cells{};
       for (int c = 0; c < kContinentCount; ++c) {
         cells[static_cast<std::size_t>(c)] = counts_.count[static_cast<std::size_t>(c)][static_cast<std::size_t>(status)];
       }
-      display_.WriteAt(kGridColumn, CountRowOf(status),
+      display_.WriteAt(AtColumn(kGridColumn, CountRowOf(status)),
                        CountRow(kIotaStatusLetters[static_cast<std::size_t>(status)], cells,
                                 counts_.total[static_cast<std::size_t>(status)]));
-      if (status + 1 < kIotaStatusRows) display_.WriteAt(kGridColumn, CountRowOf(status) + 1, RuleText(kSeparatorRule));
+      if (status + 1 < kIotaStatusRows) display_.WriteAt(AtColumn(kGridColumn, CountRowOf(status) + 1), RuleText(kSeparatorRule));
     }
-    display_.WriteAt(kGridColumn, top_ + kDoubleRuleOffset, RuleText(kDoubleRule));
-    display_.WriteAt(kGridColumn, top_ + kLimitRowOffset, CountRow('#', counts_.limit, counts_.all));
-    display_.WriteAt(kGridColumn, top_ + kBottomRuleOffset, RuleText(kBottomRule));
-    display_.WriteAt(kSummaryColumn, top_ + kSummaryOffset,
+    display_.WriteAt(AtColumn(kGridColumn, top_ + kDoubleRuleOffset), RuleText(kDoubleRule));
+    display_.WriteAt(AtColumn(kGridColumn, top_ + kLimitRowOffset), CountRow('#', counts_.limit, counts_.all));
+    display_.WriteAt(AtColumn(kGridColumn, top_ + kBottomRuleOffset), RuleText(kBottomRule));
+    display_.WriteAt(AtColumn(kSummaryColumn, top_ + kSummaryOffset),
                      messages[iota_texts::kWorkedLabel] + ":" + RightAligned(counts_.worked, kTotalWidth));
     const std::string confirmed = messages[iota_texts::kConfirmedLabel] + ":" + RightAligned(counts_.confirmed, kTotalWidth);
-    display_.WriteAt(h + kSummaryEndBase - static_cast<int>(confirmed.size()) + 1, top_ + kSummaryOffset, confirmed);
+    display_.WriteAt(AtColumn(h + kSummaryEndBase - static_cast<int>(confirmed.size()) + 1, top_ + kSummaryOffset), confirmed);
     PaintCell(true);
     display_.ShowMousePointer();
   }

@@ -65,16 +65,16 @@ struct IotaWorld {
   // Runs a screen function and keeps every screen it waited on.
   template <typename Run>
   void Record(Run run) {
-    w.d().tickService = [this] {
+    w.d().SetTickService([this] {
       if (w.fake.console.HasDueEvent()) return;
       const CursorState cursor = w.screen().Cursor();
       if (frames.empty() || !(frames.back() == w.cells()) || !(cursors.back() == cursor)) {
         frames.push_back(w.cells());
         cursors.push_back(cursor);
       }
-    };
+    });
     run();
-    w.d().tickService = nullptr;
+    w.d().SetTickService(nullptr);
   }
 
   // The three display lines of a frame, and which of them is highlighted (0 when none).

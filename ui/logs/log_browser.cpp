@@ -85,7 +85,7 @@ class Browser {
   void Open() {
     const MessageTable& m = display_.messages();
     DrawLegendLine(display_, name_ == LogName::Dx ? m.dxListHeader : m.wwvListHeader, true);
-    display_.screenState = ScreenState::LogBrowser;
+    display_.OpenScreen(ScreenState::LogBrowser);
     DrawStatusLine(display_);
     UseShowColours();
     display_.SelectMainWindow();
@@ -99,7 +99,7 @@ class Browser {
   void Draw(std::optional<int> thumb = std::nullopt) {
     if (view_.top < 0 || !cache_.Holds(view_.top, H())) cache_.Load(*file_, view_.top);
     view_.ClampHighlight();
-    display_.highlightRow = view_.highlightRow;
+    display_.popup().FollowHighlight(view_.highlightRow);
     Screen& screen = display_.screen();
     const uint8_t show = display_.ElementAttribute(kShow);
     const uint8_t inverse = display_.ElementAttribute(kVidInv);
@@ -292,10 +292,10 @@ class Browser {
       DrawPopupText(display_, {m[kTrimMessage]}, 2);
       lettersRow = PopupTextRow(display_, 1);
     }
-    display_.WriteAt(kLettersColumn, lettersRow, std::string("[ ") + m.yesLetter + " / " + m.noLetter + " ]");
+    display_.WriteAt(AtColumn(kLettersColumn, lettersRow), std::string("[ ") + m.yesLetter + " / " + m.noLetter + " ]");
     display_.ShowMousePointer();
     // The letters stand in columns 38 and 42, cells 37 and 41.
-    if (!display_.AskYesNo(kLettersColumn + 1, kLettersColumn + 5, lettersRow)) {
+    if (!display_.AskYesNo({kLettersColumn + 1, lettersRow}, {kLettersColumn + 5, lettersRow})) {
       ClosePopup();
       return;
     }
@@ -310,7 +310,7 @@ class Browser {
     display_.RestoreScreen(2);
     // The first line stands two columns right of the centre, the others centred.
     DrawPopupText(display_, {"", m[kRewritingMessage + 1], m[kRewritingMessage + 2]}, 3, Len(m[kRewritingMessage]));
-    display_.WriteAt(kRewritingFirstLineMiddle - Len(m[kRewritingMessage]) / 2, PopupTextRow(display_, 0),
+    display_.WriteAt(AtColumn(kRewritingFirstLineMiddle - Len(m[kRewritingMessage]) / 2, PopupTextRow(display_, 0)),
                      m[kRewritingMessage]);
     display_.Flush();
 

@@ -37,7 +37,7 @@ TEST_P(LogBrowserTest, OpensOnTheLastPageWithTheCentreRowHighlighted) {
   EXPECT_NE(RowText(w.Before(), 0).find("kHz    DX call"), std::string::npos);
   // Closing puts back the screen the browser covered.
   EXPECT_EQ(w.cells(), before);
-  EXPECT_EQ(w.d().screenState, ScreenState::Receive);
+  EXPECT_EQ(w.d().StatusScreen(), ScreenState::Receive);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, LogBrowserTest, ::testing::Values(25, 50));
@@ -276,16 +276,16 @@ TEST(LogBrowser, LogShortenedFromOutsideShowsTheReasonAndCloses) {
   w.WriteNumbered(1000);
   const CellBuffer before = w.cells();
   // Another terminal cuts the log down while the browser shows it.
-  w.d().tickService = [&w, cut = false]() mutable {
+  w.d().SetTickService([&w, cut = false]() mutable {
     if (!cut) std::filesystem::resize_file(w.Dat(), 80);
     cut = true;
     w.seen.push_back(w.cells());
-  };
+  });
   w.fake.console.PushKey(kKeyHome);  // needs records the cache does not hold
   LogBrowser(w.d(), w.station.path(), LogName::Dx);
   EXPECT_TRUE(w.SeenAnywhere("Log file unchanged: cannot read DXINFO.DAT: the file has been shortened"));
   EXPECT_EQ(w.cells(), before);
-  EXPECT_EQ(w.d().screenState, ScreenState::Receive);
+  EXPECT_EQ(w.d().StatusScreen(), ScreenState::Receive);
 }
 
 TEST(LogBrowser, ShutdownWithTheBrowserOpenClosesIt) {

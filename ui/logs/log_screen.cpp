@@ -25,7 +25,7 @@ std::optional<LogRecordFile> OpenLogScreen(Display& display, const std::filesyst
 void LeaveLogScreen(Display& display) {
   display.SelectMainWindow();
   display.UseElementColours(2 * kInfo - 1, 2 * kInfo);
-  display.screenState = ScreenState::Receive;
+  display.CloseScreen();
   display.RestoreScreen(1);
   display.HideTextCursor();
 }

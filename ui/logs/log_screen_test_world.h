@@ -20,11 +20,11 @@ struct LogScreenWorld : UiWorld {
     settings.soundOn = false;
     EnableMouse();
     // What the operator sees at each wait: the last one is the screen before the final key.
-    display->tickService = [this] {
+    display->SetTickService([this] {
       // A wait with a time-out never runs out of script: stop a screen that would wait forever.
       if (seen.size() > kMaxWaits) throw ScriptExhausted();
       seen.push_back(cells());
-    };
+    });
   }
 
   std::filesystem::path Dat() const { return station.path() / "DXINFO.DAT"; }

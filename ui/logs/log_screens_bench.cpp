@@ -72,10 +72,10 @@ void BrowserFigures(const std::filesystem::path& dir) {
   world.fake.console.PushKey(kKeyEsc);
   std::vector<Clock::time_point> waits;
   std::vector<long> rss;
-  world.d().tickService = [&] {
+  world.d().SetTickService([&] {
     waits.push_back(Clock::now());
     rss.push_back(RssKb());
-  };
+  });
   const long rssBefore = RssKb();
   const auto start = Clock::now();
   LogBrowser(world.d(), dir, LogName::Dx);

@@ -109,10 +109,10 @@ class RecordEditor {
     const std::string& question = m[kSaveQuestionMessage];
     const int left = kQuestionMiddle - Len(question) / 2;
     const int row = PopupTextRow(display_, kQuestionLine);
-    display_.WriteAt(left, row, question + " [" + m.yesLetter + " / " + m.noLetter + "]");
+    display_.WriteAt(AtColumn(left, row), question + " [" + m.yesLetter + " / " + m.noLetter + "]");
     // The letters' cells, counted from 0.
     const int yesCell = left + Len(question) + 2 - 1;
-    return display_.AskYesNo(yesCell, yesCell + 4, row);
+    return display_.AskYesNo({yesCell, row}, {yesCell + 4, row});
   }
 
   Display& display_;

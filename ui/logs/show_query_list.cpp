@@ -57,7 +57,7 @@ class QueryList {
 
   void ShowSearching() {
     display_.HideTextCursor();
-    display_.screenState = ScreenState::ShowList;
+    display_.OpenScreen(ScreenState::ShowList);
     DrawLegendLine(display_, display_.messages().dxListHeader, true);
     DrawStatusLine(display_);
     display_.screen().PutText(display_.Lines() - 1, kShowTextColumn - 1, display_.messages().showHeader,

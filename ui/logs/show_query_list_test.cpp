@@ -36,7 +36,7 @@ TEST_F(ShowQueryTest, CallsignQueryListsItsSpotsNewestFirst) {
   EXPECT_EQ(RowText(w.Before(), 7), std::string(80, ' '));
   EXPECT_NE(RowText(w.Before(), 24).find("Matching spots, newest first"), std::string::npos);
   EXPECT_EQ(w.cells(), before);
-  EXPECT_EQ(w.d().screenState, ScreenState::Receive);
+  EXPECT_EQ(w.d().StatusScreen(), ScreenState::Receive);
 }
 
 TEST_F(ShowQueryTest, EscAtThePromptLeavesTheScreenAsItWas) {

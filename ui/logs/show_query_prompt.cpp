@@ -29,15 +29,15 @@ ShowQueryPrompt::ShowQueryPrompt(Display& display, QueryKind kind) : display_(di
   const int right = m / 2 + kRightBase + (band ? kBandExtraRight : 0);
   const int centre = display.CentreRow();
   const ColourTable& colours = display.colours();
-  display.DrawBox(left, centre - kBoxRowsFromCentre, right, centre + kBoxRowsFromCentre, kSingleFrame, kShadow,
+  display.DrawBox(BoxColumns(left, centre - kBoxRowsFromCentre, right, centre + kBoxRowsFromCentre), kSingleFrame, kShadow,
                   colours.Text(kSearch), colours.Back(kSearch));
   if (band) {
-    display.WriteAt(left + kBandPromptIndent, centre, prompt);
+    display.WriteAt(AtColumn(left + kBandPromptIndent, centre), prompt);
     fieldColumn_ = left + kBandPromptIndent + m;
     fieldRow_ = centre;
     fieldWidth_ = kBandFieldWidth;
   } else {
-    display.WriteAt(left + kPromptIndent, centre - 1, prompt);
+    display.WriteAt(AtColumn(left + kPromptIndent, centre - 1), prompt);
     const bool spotter = kind == QueryKind::Spotter;
     fieldColumn_ = spotter ? kSpotterFieldColumn : kWideFieldColumn;
     fieldRow_ = centre + 1;

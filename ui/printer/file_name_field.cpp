@@ -51,11 +51,11 @@ void DrawField(Display& display, int row, const std::string& name) {
 }
 
 void Cancel(Display& display) {
-  if (display.screenState == ScreenState::Connected) {
+  if (display.StatusScreen() == ScreenState::Connected) {
     display.RestoreScreen(1);
     display.UseElementColours(TextSlot(kMon), BackSlot(kMon));
     display.ShowTextCursor();
-  } else if (display.screenState == ScreenState::DxccScreens) {
+  } else if (display.StatusScreen() == ScreenState::DxccScreens) {
     display.RestoreScreen(2);
     display.UseElementColours(TextSlot(kShow), BackSlot(kShow));
     display.HideTextCursor();

@@ -15,20 +15,19 @@ constexpr int kLastCell = kFirstCell + kFileNameFieldWidth - 1;
 // A file dialog in connected mode, as the capture and send actions draw it.
 struct FieldWorld : UiWorld {
   FieldWorld() {
-    d().connectedMode = true;
-    d().screenState = ScreenState::Connected;
+    mode.EnterConnected();
     d().SelectMainWindow();
     FillPattern();
     behind = cells();
     d().SaveScreen(1);
-    d().DrawBox(20, row - 3, 60, row + 1, kSingleFrame, kShadow, 1, 3);
+    d().DrawBox(BoxColumns(20, row - 3, 60, row + 1), kSingleFrame, kShadow, 1, 3);
     PrepareFileNameField(d(), row);
     // What the field looks like before each key is read.
-    d().tickService = [this] {
+    d().SetTickService([this] {
       field.push_back(Row(row, kFirstCell, kLastCell));
       cursorShown.push_back(d().TextCursorVisible());
       cursorColumn.push_back(screen().Cursor().column);
-    };
+    });
   }
   std::string Run() { return FileNameField(d(), row); }
 
@@ -141,12 +140,12 @@ TEST(FileNameField, EscInConnectedModeRestoresTheScreenInMonitorColours) {
 
 TEST(FileNameField, EscOverTheDxccScreensRestoresSlotTwoInShowColours) {
   FieldWorld w;
-  w.d().connectedMode = false;
-  w.d().screenState = ScreenState::DxccScreens;
+  w.mode.LeaveConnected();
+  w.d().OpenScreen(ScreenState::DxccScreens);
   w.d().RestoreScreen(1);
   w.d().SaveScreen(2);
   const CellBuffer dxccScreen = w.cells();
-  w.d().DrawBox(20, w.row - 1, 60, w.row + 1, kSingleFrame, kShadow, 1, 3);
+  w.d().DrawBox(BoxColumns(20, w.row - 1, 60, w.row + 1), kSingleFrame, kShadow, 1, 3);
   PrepareFileNameField(w.d(), w.row);
   w.fake.console.PushText("REPORT");
   w.fake.console.PushKey(kKeyEsc);

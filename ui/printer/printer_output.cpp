@@ -22,7 +22,7 @@ constexpr int kFirstToneHz = 1000, kSecondToneHz = 800, kToneMs = 500;
 
 void PrinterOutput::SetSpotPrinting(bool on) {
   spotPrinting_ = on;
-  display_.status.printerIndicator = on ? kPrintingOnIndicator : StatusValues::kPrintingOff;
+  display_.SetPrinterIndicator(on ? kPrintingOnIndicator : StatusValues::kPrintingOff);
 }
 
 void PrinterOutput::TogglePrinting() {
@@ -51,9 +51,9 @@ void PrinterOutput::PrintFailed() {
   if (spotPrinting_) {
     SetSpotPrinting(false);
     // Only the receive-mode status line shows the indicator; the others are left as they are.
-    if (display_.screenState == ScreenState::Receive) DrawStatusLine(display_);
+    if (display_.StatusScreen() == ScreenState::Receive) DrawStatusLine(display_);
   }
-  PrinterError(display_.screenState == ScreenState::DxccScreens ? 2 : 1);
+  PrinterError(display_.StatusScreen() == ScreenState::DxccScreens ? 2 : 1);
 }
 
 void PrinterOutput::PrintChar(uint8_t character) {
@@ -91,7 +91,7 @@ void PrinterOutput::PrinterError(int slot) {
   notice.background = kNoticeBack;
   notice.slot = slot;
   // Over the DXCC screens the notice stands above the pop-up it interrupts.
-  if (display_.screenState == ScreenState::DxccScreens) notice.rowFromCentre = display_.popupShift + kDxccNoticeTextFromCentre;
+  if (display_.StatusScreen() == ScreenState::DxccScreens) notice.rowFromCentre = display_.popup().Shift() + kDxccNoticeTextFromCentre;
   notice.tones = {{kFirstToneHz, kToneMs}, {kSecondToneHz, kToneMs}};
   ShowNotice(display_, notice);
 }

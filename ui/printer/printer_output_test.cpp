@@ -49,13 +49,13 @@ TEST(TogglePrinting, ReadyPrinterSwitchesSpotPrintingOnAndOffInTheStatusLine) {
   w.output.TogglePrinting();
   EXPECT_TRUE(w.output.SpotPrinting());
   EXPECT_TRUE(w.output.PrinterReady());
-  EXPECT_EQ(w.d().status.printerIndicator, 'P');
+  EXPECT_EQ(w.d().Status().printerIndicator, 'P');
   EXPECT_EQ(w.StatusIndicator(), 'P');
   EXPECT_TRUE(w.fake.speaker.Tones().empty());
 
   w.output.TogglePrinting();
   EXPECT_FALSE(w.output.SpotPrinting());
-  EXPECT_EQ(w.d().status.printerIndicator, kOffGlyph);
+  EXPECT_EQ(w.d().Status().printerIndicator, kOffGlyph);
   EXPECT_EQ(w.StatusIndicator(), kOffGlyph);
   EXPECT_EQ(w.printer.jobs, 1) << "switching off ends the print job";
 }
@@ -70,7 +70,7 @@ TEST(TogglePrinting, PrinterNotReadyShowsTheNoticeAndLeavesEverythingAsItWas) {
 
   EXPECT_FALSE(w.output.SpotPrinting());
   EXPECT_FALSE(w.output.PrinterReady());
-  EXPECT_EQ(w.d().status.printerIndicator, kOffGlyph);
+  EXPECT_EQ(w.d().Status().printerIndicator, kOffGlyph);
   // What the terminal showed during the wait: the box on the rows around the centre.
   ExpectNotice(w.Shown(), w.d().CentreRow() - 1);
   EXPECT_EQ(w.fake.speaker.Tones(), kErrorTones);
@@ -136,8 +136,9 @@ TEST(SpotPrinting, PrinterNotReadyAtTheStatusTestMissesTheLineQuietly) {
 
 TEST(PrintLine, FailureOverTheDxccScreensUsesSlotTwoAndTheShiftedRows) {
   PrinterWorld w;
-  w.d().screenState = ScreenState::DxccScreens;
-  w.d().popupShift = 10;
+  w.d().OpenScreen(ScreenState::DxccScreens);
+  w.d().popup().FollowHighlight(1);
+  ASSERT_EQ(w.d().popup().PlaceBelowHighlight(w.d().CentreRow()), 10);
   w.d().SaveScreen(1);
   const CellBuffer slotOne = w.d().Slot(1);
   ASSERT_TRUE(w.output.TestPrinter());

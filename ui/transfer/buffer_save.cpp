@@ -62,20 +62,20 @@ void SaveMonitorBuffer(Display& display, MonitorWindow& monitor, const std::file
   const int right = width / 2 + kBoxRightBase;
   const int centre = display.CentreRow();
   const ColourTable& colours = display.colours();
-  display.DrawBox(left, centre - 1, right, centre + 1, kSingleFrame, kShadow, colours.Text(kMonWin),
+  display.DrawBox(BoxColumns(left, centre - 1, right, centre + 1), kSingleFrame, kShadow, colours.Text(kMonWin),
                   colours.Back(kMonWin));
   if (file == nullptr) {
-    display.WriteAt(left + kTextIndent, centre, failed);
+    display.WriteAt(AtColumn(left + kTextIndent, centre), failed);
   } else {
-    display.WriteAt(left + kTextIndent, centre, writing);
+    display.WriteAt(AtColumn(left + kTextIndent, centre), writing);
     display.Flush();
     bool ok = WriteBufferLines(file, monitor);
     ok = std::fclose(file) == 0 && ok;
     if (ok) {
-      display.WriteAt(left + kTextIndent + Length(writing), centre, done);
+      display.WriteAt(AtColumn(left + kTextIndent + Length(writing), centre), done);
     } else {
-      display.WriteAt(left + kTextIndent, centre, std::string(static_cast<std::size_t>(right - left - kTextIndent), ' '));
-      display.WriteAt(left + kTextIndent, centre, failed);
+      display.WriteAt(AtColumn(left + kTextIndent, centre), std::string(static_cast<std::size_t>(right - left - kTextIndent), ' '));
+      display.WriteAt(AtColumn(left + kTextIndent, centre), failed);
     }
   }
   display.WaitKeyOrTimeout(kResultWaitMs);

@@ -18,8 +18,8 @@ constexpr uint16_t kEndWaitMs = 1000;
 
 }  // namespace
 
-Capture::Capture(Display& display, MonitorWindow& monitor, std::filesystem::path stationDir, bool& running)
-    : display_(display), monitor_(monitor), stationDir_(std::move(stationDir)), running_(running) {}
+Capture::Capture(Display& display, MonitorWindow& monitor, std::filesystem::path stationDir, ProgramMode& mode)
+    : display_(display), monitor_(monitor), stationDir_(std::move(stationDir)), mode_(mode) {}
 
 Capture::~Capture() { CloseAtExit(); }
 
@@ -45,23 +45,21 @@ void Capture::StartCapture(bool fileSendRunning) {
   notice.waitMs = kResultWaitMs;
   ShowNotice(display_, notice);
   if (file_ == nullptr) return;
-  running_ = true;
+  mode_.SetCapturing(true);
   monitor_.captureByte = [this](uint8_t byte) { CaptureByte(byte); };
-  display_.status.captureName = CaptureNameField(name);
-  display_.screenState = ScreenState::ConnectedCapture;
+  display_.SetCaptureName(CaptureNameField(name));
   DrawStatusLine(display_);
   display_.ShowTextCursor();
 }
 
 void Capture::EndCapture() {
-  if (!running_) return;
+  if (!mode_.Capturing()) return;
   // A close that fails has lost the end of the file as a write error would; the capture ends
   // either way, since the file cannot be held open after a failed close.
   std::fclose(file_);
   file_ = nullptr;
-  running_ = false;
+  mode_.SetCapturing(false);
   monitor_.captureByte = nullptr;
-  display_.screenState = ScreenState::Connected;
   DrawStatusLine(display_);
   Notice notice = NoticeIn(display_, kMonWin, display_.messages()[transfer_messages::kCaptureEnded]);
   notice.sound = Notice::Sound::Confirm;
@@ -71,26 +69,26 @@ void Capture::EndCapture() {
 }
 
 void Capture::CaptureByte(uint8_t byte) {
-  if (!running_) return;
+  if (!mode_.Capturing()) return;
   if (std::putc(byte, file_) == EOF) WriteFailed();
 }
 
 void Capture::CaptureText(std::string_view text) {
-  if (!running_ || text.empty()) return;
+  if (!mode_.Capturing() || text.empty()) return;
   if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) WriteFailed();
 }
 
 void Capture::CaptureLineEnd() { CaptureByte('\n'); }
 
 void Capture::Flush() {
-  if (running_ && std::fflush(file_) != 0) WriteFailed();
+  if (mode_.Capturing() && std::fflush(file_) != 0) WriteFailed();
 }
 
 void Capture::CloseAtExit() {
   if (file_ != nullptr) std::fclose(file_);
   file_ = nullptr;
-  if (running_) monitor_.captureByte = nullptr;
-  running_ = false;
+  if (mode_.Capturing()) monitor_.captureByte = nullptr;
+  mode_.SetCapturing(false);
 }
 
 }  // namespace korval

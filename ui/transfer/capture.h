@@ -15,8 +15,8 @@ namespace korval {
 
 class Capture : public CaptureHook {
  public:
-  // `running` is the program's flag that the mode switch and the other file actions look at.
-  Capture(Display& display, MonitorWindow& monitor, std::filesystem::path stationDir, bool& running);
+  // The capture is part of the program mode: the mode switch and the other file actions look at it.
+  Capture(Display& display, MonitorWindow& monitor, std::filesystem::path stationDir, ProgramMode& mode);
   ~Capture() override;
   Capture(const Capture&) = delete;
   Capture& operator=(const Capture&) = delete;
@@ -34,7 +34,7 @@ class Capture : public CaptureHook {
   // At exit: the file is closed without a notice.
   void CloseAtExit();
 
-  bool CaptureRunning() const override { return running_; }
+  bool CaptureRunning() const override { return mode_.Capturing(); }
   void CaptureText(std::string_view text) override;
   void CaptureLineEnd() override;
 
@@ -44,7 +44,7 @@ class Capture : public CaptureHook {
   Display& display_;
   MonitorWindow& monitor_;
   std::filesystem::path stationDir_;
-  bool& running_;
+  ProgramMode& mode_;
   std::FILE* file_ = nullptr;
   std::vector<char> buffer_;
 };

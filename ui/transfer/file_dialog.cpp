@@ -26,12 +26,11 @@ std::string AskFileName(Display& display, int titleMessage) {
   const int centre = display.CentreRow();
   const ColourTable& colours = display.colours();
   display.SaveScreen(1);
-  display.popupLeft = kDialogLeft;
-  display.popupRight = kDialogRight;
-  display.DrawBox(kDialogLeft, centre - kDialogTopFromCentre, kDialogRight, centre + kDialogBottomFromCentre,
+  display.popup().SetColumns(kDialogLeft, kDialogRight);
+  display.DrawBox(BoxColumns(kDialogLeft, centre - kDialogTopFromCentre, kDialogRight, centre + kDialogBottomFromCentre),
                   kSingleFrame, kShadow, colours.Text(kMonWin), colours.Back(kMonWin));
   const std::string& title = display.messages()[titleMessage];
-  display.WriteAt(kCentreColumn - Length(title) / 2, centre - kTitleFromCentre, title);
+  display.WriteAt(AtColumn(kCentreColumn - Length(title) / 2, centre - kTitleFromCentre), title);
   PrepareFileNameField(display, centre);
   const std::string name = FileNameField(display, centre);
   display.RestoreScreen(1);
@@ -54,13 +53,13 @@ OpenMode AskOpenMode(Display& display, const std::filesystem::path& path) {
   const int centre = display.CentreRow();
   const int left = kBoxLeftBase - Length(question) / 2;
   const int right = Length(question) / 2 + kBoxRightBase;
-  display.DrawBox(left, centre - 2, right, centre + 1, kSingleFrame, kShadow, display.colours().Text(kMonWin),
+  display.DrawBox(BoxColumns(left, centre - 2, right, centre + 1), kSingleFrame, kShadow, display.colours().Text(kMonWin),
                   display.colours().Back(kMonWin));
-  display.WriteAt(left + kTextIndent, centre - 1, question);
+  display.WriteAt(AtColumn(left + kTextIndent, centre - 1), question);
   const int overwriteColumn = left + kTextIndent;
   const int appendColumn = right - Length(append) - 2;
-  display.WriteAt(overwriteColumn, centre, overwrite);
-  display.WriteAt(appendColumn, centre, append);
+  display.WriteAt(AtColumn(overwriteColumn, centre), overwrite);
+  display.WriteAt(AtColumn(appendColumn, centre), append);
   // The hot letters: the first of each word, the second of the append word when both begin alike.
   const auto letter = [](const std::string& word, std::size_t at) {
     return at < word.size() ? UpperCase(static_cast<uint8_t>(word[at])) : static_cast<uint8_t>(' ');
@@ -71,7 +70,8 @@ OpenMode AskOpenMode(Display& display, const std::filesystem::path& path) {
   const int appendLetterColumn = appendColumn + static_cast<int>(appendAt);
   display.screen().PutAttr(centre, overwriteColumn - 1, kHotLetterAttribute);
   display.screen().PutAttr(centre, appendLetterColumn - 1, kHotLetterAttribute);
-  const int answer = display.AskChoice(overwriteLetter, appendLetter, overwriteColumn, appendLetterColumn, centre + 1);
+  const int answer = display.AskChoice(overwriteLetter, appendLetter, AtColumn(overwriteColumn, centre),
+                                       AtColumn(appendLetterColumn, centre));
   display.RestoreScreen(1);
   switch (answer) {
     case 1: return OpenMode::Overwrite;

@@ -63,8 +63,8 @@ SendLineSplitter::Result SendLineSplitter::NextLine(std::string& line) {
 }
 
 FileSend::FileSend(Display& display, MonitorWindow& monitor, TncSender& sender, std::filesystem::path stationDir,
-                   bool& running)
-    : display_(display), monitor_(monitor), sender_(sender), stationDir_(std::move(stationDir)), running_(running) {}
+                   ProgramMode& mode)
+    : display_(display), monitor_(monitor), sender_(sender), stationDir_(std::move(stationDir)), mode_(mode) {}
 
 bool FileSend::Open(const std::filesystem::path& path) {
   // Only a plain file: a directory reads nothing, and a FIFO or a device could block the program
@@ -82,7 +82,7 @@ void FileSend::SendTextFile(bool captureRunning) {
     BusyNotice(display_);
     return;
   }
-  if (running_) {
+  if (mode_.Sending()) {
     Stop();
     display_.RestoreInputCursor();
     return;
@@ -99,16 +99,16 @@ void FileSend::SendTextFile(bool captureRunning) {
   }
   monitor_.SelectMonitorWindow();
   display_.UseElementColours(2 * kMon - 1, 2 * kMon);
-  running_ = true;
+  mode_.SetSending(true);
 }
 
 void FileSend::Stop() {
   file_.close();
-  running_ = false;
+  mode_.SetSending(false);
 }
 
 void FileSend::SendStep() {
-  if (!running_) return;
+  if (!mode_.Sending()) return;
   std::string line;
   SendLineSplitter::Result result;
   while ((result = splitter_.NextLine(line)) == SendLineSplitter::Result::NeedMore) {

@@ -36,9 +36,9 @@ class SendLineSplitter {
 
 class FileSend {
  public:
-  // `running` is the program's flag that the mode switch and the other file actions look at.
+  // The send is part of the program mode: the mode switch and the other file actions look at it.
   FileSend(Display& display, MonitorWindow& monitor, TncSender& sender, std::filesystem::path stationDir,
-           bool& running);
+           ProgramMode& mode);
 
   // Alt-S: stops a running send, otherwise the dialog and the start of a send. Refused with
   // BusyNotice while a capture runs.
@@ -56,7 +56,7 @@ class FileSend {
   MonitorWindow& monitor_;
   TncSender& sender_;
   std::filesystem::path stationDir_;
-  bool& running_;
+  ProgramMode& mode_;
   std::ifstream file_;
   SendLineSplitter splitter_;
 };

@@ -31,16 +31,15 @@ struct World {
     for (int n = 98; n <= 109; ++n) messages.text[static_cast<std::size_t>(n)] = "message " + std::to_string(n);
     PrepareMessageTable(messages);
     fake.console.Start(25);
-    display = std::make_unique<Display>(platform, settings, colours, messages);
-    display->connectedMode = true;
-    display->screenState = ScreenState::Connected;
+    display = std::make_unique<Display>(platform, settings, colours, messages, mode);
+    mode.EnterConnected();
     bar = std::make_unique<ScrollBar>(*display);
     monitor = std::make_unique<MonitorWindow>(*display, *bar);
     link.OpenLink(1, 9600, 8, 'N', 1, 'K');
     sender = std::make_unique<TncSender>(link, fake.clock, SendPacing{0, true});
     sender->SetEcho([this](uint8_t b) { monitor->EchoSentChar(b); });
-    capture = std::make_unique<Capture>(*display, *monitor, dir_, captureRunning);
-    fileSend = std::make_unique<FileSend>(*display, *monitor, *sender, dir_, sendRunning);
+    capture = std::make_unique<Capture>(*display, *monitor, dir_, mode);
+    fileSend = std::make_unique<FileSend>(*display, *monitor, *sender, dir_, mode);
     monitor->ScrollMonitor(kScrollEnd);
   }
   void Burst(const std::string& bytes) {
@@ -66,7 +65,7 @@ struct World {
     return made;
   }};
   std::unique_ptr<TncSender> sender;
-  bool captureRunning = false, sendRunning = false;
+  ProgramMode mode;
   std::unique_ptr<Capture> capture;
   std::unique_ptr<FileSend> fileSend;
 };
@@ -126,7 +125,7 @@ void SendBenchmark(const std::filesystem::path& dir) {
   w.fileSend->SendTextFile(false);
   int received = 0, steps = 0;
   const auto start = Clock::now();
-  while (w.sendRunning) {
+  while (w.mode.Sending()) {
     w.fileSend->SendStep();
     ++steps;
     // A spot arrives between every two lines and is shown before the next one goes out.

@@ -48,8 +48,7 @@ struct TransferWorld {
     w.messages.text[108] = "Capture ended";
     w.messages.text[transfer_messages::kWritingBuffer] = "Writing...";
     w.messages.text[transfer_messages::kBufferWritten] = " done.";
-    w.d().connectedMode = true;
-    w.d().screenState = ScreenState::Connected;
+    w.mode.EnterConnected();
     link.OpenLink(1, 9600, 8, 'N', 1, 'K');
     w.d().UseElementColours(2 * kMon - 1, 2 * kMon);
     monitor.SelectMonitorWindow();
@@ -67,7 +66,7 @@ struct TransferWorld {
   // Every text shown while a dialog or notice waited.
   std::string Seen() const { return seen; }
   void WatchDialogs() {
-    w.d().tickService = [this] { seen += ScreenText(w.cells()) + "\n"; };
+    w.d().SetTickService([this] { seen += ScreenText(w.cells()) + "\n"; });
   }
   std::filesystem::path Path(const std::string& name) const { return dir.path() / name; }
 
@@ -82,9 +81,8 @@ struct TransferWorld {
     return made;
   }};
   TncSender sender{link, w.fake.clock, SendPacing{0, true}};
-  bool captureRunning = false, sendRunning = false;
-  Capture capture{w.d(), monitor, dir.path(), captureRunning};
-  FileSend fileSend{w.d(), monitor, sender, dir.path(), sendRunning};
+  Capture capture{w.d(), monitor, dir.path(), w.mode};
+  FileSend fileSend{w.d(), monitor, sender, dir.path(), w.mode};
   std::string seen;
 };
 
@@ -108,7 +106,7 @@ TEST(Capture, WritesWhatTheMonitorShowsByItsByteRules) {
     TransferWorld t;
     t.Keys("cap.txt\r");
     t.capture.StartCapture(false);
-    ASSERT_TRUE(t.captureRunning);
+    ASSERT_TRUE(t.w.mode.Capturing());
     t.Receive(c.received);
     t.capture.EndCapture();
     EXPECT_EQ(ReadFile(t.Path("cap.txt")), c.file) << c.received;
@@ -133,11 +131,11 @@ TEST(Capture, TheStatusLineNamesTheFileAndTheEndPutsItBack) {
   t.Keys("logs/a-very-long-name.txt\r");
   std::filesystem::create_directory(t.Path("logs"));
   t.capture.StartCapture(false);
-  EXPECT_EQ(t.w.d().screenState, ScreenState::ConnectedCapture);
-  EXPECT_EQ(t.w.d().status.captureName, "a-very-long-");
+  EXPECT_EQ(t.w.d().StatusScreen(), ScreenState::ConnectedCapture);
+  EXPECT_EQ(t.w.d().Status().captureName, "a-very-long-");
   t.capture.EndCapture();
-  EXPECT_FALSE(t.captureRunning);
-  EXPECT_EQ(t.w.d().screenState, ScreenState::Connected);
+  EXPECT_FALSE(t.w.mode.Capturing());
+  EXPECT_EQ(t.w.d().StatusScreen(), ScreenState::Connected);
 }
 
 TEST(Capture, AnExistingFileIsOverwrittenAppendedToOrLeftAlone) {
@@ -153,7 +151,7 @@ TEST(Capture, AnExistingFileIsOverwrittenAppendedToOrLeftAlone) {
     t.Keys("cap.txt\r" + c.answer);
     t.capture.StartCapture(false);
     EXPECT_TRUE(Contains(t.Seen(), "The file exists."));
-    EXPECT_EQ(t.captureRunning, c.runs) << c.answer;
+    EXPECT_EQ(t.w.mode.Capturing(), c.runs) << c.answer;
     t.Receive("new\r");
     t.capture.EndCapture();
     EXPECT_EQ(ReadFile(t.Path("cap.txt")), c.file) << c.answer;
@@ -169,7 +167,7 @@ TEST(Capture, AFileThatCannotBeOpenedShowsItsNoticeAndNothingRuns) {
   t.capture.StartCapture(false);
   chmod(t.Path("ro").c_str(), 0700);
   if (::geteuid() != 0) {
-    EXPECT_FALSE(t.captureRunning);
+    EXPECT_FALSE(t.w.mode.Capturing());
     EXPECT_TRUE(Contains(t.Seen(), "Cannot open the file"));
   }
 }
@@ -181,10 +179,10 @@ TEST(Capture, AWriteErrorEndsTheCaptureWithItsNotice) {
   // /dev/full exists: the question comes first; overwrite it.
   t.Keys("o");
   t.capture.StartCapture(false);
-  ASSERT_TRUE(t.captureRunning);
+  ASSERT_TRUE(t.w.mode.Capturing());
   t.Receive("lost\r");
-  EXPECT_FALSE(t.captureRunning);
-  EXPECT_EQ(t.w.d().screenState, ScreenState::Connected);
+  EXPECT_FALSE(t.w.mode.Capturing());
+  EXPECT_EQ(t.w.d().StatusScreen(), ScreenState::Connected);
   EXPECT_TRUE(Contains(t.Seen(), "Capture ended"));
   EXPECT_FALSE(static_cast<bool>(t.monitor.captureByte));
 }
@@ -193,7 +191,7 @@ TEST(Capture, RefusedWhileAFileIsSent) {
   TransferWorld t;
   t.WatchDialogs();
   t.capture.StartCapture(true);
-  EXPECT_FALSE(t.captureRunning);
+  EXPECT_FALSE(t.w.mode.Capturing());
   EXPECT_TRUE(Contains(t.Seen(), t.w.messages[109]));
 }
 
@@ -285,7 +283,7 @@ TEST(FileSend, OneLinePerStepWithCrThroughTheLineSenderAndEchoedInTx) {
   WriteFile(t.Path("send.txt"), "SH/DX\r\nBYE\n");
   t.Keys("send.txt\r");
   t.fileSend.SendTextFile(false);
-  ASSERT_TRUE(t.sendRunning);
+  ASSERT_TRUE(t.w.mode.Sending());
   t.fileSend.SendStep();
   EXPECT_EQ(t.device->Accepted(), "SH/DX\r");
   EXPECT_EQ(t.monitor.Lines()[1].attr, t.w.d().ElementAttribute(kTx));
@@ -293,7 +291,7 @@ TEST(FileSend, OneLinePerStepWithCrThroughTheLineSenderAndEchoedInTx) {
   t.fileSend.SendStep();
   EXPECT_EQ(t.device->Accepted(), "SH/DX\rBYE\r");
   t.fileSend.SendStep();
-  EXPECT_FALSE(t.sendRunning);
+  EXPECT_FALSE(t.w.mode.Sending());
   EXPECT_EQ(t.device->Accepted(), "SH/DX\rBYE\r");
 }
 
@@ -304,7 +302,7 @@ TEST(FileSend, AltSAgainStopsAtOnceWithTheRestUnsent) {
   t.fileSend.SendTextFile(false);
   t.fileSend.SendStep();
   t.fileSend.SendTextFile(false);
-  EXPECT_FALSE(t.sendRunning);
+  EXPECT_FALSE(t.w.mode.Sending());
   t.fileSend.SendStep();
   EXPECT_EQ(t.device->Accepted(), "1\r");
 }
@@ -318,7 +316,7 @@ TEST(FileSend, WhatCannotBeReadAsAFileGivesItsNotice) {
     t.WatchDialogs();
     t.Keys(name + "\r");
     t.fileSend.SendTextFile(false);
-    EXPECT_FALSE(t.sendRunning) << name;
+    EXPECT_FALSE(t.w.mode.Sending()) << name;
     EXPECT_TRUE(Contains(t.Seen(), "Cannot read the file")) << name;
   }
 }
@@ -331,14 +329,14 @@ TEST(FileSend, AFileDeletedWhileItIsSentIsSentToItsEnd) {
   std::filesystem::remove(t.Path("send.txt"));
   for (int i = 0; i < 3; ++i) t.fileSend.SendStep();
   EXPECT_EQ(t.device->Accepted(), "1\r2\r");
-  EXPECT_FALSE(t.sendRunning);
+  EXPECT_FALSE(t.w.mode.Sending());
 }
 
 TEST(FileSend, RefusedWhileACaptureRuns) {
   TransferWorld t;
   t.WatchDialogs();
   t.fileSend.SendTextFile(true);
-  EXPECT_FALSE(t.sendRunning);
+  EXPECT_FALSE(t.w.mode.Sending());
   EXPECT_TRUE(Contains(t.Seen(), t.w.messages[109]));
 }
 
