@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <span>
 
-#include "dxcc/data_file_store.h"
-#include "dxcc/report_file.h"
+#include "station/save_with_backup.h"
+#include "station/report_file.h"
 #include "ui/country_window.h"
 #include "ui/dxcc/dxcc_editor.h"
 #include "ui/iota/iota_screen.h"

@@ -10,7 +10,7 @@
 #include "config/configuration_file.h"
 #include "config/language_file.h"
 #include "config/startup_stop.h"
-#include "dxcc/station_lock.h"
+#include "station/station_lock.h"
 #include "platform/cp437.h"
 #include "spots/log_files.h"
 #include "ui/status_line.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "dxcc/data_file_store.h"
+#include "station/save_with_backup.h"
 #include "dxcc/dxcc_table.h"
 
 namespace korval {

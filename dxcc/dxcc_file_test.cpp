@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "config/startup_stop.h"
-#include "dxcc/data_file_store.h"
+#include "station/save_with_backup.h"
 #include "dxcc/dxcc_file.h"
 #include "tests/support/scratch_directory.h"
 #include "dxcc/startup_file_check.h"

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "config/startup_stop.h"
-#include "config/whole_file.h"
+#include "station/whole_file.h"
 
 namespace korval {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "config/message_table.h"
 #include "config/settings.h"
-#include "dxcc/data_file_store.h"
+#include "station/save_with_backup.h"
 #include "iota/iota_table.h"
 
 namespace korval {

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "config/whole_file.h"
+#include "station/whole_file.h"
 #include "spots/log_files.h"
 
 namespace korval {

@@ -12,7 +12,7 @@
 #include "country/country_file.h"
 #include "country/country_index.h"
 #include "dxcc/dxcc_file.h"
-#include "dxcc/station_lock.h"
+#include "station/station_lock.h"
 #include "iota/iota_file.h"
 #include "spots/analysis/watch_lists.h"
 #include "tools/kvadif/adi_reader.h"

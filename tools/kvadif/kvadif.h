@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dxcc/data_file_store.h"
+#include "station/save_with_backup.h"
 
 namespace korval {
 

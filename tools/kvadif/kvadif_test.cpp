@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "dxcc/station_lock.h"
+#include "station/station_lock.h"
 #include "tools/kvadif/kvadif_test_station.h"
 
 namespace korval {

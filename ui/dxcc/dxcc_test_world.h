@@ -8,7 +8,7 @@
 #include <string>
 
 #include "dxcc/dxcc_file.h"
-#include "dxcc/report_file.h"
+#include "station/report_file.h"
 #include "tests/support/scratch_directory.h"
 #include "ui/dxcc/dxcc_editor.h"
 #include "ui/printer/fake_printer.h"

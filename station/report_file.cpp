@@ -1,4 +1,4 @@
-#include "dxcc/report_file.h"
+#include "station/report_file.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "config/whole_file.h"
+#include "station/whole_file.h"
 
 #include <gtest/gtest.h>
 

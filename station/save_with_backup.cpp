@@ -1,11 +1,11 @@
-#include "dxcc/data_file_store.h"
+#include "station/save_with_backup.h"
 
 #include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
-#include "config/whole_file.h"
+#include "station/whole_file.h"
 
 namespace korval {
 
