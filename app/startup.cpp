@@ -161,15 +161,7 @@ int StartUp(Platform& platform, const std::filesystem::path& currentDir, Devices
   }
   Program program(platform, currentDir, std::move(devices));
   if (!StartProgram(program)) return kExitStopped;
-  try {
-    MainLoop(program);
-  } catch (const LogWriteError& error) {
-    // A log that cannot take a record has no message of its own: the program ends in order and
-    // reports the error once the terminal is back, keeping every record written so far.
-    ShutDown(program);
-    WriteStopLines(StartupStop(std::string("*** KORVAL stopped: ") + error.what()));
-    return kExitStopped;
-  }
+  MainLoop(program);
   return kExitNormal;
 }
 

@@ -37,7 +37,7 @@ DxccLoadResult LoadDxccTable(const std::filesystem::path& directory, DxccTable& 
 // Writes the table back as DXCC.DAT (sorted first when sortFirst); the previous DXCC.DAT becomes
 // DXCC.BAK. False when the save failed; DXCC.DAT then still holds the previous data.
 bool SaveDxccTable(const std::filesystem::path& directory, DxccTable& table, bool sortFirst,
-                   DataFileStore& store);
+                   FileStore& store);
 bool SaveDxccTable(const std::filesystem::path& directory, DxccTable& table, bool sortFirst);
 
 }  // namespace korval

@@ -1,92 +1,83 @@
 #include "station/save_with_backup.h"
 
 #include <cerrno>
-#include <fstream>
-#include <iterator>
-#include <system_error>
+#include <optional>
 
 #include "station/whole_file.h"
 
 namespace korval {
 
-bool DiskFileStore::Fail(int error) {
-  lastError_ = error;
-  return false;
+namespace {
+
+// True also when it cannot be told: the save then tries the backup copy rather than skip it.
+bool Exists(FileStore& store, const std::filesystem::path& path) {
+  FileStatus status;
+  return store.Status(path, status) != ENOENT;
 }
 
-bool DiskFileStore::Exists(const std::filesystem::path& path) {
-  std::error_code error;
-  return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
+// The previous contents become the backup: copied to the pending backup, flushed, renamed over
+// the old backup. The old backup stays whole until the new one replaces it in one step.
+int KeepPreviousAsBackup(FileStore& store, const TableFile& table, const std::string& previous) {
+  const std::filesystem::path pending = PendingBackupName(table.backup);
+  int error = WriteFileToDisk(store, pending, previous);
+  if (error == 0) error = PutInPlace(store, pending, table.backup);
+  if (error != 0) store.Remove(pending);
+  return error;
 }
 
-bool DiskFileStore::Write(const std::filesystem::path& path, std::string_view bytes) {
-  const int error = WriteFileToDisk(path, bytes);
-  return error == 0 || Fail(error);
-}
+}  // namespace
 
-bool DiskFileStore::Copy(const std::filesystem::path& from, const std::filesystem::path& to) {
-  std::ifstream in(from, std::ios::binary);
-  if (!in) return Fail(errno != 0 ? errno : EIO);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return Fail(EIO);
-  return Write(to, bytes);
-}
-
-bool DiskFileStore::Remove(const std::filesystem::path& path) {
-  std::error_code error;
-  std::filesystem::remove(path, error);
-  return error ? Fail(error.value()) : true;
-}
-
-bool DiskFileStore::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
-  std::error_code error;
-  std::filesystem::rename(from, to, error);
-  return error ? Fail(error.value()) : true;
-}
-
-bool SaveTables(DataFileStore& store, const std::vector<TableFile>& tables) {
+bool SaveTables(FileStore& store, const std::vector<TableFile>& tables) {
   std::vector<std::filesystem::path> pending;
-  const auto dropPending = [&] {
-    for (const auto& path : pending) store.Remove(path);
+  const auto dropPending = [&](std::size_t from) {
+    for (std::size_t i = from; i < pending.size(); ++i) store.Remove(pending[i]);
   };
   // 1. The new contents, in full, under names of their own: the tables themselves are untouched.
+  //    A pending file a killed save left behind is written over.
   for (const TableFile& table : tables) {
     pending.push_back(PendingFileName(table.file));
-    if (!store.Write(pending.back(), table.bytes)) {
-      dropPending();
+    if (WriteFileToDisk(store, pending.back(), table.bytes) != 0) {
+      dropPending(0);
       return false;
     }
   }
-  // 2. The backups of the previous contents.
-  for (const TableFile& table : tables) {
-    if (!store.Exists(table.file)) continue;
-    if (store.Exists(table.backup) && !store.Remove(table.backup)) {
-      dropPending();
+  // 2. The backups of the previous contents; the previous contents stay at hand for a rollback.
+  std::vector<std::optional<std::string>> previous(tables.size());
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    if (!Exists(store, tables[i].file)) continue;
+    std::string bytes;
+    if (ReadFileBytes(store, tables[i].file, bytes) != 0 || KeepPreviousAsBackup(store, tables[i], bytes) != 0) {
+      dropPending(0);
       return false;
     }
-    if (!store.Copy(table.file, table.backup)) {
-      store.Remove(table.backup);  // a half-written backup would pass for the previous data
-      dropPending();
-      return false;
-    }
+    previous[i] = std::move(bytes);
   }
   // 3. Each rename replaces a table in one step. Should a later one fail, the tables already
-  //    replaced get their previous contents back from the backups just made.
+  //    replaced get their previous contents back the same way.
   for (std::size_t i = 0; i < tables.size(); ++i) {
-    if (store.Rename(pending[i], tables[i].file)) continue;
+    if (PutInPlace(store, pending[i], tables[i].file) == 0) continue;
     for (std::size_t j = 0; j < i; ++j) {
-      if (store.Copy(tables[j].backup, pending[j])) store.Rename(pending[j], tables[j].file);
+      if (!previous[j]) {
+        store.Remove(tables[j].file);
+      } else if (WriteFileToDisk(store, pending[j], *previous[j]) != 0 ||
+                 PutInPlace(store, pending[j], tables[j].file) != 0) {
+        store.Remove(pending[j]);
+      }
     }
-    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(i));
-    dropPending();
+    dropPending(i);
     return false;
   }
   return true;
 }
 
-bool ReplaceKeepingBackup(DataFileStore& store, const std::filesystem::path& file,
-                          const std::filesystem::path& backup, std::string_view bytes) {
+bool ReplaceKeepingBackup(FileStore& store, const std::filesystem::path& file, const std::filesystem::path& backup,
+                          std::string_view bytes) {
   return SaveTables(store, {TableFile{file, backup, std::string(bytes)}});
+}
+
+void RemoveStalePendingFiles(FileStore& store, const std::filesystem::path& file, const std::filesystem::path& backup) {
+  store.Remove(PendingFileName(file));
+  store.Remove(PendingBackupName(backup));
 }
 
 }  // namespace korval

@@ -203,7 +203,7 @@ KvadifExit SaveFailure(std::ostream& out, int error) {
 }  // namespace
 
 KvadifExit RunKvadif(const std::vector<std::string>& args, const KvadifPaths& paths, std::ostream& out,
-                     DataFileStore& store) {
+                     FileStore& store) {
   Line(out);
   Line(out, "*** KVADIF, ADIF log import utility for KORVAL");
   Line(out);

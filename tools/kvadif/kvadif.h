@@ -27,6 +27,6 @@ struct KvadifPaths {
 
 // `args` without the program name. Writes its console lines to `out`.
 KvadifExit RunKvadif(const std::vector<std::string>& args, const KvadifPaths& paths, std::ostream& out,
-                     DataFileStore& store);
+                     FileStore& store);
 
 }  // namespace korval

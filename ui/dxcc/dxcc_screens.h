@@ -16,7 +16,7 @@ struct DxccScreens {
   DxccTable& table;
   std::filesystem::path stationDir;
   PrinterOutput& printer;
-  DataFileStore& dataFiles;
+  FileStore& dataFiles;
   ReportFileStore& reportFiles;
 };
 
