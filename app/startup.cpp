@@ -12,7 +12,6 @@
 #include "config/startup_stop.h"
 #include "station/station_lock.h"
 #include "platform/cp437.h"
-#include "spots/log_files.h"
 #include "ui/status_line.h"
 
 namespace korval {

@@ -369,9 +369,9 @@ void LineRecogniser::DispatchLine() {
 
 void LineRecogniser::FinishLine() {
   ++linesFinished_;
-  // A line whose log cannot be opened or written is not logged and not remembered (so that a repeat may
-  // still be logged once the log is back), but it still sounds its alarm and is printed: the
-  // operator must not miss a sought station because of a disk problem.
+  // A line whose log cannot be opened or written (a full disk) is not logged and not remembered
+  // (so that a repeat may still be logged once the log is back), but it still sounds its alarm and
+  // is printed: the operator must not miss a sought station because of a disk problem.
   const bool unlogged = settings_.diskOn && LogFailed(logs_.Append(kind_, logLine_));
   if (settings_.soundOn) targets_.SoundAlarm(spot_, kind_);
   spot_.status = kStatusKnown;
