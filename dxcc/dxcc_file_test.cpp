@@ -243,6 +243,21 @@ TEST_F(StartupFileCheckTest, TheShippedFreshDatabaseBecomesTheWorkingOneOnTheFir
   EXPECT_EQ(table.Count(), 2);
 }
 
+// A save killed in the middle leaves its pending files; the start clears them, and the file and
+// its backup are the whole ones the save left.
+TEST_F(StartupFileCheckTest, TheStartRemovesWhatAKilledSaveLeft) {
+  dir.Write("COUNTRY.DAT", "#K#\nK United-States 8 5 5 40 -100\n");
+  dir.Write("DXCC.DAT", Records(2));
+  dir.Write("DXCC.BAK", Records(1));
+  dir.Write("DXCC.NEW", Records(3).substr(0, 50));
+  dir.Write("DXCC.NBK", Records(2).substr(0, 20));
+  EXPECT_EQ(Start(), std::vector<std::string>{});
+  EXPECT_FALSE(dir.Has("DXCC.NEW"));
+  EXPECT_FALSE(dir.Has("DXCC.NBK"));
+  EXPECT_EQ(dir.Read("DXCC.BAK"), Records(1));
+  EXPECT_EQ(table.Count(), 2);
+}
+
 TEST_F(StartupFileCheckTest, MissingFilesAndTooManyCountriesStopTheStart) {
   dir.Write("DXCC.DAT", Records(1));
   EXPECT_EQ(Start(), std::vector<std::string>{"File not found: COUNTRY.DAT"});

@@ -115,6 +115,17 @@ TEST_F(IotaFileTest, SaveKeepsThePreviousFileAsBackupAndEveryEntryInPlace) {
   EXPECT_EQ(dir.Read("IOTA.BAK"), previous);
 }
 
+TEST_F(IotaFileTest, TheStartRemovesWhatAKilledSaveLeft) {
+  const std::string saved(1200, 'W');
+  dir.Write("IOTA.DAT", saved);
+  dir.Write("IOTA.NEW", std::string(600, 'C'));
+  dir.Write("IOTA.NBK", std::string(300, '-'));
+  EXPECT_EQ(Load(), std::vector<std::string>{});
+  EXPECT_EQ(table.IotaStatus(1200), 'W');
+  EXPECT_FALSE(dir.Has("IOTA.NEW"));
+  EXPECT_FALSE(dir.Has("IOTA.NBK"));
+}
+
 TEST_F(IotaFileTest, AFailedSaveLeavesThePreviousFile) {
   const std::string previous(1200, 'C');
   table.SetIotaStatus(600, 'W');
