@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <span>
 
-#include "station/save_with_backup.h"
+#include "station/file_store.h"
 #include "station/report_file.h"
 #include "ui/country_window.h"
 #include "ui/dxcc/dxcc_editor.h"

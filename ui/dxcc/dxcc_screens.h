@@ -3,7 +3,7 @@
 // the file stores a save and a report write through (real files in the program, fakes in tests).
 #include <filesystem>
 
-#include "station/save_with_backup.h"
+#include "station/file_store.h"
 #include "dxcc/dxcc_table.h"
 #include "station/report_file.h"
 #include "ui/display.h"
