@@ -10,9 +10,8 @@
 #include "config/configuration_file.h"
 #include "config/language_file.h"
 #include "config/startup_stop.h"
-#include "dxcc/station_lock.h"
+#include "station/station_lock.h"
 #include "platform/cp437.h"
-#include "spots/log_files.h"
 #include "ui/status_line.h"
 
 namespace korval {
@@ -158,15 +157,7 @@ int StartUp(Platform& platform, const std::filesystem::path& currentDir, Devices
   }
   Program program(platform, currentDir, std::move(devices));
   if (!StartProgram(program)) return kExitStopped;
-  try {
-    MainLoop(program);
-  } catch (const LogWriteError& error) {
-    // A log that cannot take a record has no message of its own: the program ends in order and
-    // reports the error once the terminal is back, keeping every record written so far.
-    ShutDown(program);
-    WriteStopLines(StartupStop(std::string("*** KORVAL stopped: ") + error.what()));
-    return kExitStopped;
-  }
+  MainLoop(program);
   return kExitNormal;
 }
 

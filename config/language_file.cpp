@@ -6,7 +6,7 @@
 
 #include "config/startup_stop.h"
 #include "config/text_line.h"
-#include "config/whole_file.h"
+#include "station/whole_file.h"
 
 namespace korval {
 namespace {

@@ -97,7 +97,7 @@ DxccLoadResult LoadDxccTable(const std::filesystem::path& directory, DxccTable& 
 }
 
 bool SaveDxccTable(const std::filesystem::path& directory, DxccTable& table, bool sortFirst,
-                   DataFileStore& store) {
+                   FileStore& store) {
   if (sortFirst) SortDxccTable(table);
   return ReplaceKeepingBackup(store, directory / kDxccFileName, directory / kDxccBackupFileName,
                               EncodeDxccTable(table));

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "dxcc/data_file_store.h"
+#include "station/save_with_backup.h"
 #include "dxcc/dxcc_table.h"
 
 namespace korval {
@@ -49,7 +49,7 @@ DxccLoadResult LoadDxccTable(const std::filesystem::path& directory, DxccTable& 
 // Writes the table back as DXCC.DAT (sorted first when sortFirst); the previous DXCC.DAT becomes
 // DXCC.BAK. False when the save failed; DXCC.DAT then still holds the previous data.
 bool SaveDxccTable(const std::filesystem::path& directory, DxccTable& table, bool sortFirst,
-                   DataFileStore& store);
+                   FileStore& store);
 bool SaveDxccTable(const std::filesystem::path& directory, DxccTable& table, bool sortFirst);
 
 }  // namespace korval

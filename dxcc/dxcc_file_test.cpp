@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "config/startup_stop.h"
-#include "dxcc/data_file_store.h"
+#include "station/save_with_backup.h"
 #include "dxcc/dxcc_file.h"
+#include "tests/support/fault_file_store.h"
 #include "tests/support/scratch_directory.h"
 #include "dxcc/startup_file_check.h"
 
@@ -116,49 +117,6 @@ TEST(DxccFileTest, SaveWritesFixedRecordsAndKeepsThePreviousFileAsBackup) {
   EXPECT_EQ(dir.Read("DXCC.BAK"), first);
 }
 
-// The real files, with one chosen step of a save failing (failAt) or the program dying at that
-// step so that neither it nor anything after it happens (stopAt).
-class StepFailingStore final : public DataFileStore {
- public:
-  int failAt = 0;
-  int stopAt = 0;
-  int steps = 0;
-
-  // An existence check that fails cannot tell, and answers yes.
-  bool Exists(const std::filesystem::path& path) override { return !Step() || disk_.Exists(path); }
-  bool Write(const std::filesystem::path& path, std::string_view bytes) override {
-    if (Failing()) {
-      disk_.Write(path, bytes.substr(0, bytes.size() / 2));  // a write that stops half-way
-      return false;
-    }
-    return Step() && disk_.Write(path, bytes);
-  }
-  bool Copy(const std::filesystem::path& from, const std::filesystem::path& to) override {
-    if (Failing()) {
-      disk_.Write(to, "half a cop");
-      return false;
-    }
-    return Step() && disk_.Copy(from, to);
-  }
-  bool Remove(const std::filesystem::path& path) override { return Step() && disk_.Remove(path); }
-  bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-    return Step() && disk_.Rename(from, to);
-  }
-
- private:
-  // Counts the step; false when it must not happen.
-  bool Step() {
-    ++steps;
-    return !(steps == failAt || (stopAt != 0 && steps >= stopAt));
-  }
-  bool Failing() {
-    if (steps + 1 != failAt) return false;
-    ++steps;
-    return true;
-  }
-  DiskFileStore disk_;
-};
-
 TEST(DxccFileTest, AFailureAtAnyStepOfASaveLeavesThePreviousDataReadable) {
   const std::string previous = Records(3);
   const std::string older = Records(1);
@@ -166,22 +124,22 @@ TEST(DxccFileTest, AFailureAtAnyStepOfASaveLeavesThePreviousDataReadable) {
   for (int i = 0; i < 5; ++i) table.Append(MakeDxccEntry("N" + std::to_string(i), "New"));
   const std::string saved = EncodeDxccTable(table);
 
-  StepFailingStore counting;
+  FaultFileStore counting;
   {
     ScratchDirectory dir;
     dir.Write("DXCC.DAT", previous);
     dir.Write("DXCC.BAK", older);
     ASSERT_TRUE(SaveDxccTable(dir.path(), table, false, counting));
   }
-  ASSERT_GE(counting.steps, 4);
+  ASSERT_GE(counting.steps().size(), 4u);
 
-  for (int step = 1; step <= counting.steps; ++step) {
+  for (int step = 0; step < static_cast<int>(counting.steps().size()); ++step) {
     SCOPED_TRACE(testing::Message() << "step " << step);
     {
       ScratchDirectory dir;
       dir.Write("DXCC.DAT", previous);
       dir.Write("DXCC.BAK", older);
-      StepFailingStore store;
+      FaultFileStore store;
       store.failAt = step;
       if (SaveDxccTable(dir.path(), table, false, store)) {
         // Only an existence check that could not tell lets the save go on, and then in full.
@@ -199,7 +157,7 @@ TEST(DxccFileTest, AFailureAtAnyStepOfASaveLeavesThePreviousDataReadable) {
       ScratchDirectory dir;
       dir.Write("DXCC.DAT", previous);
       dir.Write("DXCC.BAK", older);
-      StepFailingStore store;
+      FaultFileStore store;
       store.stopAt = step;
       SaveDxccTable(dir.path(), table, false, store);
       std::string file = dir.Read("DXCC.DAT");
@@ -286,6 +244,21 @@ TEST_F(StartupFileCheckTest, TheShippedFreshDatabaseBecomesTheWorkingOneOnTheFir
   // The second start finds DXCC.DAT itself.
   dir.Write("DXCC.DAT", Records(2));
   EXPECT_EQ(Start(), std::vector<std::string>{});
+  EXPECT_EQ(table.Count(), 2);
+}
+
+// A save killed in the middle leaves its pending files; the start clears them, and the file and
+// its backup are the whole ones the save left.
+TEST_F(StartupFileCheckTest, TheStartRemovesWhatAKilledSaveLeft) {
+  dir.Write("COUNTRY.DAT", "#K#\nK United-States 8 5 5 40 -100\n");
+  dir.Write("DXCC.DAT", Records(2));
+  dir.Write("DXCC.BAK", Records(1));
+  dir.Write("DXCC.NEW", Records(3).substr(0, 50));
+  dir.Write("DXCC.NBK", Records(2).substr(0, 20));
+  EXPECT_EQ(Start(), std::vector<std::string>{});
+  EXPECT_FALSE(dir.Has("DXCC.NEW"));
+  EXPECT_FALSE(dir.Has("DXCC.NBK"));
+  EXPECT_EQ(dir.Read("DXCC.BAK"), Records(1));
   EXPECT_EQ(table.Count(), 2);
 }
 

@@ -13,14 +13,6 @@ std::string FixedText(std::string_view text, std::size_t length) {
 
 }  // namespace
 
-bool IsDxccStatusLetter(char letter) {
-  return letter == kNotWorked || letter == kWorked || letter == kConfirmed || letter == kCredited;
-}
-
-bool IsDxccPrefixCharacter(char c) {
-  return c == ' ' || c == '*' || (c >= '/' && c <= '9') || (c >= 'A' && c <= 'Z');
-}
-
 DxccEntry BlankDxccEntry() { return DxccEntry{}; }
 
 DxccEntry MakeDxccEntry(std::string_view prefix, std::string_view name) {

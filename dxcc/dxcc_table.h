@@ -22,11 +22,15 @@ constexpr char kNotWorked = '-';
 constexpr char kWorked = 'W';
 constexpr char kConfirmed = 'C';
 constexpr char kCredited = 'A';
-bool IsDxccStatusLetter(char letter);
+constexpr bool IsDxccStatusLetter(char letter) {
+  return letter == kNotWorked || letter == kWorked || letter == kConfirmed || letter == kCredited;
+}
 
 constexpr std::size_t kDxccPrefixLength = 4;
 // What a prefix may hold: space, "*", "/" to "9" and "A" to "Z".
-bool IsDxccPrefixCharacter(char c);
+constexpr bool IsDxccPrefixCharacter(char c) {
+  return c == ' ' || c == '*' || (c >= '/' && c <= '9') || (c >= 'A' && c <= 'Z');
+}
 constexpr std::size_t kDxccNameLength = 20;
 // A name beginning with this character marks a country that has left the DXCC list.
 constexpr char kDxccDeletedMark = '*';

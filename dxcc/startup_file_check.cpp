@@ -6,6 +6,8 @@
 
 #include "config/startup_stop.h"
 #include "dxcc/dxcc_file.h"
+#include "station/save_with_backup.h"
+#include "station/whole_file.h"
 
 namespace korval {
 namespace {
@@ -32,14 +34,15 @@ void StartupFileCheck(const std::filesystem::path& directory, const MessageTable
   if (!Opens(directory / kCountryFileName)) StopMissing(messages, kCountryFileName);
 
   const std::filesystem::path working = directory / kDxccFileName;
+  DiskFileStore disk;
+  // What a save that was killed left behind is never needed: DXCC.DAT and DXCC.BAK are whole.
+  RemoveStalePendingFiles(disk, working, directory / kDxccBackupFileName);
   if (!Opens(working)) {
     const std::filesystem::path fresh = directory / kDxccFreshFileName;
     if (!Opens(fresh)) StopMissing(messages, kDxccFileName);
-    std::error_code error;
-    std::filesystem::rename(fresh, working, error);
-    if (error) {
+    if (const int error = PutInPlace(disk, fresh, working); error != 0) {
       throw StartupStop("*** " + working.string() + " : cannot be made from " + kDxccFreshFileName + " (" +
-                        error.message() + ")");
+                        std::generic_category().message(error) + ")");
     }
   }
 

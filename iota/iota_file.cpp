@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "config/startup_stop.h"
-#include "config/whole_file.h"
+#include "station/whole_file.h"
 
 namespace korval {
 namespace {
@@ -31,6 +31,9 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
 bool LoadIotaTable(const std::filesystem::path& directory, IotaTable& table, Settings& settings,
                    const MessageTable& messages) {
   const std::filesystem::path path = directory / kIotaFileName;
+  DiskFileStore disk;
+  // What a save that was killed left behind is never needed: IOTA.DAT and IOTA.BAK are whole.
+  RemoveStalePendingFiles(disk, path, directory / kIotaBackupFileName);
   std::optional<std::string> bytes = ReadWholeFile(path);
   if (!bytes) {
     // A first start: a fresh database in which nothing is worked yet.
@@ -39,7 +42,7 @@ bool LoadIotaTable(const std::filesystem::path& directory, IotaTable& table, Set
     // Something of that name that cannot be read is left alone.
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
       // Whole or not at all: a short file would stop every later start.
-      if (CreateWholeFile(path, table.Bytes())) return true;
+      if (CreateWholeFile(disk, path, table.Bytes())) return true;
     }
     settings.iotaOn = false;
     return false;
@@ -62,7 +65,7 @@ bool ReloadIotaTable(const std::filesystem::path& directory, IotaTable& table) {
   return bytes && FirstDamagedIotaIndex(*bytes) == kNoIotaIndex && table.SetBytes(*bytes);
 }
 
-bool SaveIotaTable(const std::filesystem::path& directory, const IotaTable& table, DataFileStore& store) {
+bool SaveIotaTable(const std::filesystem::path& directory, const IotaTable& table, FileStore& store) {
   return ReplaceKeepingBackup(store, directory / kIotaFileName, directory / kIotaBackupFileName, table.Bytes());
 }
 

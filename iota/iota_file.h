@@ -4,7 +4,7 @@
 
 #include "config/message_table.h"
 #include "config/settings.h"
-#include "dxcc/data_file_store.h"
+#include "station/save_with_backup.h"
 #include "iota/iota_table.h"
 
 namespace korval {
@@ -28,7 +28,7 @@ bool ReloadIotaTable(const std::filesystem::path& directory, IotaTable& table);
 
 // Writes the table as IOTA.DAT, the previous one kept as IOTA.BAK. False when the save failed;
 // IOTA.DAT then still holds the previous data.
-bool SaveIotaTable(const std::filesystem::path& directory, const IotaTable& table, DataFileStore& store);
+bool SaveIotaTable(const std::filesystem::path& directory, const IotaTable& table, FileStore& store);
 bool SaveIotaTable(const std::filesystem::path& directory, const IotaTable& table);
 
 }  // namespace korval

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/startup_stop.h"
+#include "tests/support/fault_file_store.h"
 #include "tests/support/scratch_directory.h"
 #include "iota/iota_file.h"
 
@@ -149,46 +150,31 @@ TEST_F(IotaFileTest, SaveKeepsThePreviousFileAsBackupAndEveryEntryInPlace) {
   EXPECT_EQ(dir.Read("IOTA.BAK"), previous);
 }
 
-// Fails one chosen step of a save on the real files.
-class StepFailingStore final : public DataFileStore {
- public:
-  explicit StepFailingStore(int failAt) : failAt_(failAt) {}
-  int steps = 0;
-  bool Exists(const std::filesystem::path& path) override { return !Step() || disk_.Exists(path); }
-  bool Write(const std::filesystem::path& path, std::string_view bytes) override {
-    if (!Step()) {
-      disk_.Write(path, bytes.substr(0, 600));
-      return false;
-    }
-    return disk_.Write(path, bytes);
-  }
-  bool Copy(const std::filesystem::path& from, const std::filesystem::path& to) override {
-    return Step() && disk_.Copy(from, to);
-  }
-  bool Remove(const std::filesystem::path& path) override { return Step() && disk_.Remove(path); }
-  bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-    return Step() && disk_.Rename(from, to);
-  }
-
- private:
-  bool Step() { return ++steps != failAt_; }
-  int failAt_;
-  DiskFileStore disk_;
-};
+TEST_F(IotaFileTest, TheStartRemovesWhatAKilledSaveLeft) {
+  const std::string saved(1200, 'W');
+  dir.Write("IOTA.DAT", saved);
+  dir.Write("IOTA.NEW", std::string(600, 'C'));
+  dir.Write("IOTA.NBK", std::string(300, '-'));
+  EXPECT_EQ(Load(), std::vector<std::string>{});
+  EXPECT_EQ(table.IotaStatus(1200), 'W');
+  EXPECT_FALSE(dir.Has("IOTA.NEW"));
+  EXPECT_FALSE(dir.Has("IOTA.NBK"));
+}
 
 TEST_F(IotaFileTest, AFailedSaveLeavesThePreviousFile) {
   const std::string previous(1200, 'C');
   table.SetIotaStatus(600, 'W');
-  StepFailingStore counting(0);
+  FaultFileStore counting;
   {
     ScratchDirectory other;
     other.Write("IOTA.DAT", previous);
     ASSERT_TRUE(SaveIotaTable(other.path(), table, counting));
   }
-  for (int step = 1; step <= counting.steps; ++step) {
+  for (int step = 0; step < static_cast<int>(counting.steps().size()); ++step) {
     ScratchDirectory other;
     other.Write("IOTA.DAT", previous);
-    StepFailingStore store(step);
+    FaultFileStore store;
+    store.failAt = step;
     bool saved = SaveIotaTable(other.path(), table, store);
     EXPECT_EQ(other.Read("IOTA.DAT"), saved ? table.Bytes() : previous) << "step " << step;
     EXPECT_FALSE(other.Has("IOTA.NEW")) << "step " << step;

@@ -66,8 +66,8 @@ bool IsFull(const ClusterLine& line) {
 }  // namespace
 
 LineRecogniser::LineRecogniser(const Settings& settings, std::filesystem::path stationDir, SpotAnalysis& analysis,
-                               DispatchTargets& targets)
-    : settings_(settings), logs_(std::move(stationDir)), analysis_(analysis), targets_(targets) {
+                               DispatchTargets& targets, FileStore* logStore)
+    : settings_(settings), logs_(stationDir, logStore), analysis_(analysis), targets_(targets) {
   rawLine_.reserve(kRawLineMax);
   clusterLine_.reserve(kClusterLineMax);
 }
@@ -369,10 +369,10 @@ void LineRecogniser::DispatchLine() {
 
 void LineRecogniser::FinishLine() {
   ++linesFinished_;
-  // A line whose log cannot be opened is not logged and not remembered (so that a repeat may
-  // still be logged once the log is back), but it still sounds its alarm and is printed: the
-  // operator must not miss a sought station because of a disk problem.
-  const bool unlogged = settings_.diskOn && logs_.Append(kind_, logLine_) == LogAppendResult::OpenFailed;
+  // A line whose log cannot be opened or written (a full disk) is not logged and not remembered
+  // (so that a repeat may still be logged once the log is back), but it still sounds its alarm and
+  // is printed: the operator must not miss a sought station because of a disk problem.
+  const bool unlogged = settings_.diskOn && LogFailed(logs_.Append(kind_, logLine_));
   if (settings_.soundOn) targets_.SoundAlarm(spot_, kind_);
   spot_.status = kStatusKnown;
   if (!unlogged) recent_.Push(HasLogLine(kind_) ? logLine_ : clusterLine_);

@@ -28,9 +28,10 @@ constexpr int kTalkColonWindow = 18;            // a talk line's ":" must arrive
 
 class LineRecogniser {
  public:
-  // stationDir holds the logs; settings are read as they stand at each line (SOUND may change).
+  // stationDir holds the logs, written through logStore (the real disk when null); settings are
+  // read as they stand at each line (SOUND may change).
   LineRecogniser(const Settings& settings, std::filesystem::path stationDir, SpotAnalysis& analysis,
-                 DispatchTargets& targets);
+                 DispatchTargets& targets, FileStore* logStore = nullptr);
 
   // The date the clock refresh last read: spots and WWV reports of the user format carry it.
   void SetCurrentDate(const LocalDateTime& today) { today_ = today; }
@@ -55,7 +56,7 @@ class LineRecogniser {
   LineKind Kind() const { return kind_; }
   SpotLayout Layout() const { return layout_; }
   const std::string& RawLine() const { return rawLine_; }
-  // With DISK on: a log could not be opened for its last line and has taken none since.
+  // With DISK on: a log could not be opened or written for its last line and has taken none since.
   bool LogNotWritten() const { return logs_.NotWriting(); }
 
  private:

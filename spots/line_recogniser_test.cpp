@@ -13,6 +13,7 @@
 #include "spots/accept_all_analysis.h"
 #include "spots/log_files.h"
 #include "spots/recording_targets.h"
+#include "tests/support/fault_file_store.h"
 #include "tests/support/scratch_directory.h"
 
 namespace korval {
@@ -92,6 +93,7 @@ class RecogniserTest : public ::testing::Test {
   Settings settings;
   FakeAnalysis analysis;
   CapturingTargets targets;
+  FaultFileStore disk;  // the logs' disk for a test that fills it; outlives the recogniser
   std::unique_ptr<LineRecogniser> recogniser;
 
   LineRecogniser& R() { return *recogniser; }
@@ -575,6 +577,42 @@ TEST_F(RecogniserTest, LogIsWrittenBeforeTheAlarm) {
   }
   EXPECT_EQ(std::filesystem::file_size(dir.path() / kWwvLogName), kLogRecordSize);
   EXPECT_EQ(std::filesystem::file_size(dir.path() / kDxLogName), kLogRecordSize);
+}
+
+// The disk fills while spots arrive: the spots go on being shown, sounded and printed, the log
+// keeps every record written before, shows that it is not written, and takes the next spot
+// once there is room again.
+TEST_F(RecogniserTest, AFullDiskLeavesTheLogWholeAndLoggingResumesWhenSpaceReturns) {
+  recogniser = std::make_unique<LineRecogniser>(settings, dir.path(), analysis, targets, &disk);
+  targets.recogniser = recogniser.get();
+  recogniser->SetCurrentDate(Date(2026, 3, 1));
+  settings.diskOn = true;
+  settings.soundOn = true;
+  OpenLogFiles(dir.path(), MessageTable{}, true);
+  const auto spotAt = [](char minute) {
+    std::string spot = kFullSpot;
+    spot[72] = minute;  // another minute: not a repeat
+    return spot;
+  };
+  Feed(spotAt('1'));
+  const std::string written = dir.Read(kDxLogName);
+  ASSERT_EQ(written.size(), kLogRecordSize);
+  disk.spaceLeft = static_cast<int64_t>(kLogRecordSize / 2);
+  Feed(spotAt('2'));
+  EXPECT_TRUE(R().LogNotWritten());
+  Feed(spotAt('3'));
+  EXPECT_TRUE(R().LogNotWritten());
+  EXPECT_THAT(targets.dxLines, SizeIs(3));
+  EXPECT_THAT(targets.printed, SizeIs(3));
+  EXPECT_EQ(dir.Read(kDxLogName), written);
+  disk.spaceLeft = -1;
+  R().BeginTurn();
+  Feed(spotAt('2'));  // the spot that was not logged is no repeat of a logged one
+  EXPECT_FALSE(R().LogNotWritten());
+  const std::string now = dir.Read(kDxLogName);
+  ASSERT_EQ(now.size(), 2 * kLogRecordSize);
+  EXPECT_EQ(now.substr(0, kLogRecordSize), written);
+  EXPECT_THAT(targets.dxLines, SizeIs(4));
 }
 
 TEST_F(RecogniserTest, LineWhoseLogCannotBeOpenedIsNotLoggedButStillSoundsAndPrints) {

@@ -4,12 +4,14 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <stdexcept>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "config/message_table.h"
 #include "spots/line_kind.h"
+#include "station/file_store.h"
+#include "station/record_append.h"
 
 namespace korval {
 
@@ -32,18 +34,19 @@ std::filesystem::path LogFileFor(const std::filesystem::path& dir, LineKind kind
 // empty where missing; an existing log is never shortened. Throws StartupStop with message 54 or
 // 56 when a log can be neither opened nor created.
 void OpenLogFiles(const std::filesystem::path& dir, const MessageTable& messages, bool wwvOn);
-
-// A log that was opened but could not take the record. The log keeps the records it had.
-class LogWriteError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+void OpenLogFiles(FileStore& store, const std::filesystem::path& dir, const MessageTable& messages, bool wwvOn);
 
 enum class LogAppendResult {
-  Written,     // the record is on disk
-  NotLogged,   // the kind has no log (announcements, talk)
-  OpenFailed,  // the log could not be opened: the line is not logged
+  Written,      // the record is on disk
+  NotLogged,    // the kind has no log (announcements, talk)
+  OpenFailed,   // the log could not be opened: the line is not logged
+  WriteFailed,  // the log did not take the record (a full disk): the line is not logged
 };
+
+// The log could not be written: the status line shows it, and the next record tries again.
+inline bool LogFailed(LogAppendResult result) {
+  return result == LogAppendResult::OpenFailed || result == LogAppendResult::WriteFailed;
+}
 
 // The two logs, each kept open for appending between records. Every record is one write of its
 // 80 bytes, so the file is whole after every spot and the log browser may read or rewrite it
@@ -52,41 +55,32 @@ enum class LogAppendResult {
 // replaced one is opened anew, and so is one whose permissions changed. A burst of spots in one
 // turn thus costs one stat(), not one per record. The log browser's purge and trim replace the
 // file from a modal screen, between two turns, so the next turn's check always finds them.
+// A write that fails (a full disk) leaves the log whole and is tried again at the next record:
+// the program goes on receiving.
 class LogFiles {
  public:
-  explicit LogFiles(std::filesystem::path dir);
-  ~LogFiles();
+  // The logs of `dir`, written through `store`, or to the real disk when it is null.
+  explicit LogFiles(const std::filesystem::path& dir, FileStore* store = nullptr);
   LogFiles(const LogFiles&) = delete;
   LogFiles& operator=(const LogFiles&) = delete;
 
   // A new main-loop turn: the files may have been changed by others since the last write.
-  void BeginTurn() { dx_.checkDue = wwv_.checkDue = true; }
+  void BeginTurn() {
+    dx_.CheckBeforeNextWrite();
+    wwv_.CheckBeforeNextWrite();
+  }
 
-  // Writes the record after the last whole record of the kind's log. Throws LogWriteError when
-  // the write fails; the log then keeps the records it had.
+  // Writes the record after the last whole record of the kind's log; the log keeps the records
+  // it had whatever happens to the write.
   LogAppendResult Append(LineKind kind, std::string_view logLine);
 
-  // A log could not be opened for its last record and has taken none since.
-  bool NotWriting() const { return dx_.failing || wwv_.failing; }
+  // A log could not be opened or written for its last record and has taken none since.
+  bool NotWriting() const { return dx_.Failing() || wwv_.Failing(); }
 
  private:
-  struct OpenLog {
-    std::filesystem::path path;
-    int fd = -1;
-    uint64_t device = 0, inode = 0;
-    uint32_t mode = 0, owner = 0, group = 0;
-    int64_t size = 0;  // the file's length as our writes left it
-    bool failing = false;
-    bool checkDue = true;
-  };
-  LogAppendResult AppendTo(OpenLog& log, std::string_view logLine);
-  // Compares the path with the open descriptor; false when nothing stands at the path.
-  static bool CheckPath(OpenLog& log);
-  static bool OpenAnew(OpenLog& log);
-  static void Drop(OpenLog& log);
-
-  OpenLog dx_;
-  OpenLog wwv_;
+  std::unique_ptr<FileStore> ownStore_;  // the real disk, unless a store is given
+  RecordAppender dx_;
+  RecordAppender wwv_;
 };
 
 }  // namespace korval

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "config/startup_stop.h"
+#include "tests/support/fault_file_store.h"
 #include "tests/support/scratch_directory.h"
 
 namespace korval {
@@ -18,6 +19,15 @@ std::string Contents(const std::filesystem::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+std::string Records(const std::vector<std::string>& texts) {
+  std::string bytes;
+  for (const std::string& text : texts) {
+    const LogRecord record = MakeLogRecord(text);
+    bytes.append(record.begin(), record.end());
+  }
+  return bytes;
 }
 
 MessageTable Messages() {
@@ -177,12 +187,58 @@ TEST(LogFilesTest, ThePathIsComparedOncePerTurnBeforeItsFirstWrite) {
   EXPECT_EQ(Contents(moved).size(), 2 * kLogRecordSize);
 }
 
+// A log that cannot take a record is the log that cannot be written: shown, tried again at the
+// next record, and never the end of the program.
 TEST(LogFilesTest, FailingWriteIsReportedNotPassedOffAsWritten) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   ScratchDirectory dir;
   std::filesystem::create_symlink("/dev/full", dir.path() / kDxLogName);
   LogFiles logs(dir.path());
-  EXPECT_THROW(logs.Append(LineKind::SpotUser, "x"), LogWriteError);
+  EXPECT_EQ(logs.Append(LineKind::SpotUser, "x"), LogAppendResult::WriteFailed);
+  EXPECT_TRUE(logs.NotWriting());
+}
+
+// The disk fills while spots arrive: the record that fits only in part is cut off again, the
+// records already written stay, and logging resumes with the first record after space returns.
+TEST(LogFilesTest, AFullDiskCutsThePartialRecordAndLoggingResumesWhenSpaceReturns) {
+  ScratchDirectory dir;
+  OpenLogFiles(dir.path(), Messages(), true);
+  FaultFileStore disk;
+  LogFiles logs(dir.path(), &disk);
+  ASSERT_EQ(logs.Append(LineKind::SpotUser, "one"), LogAppendResult::Written);
+  disk.spaceLeft = static_cast<int64_t>(kLogRecordSize + kLogRecordSize / 2);
+  ASSERT_EQ(logs.Append(LineKind::SpotUser, "two"), LogAppendResult::Written);
+  EXPECT_EQ(logs.Append(LineKind::SpotUser, "three"), LogAppendResult::WriteFailed) << "half of it fits";
+  EXPECT_TRUE(logs.NotWriting());
+  EXPECT_EQ(Contents(dir.path() / kDxLogName), Records({"one", "two"}));
+  EXPECT_EQ(logs.Append(LineKind::WwvBell, "wwv"), LogAppendResult::WriteFailed) << "nothing fits";
+  EXPECT_EQ(Contents(dir.path() / kWwvLogName), "");
+  disk.spaceLeft = -1;
+  logs.BeginTurn();
+  EXPECT_EQ(logs.Append(LineKind::SpotUser, "four"), LogAppendResult::Written);
+  EXPECT_TRUE(logs.NotWriting()) << "the WWV log has taken nothing since";
+  EXPECT_EQ(logs.Append(LineKind::WwvBell, "wwv again"), LogAppendResult::Written);
+  EXPECT_FALSE(logs.NotWriting());
+  EXPECT_EQ(Contents(dir.path() / kDxLogName), Records({"one", "two", "four"}));
+  EXPECT_EQ(Contents(dir.path() / kWwvLogName), Records({"wwv again"}));
+}
+
+// When even the cut fails, the torn bytes stay only until the next record: it cuts them first.
+TEST(LogFilesTest, ACutThatFailsIsMadeBeforeTheNextRecord) {
+  ScratchDirectory dir;
+  OpenLogFiles(dir.path(), Messages(), false);
+  FaultFileStore disk;
+  LogFiles logs(dir.path(), &disk);
+  ASSERT_EQ(logs.Append(LineKind::SpotUser, "one"), LogAppendResult::Written);
+  disk.spaceLeft = 10;
+  const int cut = static_cast<int>(disk.steps().size()) + 1;  // the write, then the cut
+  disk.failAt = cut;
+  EXPECT_EQ(logs.Append(LineKind::SpotUser, "two"), LogAppendResult::WriteFailed);
+  ASSERT_EQ(disk.steps()[static_cast<std::size_t>(cut)], "truncate DXINFO.DAT");
+  EXPECT_EQ(Contents(dir.path() / kDxLogName).size(), kLogRecordSize + 10);
+  disk.spaceLeft = -1;
+  EXPECT_EQ(logs.Append(LineKind::SpotUser, "three"), LogAppendResult::Written);
+  EXPECT_EQ(Contents(dir.path() / kDxLogName), Records({"one", "three"}));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 //     spots/analysis/{band_plan,watch_lists,callsign_prefix,iota_search,spot_analyser,morse_announcer,spot_alarm}.cpp
 //     spots/{cluster_line,line_cleaning,line_recogniser,log_files,log_line,node_frames,recent_lines,user_spot,user_wwv}.cpp
 //     country/country_file.cpp country/country_index.cpp dxcc/dxcc_table.cpp dxcc/dxcc_file.cpp
-//     dxcc/data_file_store.cpp iota/iota_table.cpp config/text_line.cpp
+//     station/save_with_backup.cpp station/whole_file.cpp iota/iota_table.cpp config/text_line.cpp
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -1,12 +1,12 @@
 #pragma once
-// Purge and trim: a log written anew without some of its records. The new contents are written
-// and flushed to disk under a temporary name first; only then does the old log become the .BAK
-// and the new file the log, each step a single rename or link. A kill at any moment leaves the
-// whole old log or the whole new one as the log, and the old one is never lost.
+// Purge and trim: a log written anew without some of its records, by the station's rewrite rule
+// (station/file_rewrite.h): a kill at any moment leaves the whole old log or the whole new one as
+// the log, and the old one is never lost.
 #include <cstdint>
 #include <filesystem>
 
 #include "spots/logs/log_record_file.h"
+#include "station/file_store.h"
 
 namespace korval {
 
@@ -26,6 +26,7 @@ std::filesystem::path BackupName(const std::filesystem::path& log);
 
 // Rewrites the log at `log`; `trimIndex` (0-based) is the last record a trim drops. Throws
 // LogIoError with the reason when any step fails; the log then is what it was.
+RewriteResult RewriteLog(FileStore& store, const std::filesystem::path& log, RewriteMode mode, int64_t trimIndex = -1);
 RewriteResult RewriteLog(const std::filesystem::path& log, RewriteMode mode, int64_t trimIndex = -1);
 
 }  // namespace korval

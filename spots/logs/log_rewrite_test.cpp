@@ -1,6 +1,6 @@
 #include "spots/logs/log_rewrite.h"
 
-#include "config/whole_file.h"
+#include "station/whole_file.h"
 
 #include <signal.h>
 #include <sys/wait.h>

@@ -39,6 +39,13 @@ and a file `steps`, one step a line ('#' starts a comment):
   run CODE PROGRAM ARGS...  run build/PROGRAM (kvadif, a second korval, ...) in the station, outside
                             tmux, with the same environment; it must end with exit code CODE
   output TEXT               the output of the last `run` contains TEXT
+  tmpfs SIZE                the station directory becomes a file system of its own of SIZE (1m, ...);
+                            first of all steps; as root only, the scenario is skipped otherwise
+  fill-disk                 fill the station's file system; the station files' contents are noted
+  free-disk                 give the space back
+  cell ROW COLUMN TEXT      wait until TEXT stands at ROW, COLUMN (both from 1); TEXT "blank": a blank
+  file-kept NAME            NAME is a whole number of 80-byte records beginning with what it held at fill-disk
+  file-grown NAME           wait until NAME is longer than at fill-disk
 """
 import os
 import shlex
@@ -54,6 +61,13 @@ import time
 
 class ScenarioError(Exception):
     pass
+
+
+class ScenarioSkipped(Exception):
+    pass
+
+
+SKIPPED = 77  # the tests' SKIP_RETURN_CODE
 
 
 # PC palette order to the ANSI order terminals use (1 = blue on a PC, red on a terminal).
@@ -129,6 +143,8 @@ class Scenario:
         self.serial_received = bytearray()
         self.serial_lock = threading.Lock()
         self.nodes = []
+        self.mounted = False
+        self.at_fill = {}
 
     # --- set-up -------------------------------------------------------------------------------
     def prepare_station(self):
@@ -423,8 +439,52 @@ class Scenario:
             path = self.env["KORVAL_SOUND"][4:]
             self.wait_until(lambda: os.path.exists(path) and rest in open(path).read().splitlines(),
                             "sound log line %r" % rest)
+        elif op == "tmpfs":
+            self.mount_tmpfs(words[1])
+        elif op == "fill-disk":
+            self.at_fill = {name: open(os.path.join(self.station, name), "rb").read()
+                            for name in os.listdir(self.station)}
+            with open(os.path.join(self.station, "FILLER"), "wb", buffering=0) as filler:
+                for block in (65536, 512, 1):
+                    try:
+                        while True:
+                            filler.write(b"\0" * block)
+                    except OSError:
+                        pass
+        elif op == "free-disk":
+            os.remove(os.path.join(self.station, "FILLER"))
+        elif op == "cell":
+            n, column, text = rest.split(None, 2)
+            n, column = int(n), int(column)
+            text = " " if text == "blank" else text
+            self.wait_until(lambda: self.row(n).ljust(80)[column - 1:column - 1 + len(text)] == text,
+                            "%r at row %d column %d" % (text, n, column))
+        elif op == "file-kept":
+            now = open(os.path.join(self.station, words[1]), "rb").read()
+            before = self.at_fill.get(words[1], b"")
+            if len(now) % 80 != 0 or not now.startswith(before):
+                raise ScenarioError("%s is %d bytes, %d at fill-disk, and %s with them" % (
+                    words[1], len(now), len(before), "begins" if now.startswith(before) else "does not begin"))
+        elif op == "file-grown":
+            path = os.path.join(self.station, words[1])
+            size = len(self.at_fill.get(words[1], b""))
+            self.wait_until(lambda: os.path.getsize(path) > size, "%s to grow beyond %d bytes" % (words[1], size))
         else:
             raise ScenarioError("unknown step " + op)
+
+    def mount_tmpfs(self, size):
+        if os.geteuid() != 0:
+            raise ScenarioSkipped("a file system of its own needs root")
+        files = os.path.join(self.work, "files")
+        shutil.move(self.station, files)
+        os.mkdir(self.station)
+        done = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=" + size, "tmpfs", self.station],
+                              capture_output=True, text=True)
+        if done.returncode != 0:
+            raise ScenarioSkipped("cannot mount a tmpfs: " + done.stderr.strip())
+        self.mounted = True
+        for name in os.listdir(files):
+            shutil.copy(os.path.join(files, name), os.path.join(self.station, name))
 
     def run(self):
         self.prepare_station()
@@ -434,7 +494,7 @@ class Scenario:
                 if not raw.strip() or raw.lstrip().startswith("#"):
                     continue
                 try:
-                    self.run_step(shlex.split(raw) if not raw.startswith(("type", "wait", "row", "gone", "file", "serial-sent"))
+                    self.run_step(shlex.split(raw) if not raw.startswith(("type", "wait", "row", "gone", "file", "serial-sent", "cell"))
                                   else raw.split(), raw)
                 except ScenarioError as e:
                     raise ScenarioError("step %d (%s): %s" % (number, raw, e))
@@ -451,6 +511,8 @@ class Scenario:
                 p.wait(5)
             except subprocess.TimeoutExpired:
                 p.kill()
+        if self.mounted:
+            subprocess.run(["umount", "-l", self.station], check=False)
         if os.environ.get("KORVAL_E2E_KEEP"):
             print("kept", self.work)
         else:
@@ -465,6 +527,9 @@ def main():
     except ScenarioError as e:
         print("FAIL %s: %s" % (os.path.basename(folder), e))
         return 1
+    except ScenarioSkipped as e:
+        print("skipped %s: %s" % (os.path.basename(folder), e))
+        return SKIPPED
     finally:
         scenario.close()
     print("ok %s" % os.path.basename(folder))

@@ -13,7 +13,7 @@
 #include "country/country_file.h"
 #include "country/country_index.h"
 #include "dxcc/dxcc_file.h"
-#include "dxcc/station_lock.h"
+#include "station/station_lock.h"
 #include "iota/iota_file.h"
 #include "spots/analysis/watch_lists.h"
 #include "tools/kvadif/adi_reader.h"
@@ -217,7 +217,7 @@ KvadifExit SaveFailure(std::ostream& out, int error) {
 }  // namespace
 
 KvadifExit RunKvadif(const std::vector<std::string>& args, const KvadifPaths& paths, std::ostream& out,
-                     DataFileStore& store) {
+                     FileStore& store) {
   Line(out);
   Line(out, "*** KVADIF, ADIF log import utility for KORVAL");
   Line(out);

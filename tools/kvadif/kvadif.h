@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dxcc/data_file_store.h"
+#include "station/save_with_backup.h"
 
 namespace korval {
 
@@ -29,6 +29,6 @@ struct KvadifPaths {
 
 // `args` without the program name. Writes its console lines to `out`.
 KvadifExit RunKvadif(const std::vector<std::string>& args, const KvadifPaths& paths, std::ostream& out,
-                     DataFileStore& store);
+                     FileStore& store);
 
 }  // namespace korval

@@ -10,7 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "dxcc/station_lock.h"
+#include "station/station_lock.h"
+#include "tests/support/fault_file_store.h"
 #include "tools/kvadif/kvadif_test_station.h"
 
 namespace korval {
@@ -38,7 +39,7 @@ const std::string kLog =
 
 class Kvadif : public ::testing::Test {
  protected:
-  KvadifExit Run(std::vector<std::string> args, DataFileStore* store = nullptr) {
+  KvadifExit Run(std::vector<std::string> args, FileStore* store = nullptr) {
     out_.str("");
     KvadifPaths paths;
     paths.station = station_.path();
@@ -234,45 +235,26 @@ TEST_F(Kvadif, ExitCodes) {
   EXPECT_FALSE(station_.Has("DXCC.BAK"));
 }
 
-// The disk, failing one chosen operation with a chosen error.
-class FailingStore final : public DataFileStore {
- public:
-  FailingStore(int failAt, int error) : failAt_(failAt), error_(error) {}
-  bool Exists(const std::filesystem::path& path) override { return disk_.Exists(path); }
-  bool Write(const std::filesystem::path& path, std::string_view bytes) override {
-    return Step() && disk_.Write(path, bytes);
-  }
-  bool Copy(const std::filesystem::path& from, const std::filesystem::path& to) override {
-    return Step() && disk_.Copy(from, to);
-  }
-  bool Remove(const std::filesystem::path& path) override { return disk_.Remove(path); }
-  bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-    return Step() && disk_.Rename(from, to);
-  }
-  int LastError() const override { return failed_ ? error_ : disk_.LastError(); }
-
- private:
-  bool Step() {
-    if (steps_++ != failAt_) return true;
-    failed_ = true;
-    return false;
-  }
-  DiskFileStore disk_;
-  int failAt_;
-  int error_;
-  int steps_ = 0;
-  bool failed_ = false;
-};
-
 TEST_F(Kvadif, AFailedWriteLeavesTheTablesAsTheyWere) {
   station_.Write("log.adi", kLog);
   station_.Write("DXCC.BAK", "old backup");
   const std::string dxcc = station_.Read("DXCC.DAT");
   const std::string iota = station_.Read("IOTA.DAT");
-  // Steps: write DXCC.NEW, write IOTA.NEW, copy DXCC.BAK, copy IOTA.BAK, rename DXCC, rename IOTA.
-  for (int step = 0; step < 6; ++step) {
-    SCOPED_TRACE(step);
-    FailingStore full(step, ENOSPC);
+  FaultFileStore counting;
+  ASSERT_EQ(Run({LogPath()}, &counting), KvadifExit::Done) << Out();
+  station_.Write("DXCC.DAT", dxcc);
+  station_.Write("IOTA.DAT", iota);
+  // Every step that puts bytes or names on the disk, or reads what the backups are made of, up to
+  // the rename that replaces the last table.
+  const int lastRename = counting.Find("rename IOTA.NEW IOTA.DAT");
+  ASSERT_GT(lastRename, 0);
+  for (int step = 0; step <= lastRename; ++step) {
+    const std::string& text = counting.steps()[static_cast<std::size_t>(step)];
+    if (text.rfind("stat ", 0) == 0 || text.rfind("close ", 0) == 0 || text == "sync-directory") continue;
+    SCOPED_TRACE(text);
+    FaultFileStore full;
+    full.failAt = step;
+    full.failError = ENOSPC;
     EXPECT_EQ(Run({LogPath()}, &full), KvadifExit::DiskFull);
     EXPECT_THAT(Out(), HasSubstr("The disk is full (No space left on device): DXCC.DAT and IOTA.DAT are as they were !"));
     EXPECT_EQ(station_.Read("DXCC.DAT"), dxcc);
@@ -280,61 +262,41 @@ TEST_F(Kvadif, AFailedWriteLeavesTheTablesAsTheyWere) {
     EXPECT_FALSE(station_.Has("DXCC.NEW"));
     EXPECT_FALSE(station_.Has("IOTA.NEW"));
   }
-  FailingStore broken(0, EIO);
+  FaultFileStore broken;
+  broken.failAt = 0;
   EXPECT_EQ(Run({LogPath()}, &broken), KvadifExit::WriteFailed);
   EXPECT_THAT(Out(), HasSubstr("Cannot write the tables (Input/output error)"));
   EXPECT_EQ(station_.Read("DXCC.DAT"), dxcc);
 }
 
-// The real disk, killed (SIGKILL, in a child process) in the middle of its n-th write or copy:
-// half the bytes are on the disk, then the process is gone.
-class KilledStore final : public DataFileStore {
- public:
-  explicit KilledStore(int killAt) : killAt_(killAt) {}
-  bool Exists(const std::filesystem::path& path) override { return disk_.Exists(path); }
-  bool Write(const std::filesystem::path& path, std::string_view bytes) override {
-    if (steps_++ == killAt_) {
-      disk_.Write(path, bytes.substr(0, bytes.size() / 2));
-      ::kill(::getpid(), SIGKILL);
-    }
-    return disk_.Write(path, bytes);
-  }
-  bool Copy(const std::filesystem::path& from, const std::filesystem::path& to) override {
-    if (steps_++ == killAt_) {
-      disk_.Write(to, "half a co");
-      ::kill(::getpid(), SIGKILL);
-    }
-    return disk_.Copy(from, to);
-  }
-  bool Remove(const std::filesystem::path& path) override { return disk_.Remove(path); }
-  bool Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-    if (steps_++ == killAt_) ::kill(::getpid(), SIGKILL);
-    return disk_.Rename(from, to);
-  }
-  int LastError() const override { return disk_.LastError(); }
-
- private:
-  DiskFileStore disk_;
-  int killAt_;
-  int steps_ = 0;
-};
-
 TEST_F(Kvadif, AKillDuringTheWriteLeavesTheOldTablesWhole) {
   station_.Write("log.adi", kLog);
   const std::string dxcc = station_.Read("DXCC.DAT");
   const std::string iota = station_.Read("IOTA.DAT");
-  constexpr int kRenameDxcc = 4;  // steps before it write and back up; after it one table is new
+  FaultFileStore counting;
+  ASSERT_EQ(Run({LogPath()}, &counting), KvadifExit::Done) << Out();
+  station_.Write("DXCC.DAT", dxcc);
+  station_.Write("IOTA.DAT", iota);
+  // Steps before it write and back up; after it one table is new.
+  const int kRenameDxcc = counting.Find("rename DXCC.NEW DXCC.DAT");
+  ASSERT_GT(kRenameDxcc, 0);
   for (int step = 0; step <= kRenameDxcc; ++step) {
-    SCOPED_TRACE(step);
+    SCOPED_TRACE(counting.steps()[static_cast<std::size_t>(step)]);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      KilledStore store(step);
+      // Killed (SIGKILL) in the middle of the step: a write there puts half its bytes, nothing
+      // after it reaches the disk, then the process is gone.
+      FaultFileStore store;
+      store.stopAt = step;
+      store.beforeStep = [&store](int, const std::string&) {
+        if (store.Stopped()) ::kill(::getpid(), SIGKILL);
+      };
       std::ostringstream out;
       KvadifPaths paths;
       paths.station = station_.path();
       RunKvadif({LogPath()}, paths, out, store);
-      ::_exit(0);
+      ::kill(::getpid(), SIGKILL);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

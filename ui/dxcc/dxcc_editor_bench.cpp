@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "config/language_file.h"
-#include "dxcc/report_file.h"
+#include "station/report_file.h"
 #include "posix/console_pty.h"
 #include "posix/posix_clock.h"
 #include "posix/posix_console.h"

@@ -114,6 +114,35 @@ TEST(DxccEditorTest, YesSavesSortedWithTheBackupAndConfirms) {
   EXPECT_TRUE(w.Saw("The file has been saved."));
 }
 
+// A save on a full disk fails like any failed save: DXCC.DAT is as it was, the edits stay, and
+// the next save, once there is room, writes them.
+TEST(DxccEditorTest, ASaveOnAFullDiskKeepsTheEditsForTheNextSave) {
+  DxccWorld w;
+  w.table = SearchTable();
+  w.WriteDxccFile();
+  const std::string original = w.dir.Read(kDxccFileName);
+  w.dataFiles.spaceLeft = 100;
+  int saves = 0;
+  w.dataFiles.beforeStep = [&](int, const std::string& step) {
+    if (step == "open-replace DXCC.NEW" && ++saves == 2) w.dataFiles.spaceLeft = -1;
+  };
+  w.console().PushKey(kKeyHome);
+  w.console().PushKey(kKeyIns);
+  w.console().PushText("JA\tJapan\r");
+  w.console().PushKey(kKeyEsc);
+  w.console().PushText("y");            // the disk is full
+  w.console().PushKey(kKeyEsc, 5000);   // after the notice: still changed, asked again
+  w.console().PushText("y", 6000);      // there is room now (the question takes no key typed ahead)
+  w.Open();
+  EXPECT_TRUE(w.Saw("DXCC.DAT not saved; the changes are kept."));
+  EXPECT_EQ(saves, 2);
+  EXPECT_EQ(w.dir.Read(kDxccBackupFileName), original);
+  DxccTable saved;
+  ASSERT_TRUE(LoadDxccTable(w.dir.path(), saved).Loaded());
+  EXPECT_TRUE(FindDxccRow(saved, "JA"));
+  EXPECT_TRUE(w.Saw("The file has been saved."));
+}
+
 TEST(DxccEditorTest, NoReloadsTheFileAndAnInsertedCountryIsGone) {
   DxccWorld w;
   w.table = SearchTable();

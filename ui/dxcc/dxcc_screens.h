@@ -3,9 +3,9 @@
 // the file stores a save and a report write through (real files in the program, fakes in tests).
 #include <filesystem>
 
-#include "dxcc/data_file_store.h"
+#include "station/file_store.h"
 #include "dxcc/dxcc_table.h"
-#include "dxcc/report_file.h"
+#include "station/report_file.h"
 #include "ui/display.h"
 #include "ui/printer/printer_output.h"
 
@@ -16,7 +16,7 @@ struct DxccScreens {
   DxccTable& table;
   std::filesystem::path stationDir;
   PrinterOutput& printer;
-  DataFileStore& dataFiles;
+  FileStore& dataFiles;
   ReportFileStore& reportFiles;
 };
 

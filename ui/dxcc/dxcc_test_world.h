@@ -8,7 +8,8 @@
 #include <string>
 
 #include "dxcc/dxcc_file.h"
-#include "dxcc/report_file.h"
+#include "station/report_file.h"
+#include "tests/support/fault_file_store.h"
 #include "tests/support/scratch_directory.h"
 #include "ui/dxcc/dxcc_editor.h"
 #include "ui/printer/fake_printer.h"
@@ -129,7 +130,7 @@ struct DxccWorld {
   ScratchDirectory dir;
   FakePrinter printer;
   PrinterOutput printerOutput{ui.d(), printer};
-  DiskFileStore dataFiles;
+  FaultFileStore dataFiles;  // the real files, with a full disk on demand
   FakeReportFileStore reports;
 
  private:

@@ -1,9 +1,11 @@
-#include "dxcc/report_file.h"
+#include "station/report_file.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <system_error>
+
+#include "station/file_store.h"
+#include "station/whole_file.h"
 
 namespace korval {
 
@@ -19,15 +21,14 @@ bool DiskReportFileStore::Exists(const std::filesystem::path& path) {
 }
 
 std::optional<std::string> DiskReportFileStore::Write(const std::filesystem::path& path, std::string_view bytes) {
-  errno = 0;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return Reason(errno);
-  errno = 0;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
-  int error = written ? 0 : errno;
+  // Written in place, not under a pending name: the name may be a device or a pipe.
+  DiskFileStore disk;
+  int fd = -1;
+  if (const int error = disk.Open(path, OpenFor::Replacing, fd); error != 0) return Reason(error);
+  const int error = WriteAllBytes(disk, fd, bytes);
   // A full disk may only show when the last buffer goes out at close.
-  if (std::fclose(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
-  if (!written || error != 0) return Reason(error);
+  const int closed = disk.Close(fd);
+  if (error != 0 || closed != 0) return Reason(error != 0 ? error : closed);
   return std::nullopt;
 }
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "dxcc/report_file.h"
+#include "station/report_file.h"
 #include "tests/support/scratch_directory.h"
 
 namespace korval {

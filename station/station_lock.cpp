@@ -1,4 +1,4 @@
-#include "dxcc/station_lock.h"
+#include "station/station_lock.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,0 +1,100 @@
+#include "station/record_append.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+namespace korval {
+
+bool EnsureFileExists(FileStore& store, const std::filesystem::path& path) {
+  FileStatus status;
+  const int looked = store.Status(path, status);
+  if (looked == 0 && S_ISDIR(status.mode)) return false;
+  int fd = -1;
+  if (looked == 0 && store.Open(path, OpenFor::Reading, fd) == 0) {
+    store.Close(fd);
+    return true;
+  }
+  // Created when missing, never truncated: a log that exists but could not be read loses no
+  // record by this test at start-up.
+  if (store.Open(path, OpenFor::CreatingOrKeeping, fd) != 0) return false;
+  store.Close(fd);
+  if (looked == ENOENT) store.SyncDirectory(path.parent_path());
+  return true;
+}
+
+RecordAppender::RecordAppender(FileStore& store, std::filesystem::path path, std::size_t recordSize)
+    : store_(store), path_(std::move(path)), recordSize_(recordSize) {}
+
+RecordAppender::~RecordAppender() { Drop(); }
+
+void RecordAppender::Drop() {
+  if (fd_ >= 0) store_.Close(fd_);
+  fd_ = -1;
+}
+
+bool RecordAppender::CheckPath() {
+  FileStatus atPath;
+  if (store_.Status(path_, atPath) != 0) {
+    Drop();  // deleted or moved away: not silently recreated, as an open of a missing log would fail
+    return false;
+  }
+  if (fd_ < 0) return true;
+  if (atPath.device != opened_.device || atPath.inode != opened_.inode || atPath.mode != opened_.mode ||
+      atPath.owner != opened_.owner || atPath.group != opened_.group) {
+    Drop();  // another file stands there now, or this one may no longer be ours to write
+    return true;
+  }
+  size_ = atPath.size;  // another writer may have added to it
+  return true;
+}
+
+bool RecordAppender::OpenAnew() {
+  // Not created: the file must exist.
+  if (store_.Open(path_, OpenFor::Appending, fd_) != 0) {
+    fd_ = -1;
+    return false;
+  }
+  if (store_.StatusOf(fd_, opened_) != 0) {
+    Drop();
+    return false;
+  }
+  size_ = opened_.size;
+  return true;
+}
+
+bool RecordAppender::CutToWholeRecords() {
+  const auto record = static_cast<int64_t>(recordSize_);
+  const int64_t whole = size_ / record * record;
+  if (whole == size_) return true;
+  if (store_.Truncate(fd_, whole) != 0) return false;
+  size_ = whole;
+  return true;
+}
+
+AppendResult RecordAppender::Failed(AppendResult result) {
+  failing_ = true;
+  return result;
+}
+
+AppendResult RecordAppender::Append(std::span<const uint8_t> record) {
+  const bool present = !checkDue_ || CheckPath();
+  checkDue_ = false;
+  if (!present || (fd_ < 0 && !OpenAnew())) return Failed(AppendResult::OpenFailed);
+  // After the last whole record: a torn record left by an earlier crash or a short write is cut
+  // off first. A cut that fails is tried again before the next record.
+  if (!CutToWholeRecords()) return Failed(AppendResult::WriteFailed);
+
+  std::size_t written = 0;
+  const int error = store_.Write(fd_, record.data(), record.size(), written);
+  size_ += static_cast<int64_t>(written);
+  if (error == 0 && written == record.size()) {
+    failing_ = false;
+    return AppendResult::Written;
+  }
+  // The part the disk took goes again, so the file stays a whole number of records.
+  CutToWholeRecords();
+  return Failed(AppendResult::WriteFailed);
+}
+
+}  // namespace korval
