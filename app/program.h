@@ -21,6 +21,7 @@
 #include "spots/analysis/spot_analyser.h"
 #include "ui/spot_presenter.h"
 #include "spots/line_recogniser.h"
+#include "tnc/received_block.h"
 #include "tnc/tnc_link.h"
 #include "tnc/tnc_sender.h"
 #include "ui/display.h"
@@ -107,13 +108,7 @@ struct Program {
   std::unique_ptr<TncLink> link;
   std::unique_ptr<TncSender> sender;
   // Bytes taken from the link in one block and not yet handed on: an alarm ended the turn.
-  struct ReceivedBlock {
-    static constexpr std::size_t kSize = 512;
-    std::array<uint8_t, kSize> bytes{};
-    std::size_t at = 0;
-    std::size_t size = 0;
-    bool Empty() const { return at == size; }
-  } received;
+  ReceivedBlock received;
 
   bool Connected() const { return mode.Connected(); }
 

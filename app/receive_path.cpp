@@ -23,28 +23,27 @@ bool ReceiveBytes(Program& program) {
   const uint64_t tonesBefore = program.alarmSpeaker->TonesPlayed();
   // A line whose alarm sounded ends the drain too: alarms take seconds each, and a busy node
   // would otherwise keep Alt-G and Alt-B (the keys that quieten it) waiting for minutes.
-  Program::ReceivedBlock& block = program.received;
+  ReceivedBlock& block = program.received;
   while (budget > 0 && program.alarmSpeaker->TonesPlayed() == tonesBefore) {
     if (block.Empty()) {
       // Taken in blocks: one call to the link per few hundred bytes instead of two per byte.
-      block.at = 0;
-      block.size = link.ReadBytes(block.bytes.data(), std::min(block.bytes.size(), budget));
-      if (block.size == 0) break;
+      if (!block.Fill(link, budget)) break;
+      if (block.Empty()) continue;  // the read ended inside a character
     }
     if (program.Connected()) {
-      const uint8_t byte = block.bytes[block.at++];
-      monitor.MonitorPutChar(byte);
+      const uint8_t byte = block.Text().front();
+      monitor.MonitorPutChar(byte, block.FrontReceived());
       program.recogniser->FeedCharacter(byte);
       monitor.ResumeMonitorBurst();
+      block.Consume(1);
       --budget;
       continue;
     }
     // Without the monitor window the recogniser takes a run at a time, up to the end of a line
     // (whose alarm is looked at before the next byte).
-    const std::size_t run = std::min(block.size - block.at, budget);
-    const std::size_t taken =
-        program.recogniser->FeedCharacters(std::span<const uint8_t>(block.bytes.data() + block.at, run));
-    block.at += taken;
+    const std::span<const uint8_t> text = block.Text();
+    const std::size_t taken = program.recogniser->FeedCharacters(text.first(std::min(text.size(), budget)));
+    block.Consume(taken);
     budget -= taken;
   }
   if (program.Connected() && monitor.BurstOpen()) monitor.CloseMonitorBurst();

@@ -18,18 +18,22 @@ namespace {
 struct Prefix {
   std::string_view text;
   LineKind kind;
+  bool anyCase = false;  // DXSpider writes "To Local de"
 };
 // Tried in this order: the bell form of WWV comes before "WWV de ", which it matches one
-// character earlier.
-constexpr std::array<Prefix, 8> kPrefixes = {{
+// character earlier. The WCY report of the solar observatories goes with the WWV reports, the
+// node's weather announcement with the local announcements.
+constexpr std::array<Prefix, 10> kPrefixes = {{
     {"DX de ", LineKind::SpotUser},
     {"PC11^", LineKind::SpotNode},
     {"\aWWV de", LineKind::WwvBell},
     {"PC23^", LineKind::WwvNode},
-    {"To ALL de ", LineKind::AnnounceAll},
+    {"To ALL de ", LineKind::AnnounceAll, true},
     {"PC12^", LineKind::AnnounceNode},
-    {"To LOCAL de ", LineKind::AnnounceLocal},
+    {"To LOCAL de ", LineKind::AnnounceLocal, true},
     {"WWV de ", LineKind::WwvUser},
+    {kWcyMark, LineKind::WwvUser},
+    {"WX de ", LineKind::AnnounceLocal},
 }};
 constexpr std::string_view kTalkMarker = " de ";
 constexpr char kNodeFrameEnd = '~';
@@ -41,6 +45,16 @@ constexpr uint16_t kIotaBandLimit = 30;  // IOTA references are looked for below
 
 bool EndsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool EndsWith(std::string_view text, const Prefix& prefix) {
+  if (!prefix.anyCase) return EndsWith(text, prefix.text);
+  if (text.size() < prefix.text.size()) return false;
+  const std::string_view end = text.substr(text.size() - prefix.text.size());
+  return std::equal(end.begin(), end.end(), prefix.text.begin(),
+                    [](char a, char b) { return Upper(a) == Upper(b); });
 }
 
 // A character that can finish a line start Recognise looks for: no other one can change what it
@@ -109,7 +123,12 @@ std::size_t LineRecogniser::PlainRun(std::span<const uint8_t> bytes) const {
                              : size < kCompactTestLength ? kCompactTestLength
                                                          : kFullTestLength;
     if (size + 1 >= next) return 0;
-    return std::min(limit, next - 1 - size);
+    // A line end ends a short line: it goes to FeedCharacter.
+    const auto end = bytes.begin() + static_cast<std::ptrdiff_t>(std::min(limit, next - 1 - size));
+    return static_cast<std::size_t>(std::find_if(bytes.begin(), end, [](uint8_t b) {
+                                      return b == kCarriageReturn || b == kLineFeed;
+                                    }) -
+                                    bytes.begin());
   }
   if (kind_ != LineKind::None) return 0;
   std::size_t n = 0;
@@ -154,15 +173,15 @@ void LineRecogniser::FollowShiftedSpot(char ch) {
   StripAnsi(line);
   kind_ = LineKind::SpotUser;
   layout_ = SpotLayout::Shifted;
-  if (ReadShiftedSpot(line)) {
+  if (ReadShiftedSpot(line, ShapeLine::Long)) {
     DispatchLine();
   } else {
     Reset();
   }
 }
 
-bool LineRecogniser::ReadShiftedSpot(const ClusterLine& line) {
-  const std::optional<SpotFields> fields = ReadSpotByShape(line);
+bool LineRecogniser::ReadShiftedSpot(const ClusterLine& line, ShapeLine shape) {
+  const std::optional<SpotFields> fields = ReadSpotByShape(line, shape);
   if (!fields) return false;
   // The spotter mark is written in upper case, as for every Full line.
   std::string logSpotter = fields->spotter;
@@ -191,7 +210,7 @@ void LineRecogniser::Recognise(char ch) {
   LineKind found = LineKind::None;
   std::size_t length = 0;
   for (const Prefix& prefix : kPrefixes) {
-    if (EndsWith(rawLine_, prefix.text)) {
+    if (EndsWith(rawLine_, prefix)) {
       found = prefix.kind;
       length = prefix.text.size();
       break;
@@ -262,7 +281,8 @@ void LineRecogniser::Complete(char ch) {
       StripControls(clusterLine_);
       StripAnsi(clusterLine_);
       if (kind_ == LineKind::WwvUser) {
-        NormaliseWwvHour(clusterLine_);
+        // A WCY report comes every hour: its hour is not one of the three-hour WWV reports'.
+        if (!IsWcyReport(clusterLine_)) NormaliseWwvHour(clusterLine_);
       } else {
         StripTimeMark(clusterLine_, false);
       }
@@ -278,6 +298,20 @@ void LineRecogniser::Complete(char ch) {
 
 void LineRecogniser::CompleteSpotUser(char ch) {
   if (clusterLine_.size() < kClusterLineMax) clusterLine_.push_back(ch);
+  if (layout_ == SpotLayout::Undecided && (ch == kCarriageReturn || ch == kLineFeed)) {
+    // A line end before the layout is known ends a short line: read by its shapes when they are
+    // plain, else given up alone, so that the next line is read as if it had never come.
+    StripControls(clusterLine_);
+    StripAnsi(clusterLine_);
+    layout_ = SpotLayout::Shifted;
+    const ClusterLine line = clusterLine_;
+    if (ReadShiftedSpot(line, ShapeLine::Short)) {
+      DispatchLine();
+    } else {
+      Reset();
+    }
+    return;
+  }
   if (layout_ == SpotLayout::Undecided) {
     // Colour codes after the spotter shift the columns; removing them here realigns the line.
     if (clusterLine_.size() == kAnsiRealignLength) {
@@ -323,7 +357,7 @@ void LineRecogniser::DispatchLine() {
   // A spotter whose ":" stands in the frequency columns leaves no number there: such a line is a
   // spot only if its shapes say so, and is given up otherwise (as the dropped line it always was).
   if (kind_ == LineKind::SpotUser && !fieldsRead_ && ColonInFrequencyColumns(clusterLine_)) {
-    if (!ReadShiftedSpot(clusterLine_)) {
+    if (!ReadShiftedSpot(clusterLine_, ShapeLine::Long)) {
       Reset();
       return;
     }

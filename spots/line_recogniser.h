@@ -17,6 +17,7 @@
 #include "spots/recent_lines.h"
 #include "spots/spot_analysis.h"
 #include "spots/spot_layout.h"
+#include "spots/spot_shape.h"
 #include "spots/wwv_report.h"
 
 namespace korval {
@@ -66,7 +67,7 @@ class LineRecogniser {
   void CompleteSpotUser(char ch);
   void CompleteTalk(char ch);
   void FollowShiftedSpot(char ch);
-  bool ReadShiftedSpot(const ClusterLine& line);
+  bool ReadShiftedSpot(const ClusterLine& line, ShapeLine shape);
   void DispatchLine();
   void FinishLine();
   void Reset();

@@ -271,19 +271,13 @@ TEST_F(RecogniserTest, CompactTestNeedsAllFourColumns) {
     targets.dxLines.clear();
     std::string line = kCompactSpot;
     line[column - 1] = column == 24 ? '5' : 'x';
-    Feed(line + "\r");
+    Feed(line);
     EXPECT_EQ(R().Layout(), SpotLayout::Undecided);
+    // Its line end ends it; its time before the comment makes its shapes no plain reading.
+    Feed("\r");
     EXPECT_THAT(targets.dxLines, IsEmpty());
-    Feed(std::string(30, ' '));  // reaches 75 characters: given up
     EXPECT_EQ(R().Kind(), LineKind::None);
   }
-}
-
-TEST_F(RecogniserTest, CutOffSpotSwallowsTheNextLineAndIsAbandoned) {
-  const std::string next = "DX de W3LPL-#:   18087.0  DL8NBM       CW  5 dB 20 WPM CQ             1333Z";
-  const std::string after = "DX de G0LUJ-#:   10116.0  YO4NF        CW  3 dB 32 WPM CQ             1333Z";
-  Feed("DX de K1TTT:  14025 JA1ABC cq\r" + next + "\a\a\r" + after + "\a\a\r");
-  EXPECT_THAT(Shown(), ElementsAre(Padded(after)));
 }
 
 TEST_F(RecogniserTest, ColourCodesWithinThirtyCharactersAreRemoved) {
@@ -383,17 +377,19 @@ TEST_F(RecogniserTest, WwvHourMarksAreRoundedToTheReportHour) {
 TEST_F(RecogniserTest, SwitchesDropWholeLineKinds) {
   const std::string wwvLines =
       "WWV de K1ABC <12>:   SFI=93, A=12, K=2, Quiet\a\r\aWWV de K1ABC <15>: SFI=93, A=12, K=2, Quiet\r"
-      "PC23^ 1-Mar-2026^00^141^8^2^No Storms^AE5E^AE5E^H15^~\r";
+      "PC23^ 1-Mar-2026^00^141^8^2^No Storms^AE5E^AE5E^H15^~\r"
+      "WCY de DK0WCY-2 <20> : K=3 expK=3 A=23 R=88 SFI=113 SA=eru GMF=min Au=no\a\a\r";
   const std::string announceLines =
-      "To ALL de G1TLH: net at 20z\a\r To LOCAL de G1TLH: net at 21z\a\rPC12^G1TLH^*^net at 22z^ ^GB7TLH^0^H99^~\r";
+      "To ALL de G1TLH: net at 20z\a\r To LOCAL de G1TLH: net at 21z\a\rPC12^G1TLH^*^net at 22z^ ^GB7TLH^0^H99^~\r"
+      "To Local de N5UXT <1405Z> : rebooting\a\a\rWX de VA3SAE: va3sub\a\a\r";
   const std::string talkLine = "N0CALL de G1TLH: hello\r";
   struct Case {
     const char* name;
     bool Settings::*flag;
     std::size_t shownWhenOff;
   };
-  for (const Case& c : {Case{"WWV", &Settings::wwvOn, 5}, Case{"ANN", &Settings::annOn, 5},
-                        Case{"TALK", &Settings::talkOn, 7}}) {
+  for (const Case& c : {Case{"WWV", &Settings::wwvOn, 7}, Case{"ANN", &Settings::annOn, 6},
+                        Case{"TALK", &Settings::talkOn, 10}}) {
     SCOPED_TRACE(c.name);
     settings.wwvOn = settings.annOn = settings.talkOn = true;
     settings.*c.flag = false;
@@ -648,6 +644,86 @@ TEST(AcceptAllAnalysisTest, AcceptsEveryBandAndModeAndKeepsTheStatusKnown) {
   EXPECT_EQ(spot.status, kStatusKnown);
 }
 
+// Feeds the stream in reads of the given sizes (cycled), as the receive ring hands them out: a
+// byte at a time, or each read in runs as the receive loop hands them over without the monitor.
+std::vector<std::string> Dispatch(const std::string& stream, const std::vector<std::size_t>& reads,
+                                  bool inRuns = false) {
+  Settings settings;
+  settings.myCall = kMyCall;
+  settings.wwvOn = settings.annOn = settings.talkOn = true;
+  AcceptAllAnalysis analysis;
+  CapturingTargets targets;
+  ScratchDirectory dir;
+  LineRecogniser recogniser(settings, dir.path(), analysis, targets);
+  targets.recogniser = &recogniser;
+  recogniser.SetCurrentDate(Date(2026, 3, 1));
+  std::size_t at = 0, read = 0;
+  std::vector<uint8_t> chunk;
+  while (at < stream.size()) {
+    const std::size_t n = std::min(reads[read++ % reads.size()], stream.size() - at);
+    chunk.assign(stream.begin() + static_cast<long>(at), stream.begin() + static_cast<long>(at + n));
+    if (inRuns) {
+      for (std::span<const uint8_t> rest(chunk); !rest.empty();) {
+        const std::size_t linesBefore = targets.dxLines.size();
+        const std::size_t taken = recogniser.FeedCharacters(rest);
+        EXPECT_GE(taken, 1u);
+        EXPECT_LE(targets.dxLines.size(), linesBefore + 1) << "a run goes no further than one line's end";
+        if (taken < rest.size()) {
+          EXPECT_EQ(targets.dxLines.size(), linesBefore + 1) << "a run stops at a line's end";
+        }
+        rest = rest.subspan(std::min(taken, rest.size()));
+      }
+    } else {
+      for (uint8_t byte : chunk) recogniser.FeedCharacter(byte);
+    }
+    at += n;
+  }
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < targets.dxLines.size(); ++i) {
+    lines.push_back(std::to_string(static_cast<int>(targets.dxLines[i].kind)) + "|" + targets.dxLines[i].line +
+                    "|" + targets.logLines[i]);
+  }
+  return lines;
+}
+
+// A short spot line ends at its line end: read by its shapes or dropped alone, and the standard
+// spot after it is read whole, wherever the reads split the two.
+TEST(ShortSpotLineTest, EndsAtItsLineEndAndTheNextSpotIsReadAtEverySplit) {
+  const std::string next = "DX de W3LPL-#:   18087.0  DL8NBM       CW  5 dB 20 WPM CQ             1333Z";
+  const std::string nextShown =
+      "1|" + Padded(next) + "|  18087.0  DL8NBM       1-Mar-26 1333Z CW  5 dB 20 WPM CQ             <W3LPL-#>";
+  struct Case {
+    std::string line;
+    std::string shown;  // empty: dropped
+  };
+  const Case cases[] = {
+      {"DX de K1TTT:  14025 JA1ABC cq", ""},  // cut before its time
+      {"DX de W1AW: 14025.0 JA1ABC 1200Z CQ DX", ""},  // a time before words: Compact or not?
+      {"DX de ", ""},
+      {"DX de K1TTT: 14025.0 JA1ABC CQ 1200Z",
+       "1|" + Padded("DX de K1TTT:     14025.0  JA1ABC       CQ                             1200Z") +
+           "|  14025.0  JA1ABC       1-Mar-26 1200Z CQ                               <K1TTT>"},
+      {PadRight("DX de G4ABC:      3525.0  ON4UN        cq", 64) + "0800Z",  // 69 columns
+       "1|" + Padded("DX de G4ABC:      3525.0  ON4UN        cq                             0800Z") +
+           "|   3525.0  ON4UN        1-Mar-26 0800Z cq                               <G4ABC>"},
+  };
+  for (const Case& c : cases) {
+    for (const char* end : {"\r", "\a\a\r", "\r\n", "\n"}) {
+      const std::string stream = c.line + end + next + "\a\a\r\n";
+      SCOPED_TRACE(testing::PrintToString(c.line + end));
+      std::vector<std::string> expected;
+      if (!c.shown.empty()) expected.push_back(c.shown);
+      expected.push_back(nextShown);
+      ASSERT_EQ(Dispatch(stream, {stream.size()}), expected);
+      for (std::size_t split = 1; split < stream.size(); ++split) {
+        EXPECT_EQ(Dispatch(stream, {split, stream.size()}), expected) << "split at " << split;
+        EXPECT_EQ(Dispatch(stream, {split, stream.size()}, true), expected) << "in runs, split at " << split;
+      }
+      EXPECT_EQ(Dispatch(stream, {stream.size()}, true), expected);
+    }
+  }
+}
+
 // The fixture streams: every dispatched line as "kind|ClusterLine|LogLine".
 class FixtureTest : public ::testing::TestWithParam<const char*> {
  protected:
@@ -660,47 +736,6 @@ class FixtureTest : public ::testing::TestWithParam<const char*> {
   static std::filesystem::path FixtureDir() {
     const char* source = std::getenv("KORVAL_SOURCE_DIR");
     return std::filesystem::path(source ? source : ".") / "tests" / "fixtures" / "cluster";
-  }
-  // Feeds the stream in reads of the given sizes (cycled), as the receive ring hands them out: a
-  // byte at a time, or each read in runs as the receive loop hands them over without the monitor.
-  static std::vector<std::string> Dispatch(const std::string& stream, const std::vector<std::size_t>& reads,
-                                           bool inRuns = false) {
-    Settings settings;
-    settings.myCall = kMyCall;
-    settings.wwvOn = settings.annOn = settings.talkOn = true;
-    AcceptAllAnalysis analysis;
-    CapturingTargets targets;
-    ScratchDirectory dir;
-    LineRecogniser recogniser(settings, dir.path(), analysis, targets);
-    targets.recogniser = &recogniser;
-    recogniser.SetCurrentDate(Date(2026, 3, 1));
-    std::size_t at = 0, read = 0;
-    std::vector<uint8_t> chunk;
-    while (at < stream.size()) {
-      const std::size_t n = std::min(reads[read++ % reads.size()], stream.size() - at);
-      chunk.assign(stream.begin() + static_cast<long>(at), stream.begin() + static_cast<long>(at + n));
-      if (inRuns) {
-        for (std::span<const uint8_t> rest(chunk); !rest.empty();) {
-          const std::size_t linesBefore = targets.dxLines.size();
-          const std::size_t taken = recogniser.FeedCharacters(rest);
-          EXPECT_GE(taken, 1u);
-          EXPECT_LE(targets.dxLines.size(), linesBefore + 1) << "a run goes no further than one line's end";
-          if (taken < rest.size()) {
-            EXPECT_EQ(targets.dxLines.size(), linesBefore + 1) << "a run stops at a line's end";
-          }
-          rest = rest.subspan(std::min(taken, rest.size()));
-        }
-      } else {
-        for (uint8_t byte : chunk) recogniser.FeedCharacter(byte);
-      }
-      at += n;
-    }
-    std::vector<std::string> lines;
-    for (std::size_t i = 0; i < targets.dxLines.size(); ++i) {
-      lines.push_back(std::to_string(static_cast<int>(targets.dxLines[i].kind)) + "|" + targets.dxLines[i].line +
-                      "|" + targets.logLines[i]);
-    }
-    return lines;
   }
 };
 
@@ -725,7 +760,7 @@ TEST_P(FixtureTest, GivesTheExpectedLinesHoweverTheBytesAreSplit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cluster, FixtureTest,
-                         ::testing::Values("spots_full", "spots_compact", "wwv", "announce", "node_frames"));
+                         ::testing::Values("spots_full", "spots_compact", "spots_short", "wwv", "announce", "node_frames"));
 
 TEST_F(RecogniserTest, AnyBytesStayWithinTheLimits) {
   settings.diskOn = false;

@@ -95,21 +95,22 @@ bool ColonInFrequencyColumns(std::string_view line) {
          std::string_view::npos;
 }
 
-std::optional<SpotFields> ReadSpotByShape(std::string_view line) {
+std::optional<SpotFields> ReadSpotByShape(std::string_view line, ShapeLine shape) {
   if (line.substr(0, kSpotMark.size()) != kSpotMark) return std::nullopt;
   for (char c : line) {
     if (static_cast<unsigned char>(c) < ' ') return std::nullopt;
   }
   if (line.find("DX de", 1) != std::string_view::npos) return std::nullopt;  // two spots in one line
 
-  const std::size_t colon = line.find(':', kSpotMark.size());
-  if (colon == std::string_view::npos) return std::nullopt;
+  // The spotter ends at its ":", or at a blank when the node writes no colon.
+  const std::size_t spotterEnd = line.find_first_of(": ", kSpotMark.size());
+  if (spotterEnd == std::string_view::npos) return std::nullopt;
   SpotFields fields;
-  const std::string_view spotter = line.substr(kSpotMark.size(), colon - kSpotMark.size());
+  const std::string_view spotter = line.substr(kSpotMark.size(), spotterEnd - kSpotMark.size());
   if (!IsCallsign(spotter, kShapeSpotterMax)) return std::nullopt;
   fields.spotter = std::string(spotter);
 
-  const std::vector<Token> tokens = Tokens(line, colon + 1);
+  const std::vector<Token> tokens = Tokens(line, spotterEnd + 1);
   if (tokens.size() < 3 || !IsFrequency(tokens[0].text) || !IsCallsign(tokens[1].text, kDxCallsignWidth)) {
     return std::nullopt;
   }
@@ -124,7 +125,11 @@ std::optional<SpotFields> ReadSpotByShape(std::string_view line) {
       ++times;
     }
   }
-  if (times != 1 || tokens[timeAt].begin + 1 < kShapeTimeFirstColumn) return std::nullopt;
+  if (times != 1) return std::nullopt;
+  if (shape == ShapeLine::Long && tokens[timeAt].begin + 1 < kShapeTimeFirstColumn) return std::nullopt;
+  // A short line's time right behind the callsign with more after it may be a Compact line's,
+  // the comment after the time: which is which cannot be told.
+  if (shape == ShapeLine::Short && timeAt == 2 && tokens.size() > 3) return std::nullopt;
   for (std::size_t k = timeAt + 1; k < tokens.size(); ++k) {
     if (!IsLocator(tokens[k].text)) return std::nullopt;
   }

@@ -18,9 +18,17 @@ constexpr std::size_t kCompactFrequencyWidth = 10;
 constexpr std::size_t kCompactCommentColumn = 46;
 constexpr std::size_t kCompactTimeColumn = 40;
 
-// Column 7 up to the character before the first ":".
+// Column 7 up to the character before the first ":". Some node programs write no colon: their
+// spotter ends at the first blank, when no ":" follows it (a colon further on is the comment's).
 std::string Spotter(const ClusterLine& line) {
+  const std::size_t blank = line.find(' ', kSpotterColumn - 1);
   const std::size_t colon = line.find(':');
+  if (blank != std::string::npos && blank + 1 > kSpotterColumn && (colon == std::string::npos || colon > blank)) {
+    const std::size_t next = line.find_first_not_of(' ', blank);
+    if (next == std::string::npos || line[next] != ':') {
+      return Cut(Columns(line, kSpotterColumn, blank + 1 - kSpotterColumn), kSpotterMax);
+    }
+  }
   if (colon == std::string::npos || colon + 1 <= kSpotterColumn) return {};
   return Cut(Columns(line, kSpotterColumn, colon + 1 - kSpotterColumn), kSpotterMax);
 }

@@ -54,13 +54,28 @@ TEST(UserSpotTest, LongSpotterMarkWinsOverTheComment) {
   EXPECT_EQ(logLine.substr(39), "123456789012345678901234567<W3LPL-12345>");
 }
 
-TEST(UserSpotTest, LineWithoutColonHasNoSpotter) {
-  const ClusterLine line = PadRight("DX de W3LPL      14025.0  JA1ABC", kLineColumns);
-  DxSpot spot;
-  LogLine logLine;
-  ParseFullSpot(line, March(1), spot, logLine);
-  EXPECT_EQ(spot.spotter, "");
-  EXPECT_EQ(logLine.substr(77), "<>");
+// Some node programs write no colon after the spotter: it ends at the first blank then, and a
+// colon further on belongs to the comment.
+TEST(UserSpotTest, SpotterEndsAtItsColonOrWithoutOneAtTheFirstBlank) {
+  const struct {
+    const char* line;
+    const char* spotter;
+    const char* mark;
+  } cases[] = {
+      {"DX de W3LPL      14025.0  JA1ABC       CW 599", "W3LPL", "<W3LPL>"},
+      {"DX de w3lpl      14025.0  JA1ABC       QSX: 14030", "w3lpl", "<W3LPL>"},
+      {"DX de W3LPL:     14025.0  JA1ABC       QSX: 14030", "W3LPL", "<W3LPL>"},
+      {"DX de W3LPL :    14025.0  JA1ABC", "W3LPL ", "<W3LPL >"},  // a blank before the colon stays
+      {"DX de  :         14025.0  JA1ABC", " ", "< >"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    DxSpot spot;
+    LogLine logLine;
+    ParseFullSpot(PadRight(c.line, kLineColumns), March(1), spot, logLine);
+    EXPECT_EQ(spot.spotter, c.spotter);
+    EXPECT_EQ(logLine.substr(79 - std::string(c.mark).size()), c.mark);
+  }
 }
 
 }  // namespace

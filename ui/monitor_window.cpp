@@ -159,12 +159,21 @@ void MonitorWindow::FollowLive() {
   }
 }
 
-void MonitorWindow::MonitorPutChar(uint8_t byte) {
+void MonitorWindow::MonitorPutChar(uint8_t byte) { MonitorPutChar(byte, std::span<const uint8_t>(&byte, 1)); }
+
+void MonitorWindow::MonitorPutChar(uint8_t byte, std::span<const uint8_t> received) {
   display_.EndScreenSaver();
   if (byte == kCr) display_.NoteActivity();
   // The byte goes into the buffer once; the window then paints the cells it changed from there.
   const bool shown = !scrollBack_;
-  if (shown) CaptureShown(byte);
+  if (shown && received.size() > 1) {
+    // A decoded character: no control among its bytes, all of them go as they came.
+    if (captureByte) {
+      for (uint8_t b : received) captureByte(b);
+    }
+  } else if (shown) {
+    CaptureShown(byte);
+  }
   const uint64_t firstShownBefore = FirstShownSerial();
   changeCount_ = 0;
   StoreByte(byte);

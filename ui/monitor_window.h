@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 
 #include "ui/display.h"
@@ -19,6 +20,9 @@ class MonitorWindow : public ScrolledWindow {
 
   // One received byte, shown (while live) and stored.
   void MonitorPutChar(uint8_t byte);
+  // One received character decoded from the bytes it came as: the character is shown and stored,
+  // a capture gets those bytes as received.
+  void MonitorPutChar(uint8_t byte, std::span<const uint8_t> received);
   void MonitorNewLine();
   void DrawMonitorWindow();
   void ScrollMonitor(int kind);

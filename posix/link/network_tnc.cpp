@@ -58,7 +58,9 @@ const telnet_telopt_t kNoOptions[] = {{-1, 0, 0}};
 
 // Everything the network thread owns. Only it touches the socket and the telnet state.
 struct NetworkTnc::Io {
-  enum class State { Idle, Connecting, Connected, Waiting };
+  // Answering: the TCP connect is made, the node has not said a word yet. A frozen node's kernel
+  // still accepts connects: the link is up only once the node itself speaks.
+  enum class State { Idle, Connecting, Answering, Connected, Waiting };
 
   NetworkTnc& tnc;
   State state = State::Idle;
@@ -75,7 +77,7 @@ struct NetworkTnc::Io {
   addrinfo* addresses = nullptr;
   addrinfo* nextAddress = nullptr;
   std::string lastError;
-  uint64_t deadlineMs = 0;             // connect time-out, or the end of a reconnect pause
+  uint64_t deadlineMs = 0;             // connect time-out, answer wait, or the end of a reconnect pause
   int nextPauseMs = 0;
   bool sentOnThisConnection = false;
   bool loginSent = false;
@@ -283,17 +285,25 @@ struct NetworkTnc::Io {
     }
     FreeAddresses();
     TurnOnTcpKeepAlive();
-    state = State::Connected;
-    tnc.linkUp_.store(true);
+    // The node has as long to say its first word as to answer a keep-alive line.
+    state = State::Answering;
+    deadlineMs = NowMs() + static_cast<uint64_t>(tnc.options_.keepAliveAnswerMs);
     previousCr = false;
     sentOnThisConnection = false;
     loginSent = false;
     loginConfirmed = false;
+    lastError.clear();
+    // The login waits in the node's socket for its prompt, as it always did.
+    SendLogin();
+  }
+
+  // The node's first byte after the connect: now the link is up.
+  void NodeSpoke() {
+    state = State::Connected;
+    tnc.linkUp_.store(true);
     lastArrivalMs = NowMs();
     keepAliveSentMs = 0;
-    lastError.clear();
     Status("*** CONNECTED to " + target->Text());
-    SendLogin();
   }
 
   void ConnectFailed(const std::string& reason) {
@@ -319,8 +329,12 @@ struct NetworkTnc::Io {
     nextPauseMs = std::min(nextPauseMs * 2, tnc.options_.maxReconnectMs);
   }
 
-  // The node went away without being asked to.
+  // The node went away without being asked to; before its first word, the connect failed.
   void Dropped() {
+    if (state == State::Answering) {
+      ConnectFailed(lastError.empty() ? "closed without an answer" : lastError);
+      return;
+    }
     DropSocket();
     Status("*** DISCONNECTED");
     ScheduleReconnect();
@@ -346,14 +360,18 @@ struct NetworkTnc::Io {
     Status("*** DISCONNECTED");
   }
 
+  bool SocketOpen() const {
+    return state == State::Connecting || state == State::Answering || state == State::Connected;
+  }
+
   void Connect(const NodeAddress& address, bool onList) {
     targetOnList = onList;
     if (target && *target == address && state == State::Connected) {
       Status("*** CONNECTED to " + target->Text());
       return;
     }
-    if (target && *target == address && state == State::Connecting) return;
-    if (state == State::Connected || state == State::Connecting) Disconnect();
+    if (target && *target == address && (state == State::Connecting || state == State::Answering)) return;
+    if (SocketOpen()) Disconnect();
     target = address;
     wantConnection = true;
     nextPauseMs = tnc.options_.firstReconnectMs;
@@ -384,7 +402,7 @@ struct NetworkTnc::Io {
         callsign = command.argument;
         // Connected before the callsign was known (OpenLink connects at once, TNC.INI
         // follows): the login is still the first line if nothing went out yet.
-        if (state == State::Connected && !sentOnThisConnection) SendLogin();
+        if ((state == State::Connected || state == State::Answering) && !sentOnThisConnection) SendLogin();
         break;
       case TncCommand::Kind::Unknown:
         Status("*** unknown command");
@@ -392,7 +410,8 @@ struct NetworkTnc::Io {
     }
   }
 
-  // Takes what the program queued, in order. Text waits while a connect is under way.
+  // Takes what the program queued, in order. Text waits while a connect is under way and until
+  // the node has spoken.
   void ProcessQueue() {
     for (;;) {
       OutItem item;
@@ -401,7 +420,7 @@ struct NetworkTnc::Io {
         if (tnc.queue_.empty()) return;
         OutItem& head = tnc.queue_.front();
         if (!head.command) {
-          if (state == State::Connecting) return;
+          if (state == State::Connecting || state == State::Answering) return;
           if (state == State::Connected && socketOut.size() >= kSocketOutMax) return;
           tnc.queuedBytes_ -= head.bytes.size();
         }
@@ -444,6 +463,7 @@ struct NetworkTnc::Io {
     char buffer[kReadChunk];
     const ssize_t got = ::recv(sock, buffer, sizeof buffer, 0);
     if (got > 0) {
+      if (state == State::Answering) NodeSpoke();
       Arrived();
       telnet_recv(telnet, buffer, static_cast<std::size_t>(got));
       if (!lastError.empty()) {
@@ -501,7 +521,7 @@ struct NetworkTnc::Io {
   void PollFailed(int error) {
     if (!pollFailing) Status(std::string("*** link error: ") + std::strerror(error));
     pollFailing = true;
-    if (state == State::Connected || state == State::Connecting) {
+    if (SocketOpen()) {
       DropSocket();
       FreeAddresses();
       Status("*** DISCONNECTED");
@@ -544,6 +564,10 @@ struct NetworkTnc::Io {
       bool reading = false;
       if (state == State::Connecting && sock >= 0) {
         fds[1] = {sock, POLLOUT, 0};
+      } else if (state == State::Answering) {
+        // Nothing of this connection waits for the main loop yet: always read.
+        reading = true;
+        fds[1] = {sock, static_cast<short>(socketOut.empty() ? POLLIN : POLLIN | POLLOUT), 0};
       } else if (state == State::Connected) {
         reading = CanRead();
         // Not reading: still told when the node closes or the connection fails.
@@ -551,7 +575,7 @@ struct NetworkTnc::Io {
         if (!socketOut.empty()) events |= POLLOUT;
         fds[1] = {sock, events, 0};
       }
-      if (state == State::Connecting || state == State::Waiting) wakeAtMs = deadlineMs;
+      if (state == State::Connecting || state == State::Answering || state == State::Waiting) wakeAtMs = deadlineMs;
       int timeoutMs = -1;
       if (wakeAtMs != 0) {
         const uint64_t now = NowMs();
@@ -579,6 +603,15 @@ struct NetworkTnc::Io {
         else if (NowMs() >= deadlineMs) {
           lastError = "timed out";
           TryNextAddress();
+        }
+      } else if (state == State::Answering) {
+        const short revents = fds[1].revents;
+        if ((revents & POLLOUT) != 0) WriteSocket();
+        if (state != State::Answering) continue;
+        if ((revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+          ReadSocket();
+        } else if (NowMs() >= deadlineMs) {
+          ConnectFailed("no answer");
         }
       } else if (state == State::Connected && fds[1].fd >= 0) {
         const short revents = fds[1].revents;

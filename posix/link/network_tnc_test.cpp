@@ -441,6 +441,7 @@ TEST(NetworkTnc, BusyOnlyWhileTheSendQueueIsFullAndNothingIsLostOrReordered) {
   std::atomic<bool> startReading{false};
   std::string atPeer;
   RawPeer peer([&](int fd) {
+    SendAll(fd, "login: ");  // the node speaks, then reads nothing
     while (!startReading) std::this_thread::sleep_for(1ms);
     atPeer = ReceiveSome(fd, std::string::npos, 5s);
   });
@@ -714,6 +715,73 @@ TEST(NetworkTncKeepAlive, ANodeThatClosesWhileTheProgramIsBusyIsNoticedAndNothin
   const auto at = user.stream.find("line 0\r");
   ASSERT_NE(at, std::string::npos);
   EXPECT_TRUE(user.stream.compare(at, expected.size(), expected) == 0) << "the burst arrived changed";
+  user.tnc.Close();
+}
+
+// A frozen node: its kernel still completes the connect, but the node never says a word.
+TEST(NetworkTncAnswer, TheLinkIsUpOnlyOnceTheNodeSpeaksAndASilentConnectIsAFailedAttempt) {
+  SteppedClock clock;
+  std::atomic<bool> stop{false};
+  std::atomic<int> connections{0};
+  std::string heard;
+  std::mutex heardMutex;
+  RepeatingPeer peer([&](int fd, int n) {
+    ++connections;
+    if (n == 1) return;  // closes without a word
+    bool speaks = n == 2;  // the third one answers the login with its prompt
+    while (!stop) {
+      const std::string got = ReceiveSome(fd, 1, 20ms);
+      {
+        std::lock_guard lock(heardMutex);
+        heard += got;
+      }
+      if (speaks && got.find("\r\n") != std::string::npos) {
+        SendAll(fd, "login: ");
+        speaks = false;
+      }
+      char probe = 0;
+      if (got.empty() && ::recv(fd, &probe, 1, MSG_PEEK | MSG_DONTWAIT) == 0) return;  // we hung up
+    }
+  });
+  struct StopPeer {
+    std::atomic<bool>& stop;
+    ~StopPeer() { stop = true; }
+  } stopPeer{stop};
+  TncUser user(peer.Node(), VirtualOptions(clock));
+  ASSERT_TRUE(user.Open());
+  user.Send("\x1bI DL1ABC\r");
+  ASSERT_TRUE(WaitForText(heard, heardMutex, "DL1ABC\r\n")) << "the login waits in the node's socket";
+  user.Send("sh/dx\r");  // typed before the node spoke: waits for the link
+  Pass(clock, 59 * 1000);
+  user.Drain();
+  EXPECT_TRUE(user.tnc.LinkDown()) << "connected, but the node said nothing";
+  EXPECT_EQ(user.Count("CONNECTED"), 0) << user.stream;
+  EXPECT_EQ(user.Count("not connected"), 0) << user.stream;
+  Pass(clock, 2 * 1000);
+  const std::string failed = "*** connect to " + peer.Node() + " failed: no answer\r*** reconnecting to " +
+                             peer.Node() + " in 5 s\r";
+  ASSERT_TRUE(user.WaitFor(failed)) << user.stream;
+  EXPECT_TRUE(user.tnc.LinkDown());
+  // In the reconnect pause the typed line is answered as any line is then.
+  ASSERT_TRUE(user.WaitFor("*** not connected\r")) << user.stream;
+
+  Pass(clock, 5000);  // the second connection closes at once
+  ASSERT_TRUE(user.WaitFor("*** connect to " + peer.Node() + " failed: closed without an answer\r")) << user.stream;
+  ASSERT_TRUE(user.WaitFor("in 10 s\r")) << user.stream;
+  EXPECT_TRUE(user.tnc.LinkDown());
+
+  Pass(clock, 10000);  // the third one answers the login with its prompt
+  ASSERT_TRUE(user.WaitFor("*** CONNECTED to " + peer.Node() + "\rlogin: ")) << user.stream;
+  EXPECT_FALSE(user.tnc.LinkDown());
+  user.Send("sh/dx\r");
+  ASSERT_TRUE(WaitForText(heard, heardMutex, "DL1ABC\r\nsh/dx\r\n"));
+  {
+    std::lock_guard lock(heardMutex);
+    EXPECT_EQ(heard, "DL1ABC\r\nDL1ABC\r\nsh/dx\r\n") << "nothing but the login went to a silent node";
+  }
+  EXPECT_EQ(connections.load(), 3);
+  EXPECT_EQ(user.Count("DISCONNECTED"), 0) << user.stream;
+  stop = true;
   user.tnc.Close();
 }
 

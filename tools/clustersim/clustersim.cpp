@@ -4,6 +4,8 @@
 // --silent-after it plays a session that dies quietly: the first login goes silent after N
 // seconds (no traffic, no answers, the connection left open); later logins are served again.
 // A call that logs in again gets the traffic that goes on, not the same lines once more.
+// With --frozen it plays a node whose process is stopped: the kernel still completes every
+// connect, but nothing is ever accepted, read or sent.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -50,6 +52,7 @@ struct Options {
   long dropAfter = 0;             // close each session after this many traffic lines (0: never)
   double seconds = 0;             // run time limit (0: none)
   long silentAfter = -1;          // seconds after the first login at which it goes silent (-1: never)
+  bool frozen = false;            // listens, accepts nothing
   long dump = 0;                  // print this many lines for --call and exit
   std::string call = "N0CALL";
   std::string password = "KORVALSIMPASSWORD123";
@@ -63,7 +66,7 @@ struct Options {
                "usage: clustersim [--port N] [--rate LINES_PER_S|max] [--burst N] [--seed N] [--pc]\n"
                "                  [--country COUNTRY.DAT] [--layout full|compact|both] [--fixed-clock]\n"
                "                  [--node CALL] [--password TEXT] [--drop-after N] [--seconds N]\n"
-               "                  [--silent-after N]\n"
+               "                  [--silent-after N] [--frozen]\n"
                "                  [--dump N --call CALL]\n",
                why);
   std::exit(2);
@@ -106,6 +109,7 @@ Options ParseOptions(int argc, char** argv) {
     else if (a == "--drop-after") o.dropAfter = Number(value(), "--drop-after");
     else if (a == "--seconds") o.seconds = static_cast<double>(Number(value(), "--seconds"));
     else if (a == "--silent-after") o.silentAfter = Number(value(), "--silent-after");
+    else if (a == "--frozen") o.frozen = true;
     else if (a == "--dump") o.dump = Number(value(), "--dump");
     else if (a == "--call") o.call = value();
     else Usage(("unknown option " + a).c_str());
@@ -167,6 +171,10 @@ class Node {
     while (!stopRequested) {
       const auto now = Steady::now();
       if (options_.seconds > 0 && now - start >= std::chrono::duration<double>(options_.seconds)) break;
+      if (options_.frozen) {
+        ::poll(nullptr, 0, kPollMs);  // the connects wait in the listen queue
+        continue;
+      }
       const double elapsed = std::chrono::duration<double>(now - lastTick).count();
       lastTick = now;
       for (auto& s : sessions_) Generate(*s, elapsed, now);
