@@ -11,7 +11,7 @@
 #include <regex>
 #include <thread>
 
-#include "posix/link/child_process.h"
+#include "tests/support/child_process.h"
 #include "tnc/tnc_sender.h"
 
 namespace korval {

@@ -11,7 +11,7 @@
 #include "dxcc/report_file.h"
 #include "tests/support/scratch_directory.h"
 #include "ui/dxcc/dxcc_editor.h"
-#include "ui/printer/fake_printer.h"
+#include "tests/support/fake_printer.h"
 #include "ui/ui_test_world.h"
 
 namespace korval::testing {
