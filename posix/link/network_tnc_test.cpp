@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <functional>
@@ -24,8 +25,12 @@ constexpr char kIac = static_cast<char>(0xFF);
 class CountingWait : public EventWait {
  public:
   void WaitForActivity(int) override {}
-  void Wake() override { ++wakes; }
+  void Wake() override {
+    ++wakes;
+    if (onWake) onWake();
+  }
   std::atomic<int> wakes{0};
+  std::function<void()> onWake;  // on the network thread; set before Open
 };
 
 NetworkTncOptions FastOptions() {
@@ -614,6 +619,47 @@ TEST(NetworkTncKeepAlive, ANodeThatAnswersTheLineEndKeepsTheLink) {
   EXPECT_EQ(user.Count("DISCONNECTED"), 0) << user.stream;
   EXPECT_FALSE(user.tnc.LinkDown());
   stop = true;
+  user.tnc.Close();
+}
+
+// The room handshake's narrow window: the main loop empties the full queue after the network
+// thread's push gave up and before it asks to be woken. The main loop sees no request, so it
+// wakes nobody: only the network thread's second push can move the rest. The node's 64 KiB are
+// all in the socket before the thread reads (it is held at its first wake, after the connect
+// line), so four reads of 16 KiB overflow the 64 KiB queue by the connect line only at the
+// last one; the node then stays connected and silent, and no other event wakes the thread.
+TEST(NetworkTnc, RoomMadeJustBeforeTheNetworkThreadAsksForItIsTakenWithoutAWake) {
+  std::string burst;  // CR line ends pass through untranslated: the bytes read are the bytes held
+  for (int i = 0; burst.size() < 64 * 1024; ++i) burst += "line " + std::to_string(i) + "\r";
+  burst.resize(64 * 1024 - 1);
+  burst += '\r';
+  std::atomic<bool> sent{false}, peerDone{false};
+  RawPeer peer([&](int fd) {
+    SendAll(fd, burst);
+    sent = true;
+    WaitUntilTrue([&] { return peerDone.load(); }, 20s);
+  });
+  const std::size_t expected = burst.size() + ("*** CONNECTED to " + peer.Node() + "\r").size();
+  std::atomic<bool> full{false}, emptied{false}, hookRan{false}, woken{false};
+  NetworkTncOptions options = FastOptions();
+  options.beforeRoomWanted = [&](std::size_t waiting) {
+    if (hookRan.exchange(true) || waiting != expected) return;
+    full = true;
+    WaitUntilTrue([&] { return emptied.load(); });
+  };
+  TncUser user(peer.Node(), options);
+  user.events.onWake = [&] {
+    if (!woken.exchange(true)) WaitUntilTrue([&] { return sent.load(); });
+  };
+  ASSERT_TRUE(user.Open());
+  ASSERT_TRUE(WaitUntilTrue([&] { return full.load(); })) << "the queue did not overflow at the last read";
+  user.Drain();  // every byte the queue holds; nobody asked for room yet
+  emptied = true;
+  EXPECT_TRUE(user.WaitFor(burst.substr(burst.rfind("line ")), 1, 3s)) << "the bytes held past the full queue never came";
+  const auto at = user.stream.find("line 0\r");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(user.stream.substr(at), burst);
+  peerDone = true;
   user.tnc.Close();
 }
 
