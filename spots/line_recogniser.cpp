@@ -361,7 +361,7 @@ void LineRecogniser::DispatchLine() {
   if (targets_.InReceiveMode()) {
     if (targets_.ScreenSaverActive()) targets_.EndScreenSaver();
     targets_.ResetIdleTicks();
-    targets_.ScrollDx(kScrollDxToEnd);
+    targets_.ScrollDxToEnd();
   }
   FinishLine();
   Reset();
