@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/ascii.h"
 #include "spots/line_cleaning.h"
 #include "spots/log_files.h"
 #include "spots/node_frames.h"
@@ -46,7 +47,7 @@ bool EndsWith(std::string_view text, std::string_view end) {
 // A character that can finish a line start Recognise looks for: no other one can change what it
 // finds.
 constexpr bool CanEndPrefix(char ch) {
-  if (ch == kLineFeed || ch == kCarriageReturn || ch == kTalkMarker.back()) return true;
+  if (ch == kLf || ch == kCr || ch == kTalkMarker.back()) return true;
   for (const Prefix& prefix : kPrefixes) {
     if (prefix.text.back() == ch) return true;
   }
@@ -98,7 +99,7 @@ std::size_t LineRecogniser::PlainRun(std::span<const uint8_t> bytes) const {
       if (size >= kClusterLineMax) return 0;
       const std::size_t n = std::min(limit, kClusterLineMax - size);
       return static_cast<std::size_t>(std::find(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n),
-                                                static_cast<uint8_t>(kCarriageReturn)) -
+                                                static_cast<uint8_t>(kCr)) -
                                       bytes.begin());
     }
     if (layout_ != SpotLayout::Undecided) return 0;
@@ -147,7 +148,7 @@ void LineRecogniser::FollowShiftedSpot(char ch) {
     shiftedSpot_.clear();
     return;
   }
-  if (ch != kCarriageReturn && ch != kLineFeed) return;
+  if (ch != kCr && ch != kLf) return;
   ClusterLine line = std::move(shiftedSpot_);
   shiftedSpot_.clear();
   StripControls(line);
@@ -166,9 +167,7 @@ bool LineRecogniser::ReadShiftedSpot(const ClusterLine& line) {
   if (!fields) return false;
   // The spotter mark is written in upper case, as for every Full line.
   std::string logSpotter = fields->spotter;
-  for (char& c : logSpotter) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  MakeAsciiUpper(logSpotter);
   BuildFullSpot(*fields, SpotDateText(today_), logSpotter, clusterLine_, spot_, logLine_);
   fieldsRead_ = true;
   return true;
@@ -182,7 +181,7 @@ bool LineRecogniser::Switched(LineKind kind) const {
 }
 
 void LineRecogniser::Recognise(char ch) {
-  if (ch == kLineFeed || ch == kCarriageReturn) {
+  if (ch == kLf || ch == kCr) {
     rawLine_.clear();
     return;
   }
@@ -244,7 +243,7 @@ void LineRecogniser::Complete(char ch) {
       return;
     case LineKind::WwvBell:
       if (ch == ',' && commaCount_ < 255) ++commaCount_;
-      if (ch != kCarriageReturn || commaCount_ < kWwvCommasNeeded) return;
+      if (ch != kCr || commaCount_ < kWwvCommasNeeded) return;
       // From after the bell up to the carriage return.
       clusterLine_ = rawLine_.substr(matchAt_ + 1, rawLine_.size() - 1 - (matchAt_ + 1));
       StripControls(clusterLine_);
@@ -257,7 +256,7 @@ void LineRecogniser::Complete(char ch) {
     case LineKind::WwvUser:
       // The line end, with the node's bells before it for users with beeps on or without them;
       // the bells go with the other controls.
-      if (ch != kCarriageReturn) return;
+      if (ch != kCr) return;
       clusterLine_ = rawLine_.substr(matchAt_, rawLine_.size() - 1 - matchAt_);
       StripControls(clusterLine_);
       StripAnsi(clusterLine_);
@@ -296,7 +295,7 @@ void LineRecogniser::CompleteSpotUser(char ch) {
     }
   }
   // A Full line is complete on its 75th character, without waiting for its end.
-  if (layout_ == SpotLayout::Full || (layout_ == SpotLayout::Compact && ch == kCarriageReturn)) {
+  if (layout_ == SpotLayout::Full || (layout_ == SpotLayout::Compact && ch == kCr)) {
     StripControls(clusterLine_);
     DispatchLine();
   }
@@ -309,7 +308,7 @@ void LineRecogniser::CompleteTalk(char ch) {
     Reset();
     return;
   }
-  if (ch != kCarriageReturn) return;
+  if (ch != kCr) return;
   clusterLine_ = rawLine_.substr(matchAt_, rawLine_.size() - 1 - matchAt_);
   talkLength_ = static_cast<int>(clusterLine_.size());
   clusterLine_.erase(0, settings_.myCall.size() + kTalkMarker.size());

@@ -1,9 +1,9 @@
 #include "tnc/tnc_sender.h"
 
-#include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <string>
+
+#include "platform/ascii.h"
 
 namespace korval {
 
@@ -64,10 +64,7 @@ void TncSender::RunTncScript(const std::filesystem::path& stationDir, std::strin
     if (line.size() > kScriptLineMax) line.resize(kScriptLineMax);
     if (!line.empty() && line.front() == kCommentMark) continue;
     if (line.size() >= kEscWord.size()) {
-      std::string head = line.substr(0, kEscWord.size());
-      std::transform(head.begin(), head.end(), head.begin(),
-                     [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-      if (head == kEscWord) line.replace(0, kEscWord.size(), 1, static_cast<char>(kEsc));
+      if (AsciiUpper(std::string_view(line).substr(0, kEscWord.size())) == kEscWord) line.replace(0, kEscWord.size(), 1, static_cast<char>(kEsc));
     }
     line.push_back(static_cast<char>(kCr));
     refusedLimitMs_ = refusedLimitMs;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
 #include "ui/screen_saver.h"
 
 namespace korval {
@@ -39,8 +40,6 @@ int LinesOf(const Settings& settings) {
   const int lines = settings.Lines();
   return lines == kTallLines ? kTallLines : kDefaultLines;
 }
-
-uint8_t UpperCase(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c; }
 
 uint8_t KeyChar(const InputEvent& event) { return static_cast<uint8_t>(event.key & 0xFF); }
 
@@ -285,8 +284,8 @@ bool Display::AskYesNo(int yesColumn, int noColumn, int row) {
 }
 
 int Display::AskChoice(uint8_t letterA, uint8_t letterB, int columnA, int columnB, int row) {
-  letterA = UpperCase(letterA);
-  letterB = UpperCase(letterB);
+  letterA = AsciiUpper(letterA);
+  letterB = AsciiUpper(letterB);
   // The caller counts from 1, the mouse from 0; each letter counts also as the byte 32 higher.
   const std::array<QuestionAnswer, 2> answers = {
       QuestionAnswer{letterA, static_cast<uint8_t>(letterA + 32), columnA - 1, row - 1, 1},

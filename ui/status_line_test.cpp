@@ -96,7 +96,7 @@ TEST(StatusLine, EveryStateEndsInColumn79WithTheIndicatorsInPlaceForEveryExitLab
 
 TEST(StatusLine, ShowsPrinterSoundAndAlarmAsTheyAreNow) {
   UiWorld w(25);
-  w.settings.soundIndicator = 'O';
+  w.settings.soundOn = false;
   w.settings.alarmLevel = 3;
   w.d().status.printerIndicator = 'P';
   DrawStatusLine(w.d());

@@ -19,6 +19,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/ascii.h"
 #include "tnc/byte_store.h"
 
 namespace korval {
@@ -47,9 +48,6 @@ constexpr auto kPollErrorPause = std::chrono::milliseconds(200);
 constexpr int kTcpKeepIdleS = 600, kTcpKeepIntervalS = 60, kTcpKeepProbes = 3;
 // How long text sent before ESC D may take to leave.
 constexpr uint64_t kDisconnectFlushMs = 1000;
-
-constexpr uint8_t kLf = 10;
-constexpr uint8_t kNul = 0;
 
 // We use no telnet option: libtelnet refuses every one the node offers or asks for.
 const telnet_telopt_t kNoOptions[] = {{-1, 0, 0}};
