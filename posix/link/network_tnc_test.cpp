@@ -517,6 +517,43 @@ void Pass(SteppedClock& clock, uint64_t ms) {
 
 constexpr uint64_t kTenMinutes = 10 * 60 * 1000;
 
+// Text queued while the connect is under way holds the close until the close deadline, and that
+// deadline is on the program's clock: ten virtual minutes pass in a moment. The node's accept
+// queue is full (a backlog of 0 that one connection already takes), so the connect stays under
+// way: the kernel drops our SYNs.
+TEST(NetworkTnc, CloseWaitsForQueuedTextUntilTheDeadlineOfTheInjectedClock) {
+  const int node = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(node, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(node, 0), 0);
+  socklen_t length = sizeof a;
+  ::getsockname(node, reinterpret_cast<sockaddr*>(&a), &length);
+  const int first = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_EQ(::connect(first, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+
+  SteppedClock clock;
+  NetworkTncOptions options = VirtualOptions(clock);
+  options.closeFlushMs = static_cast<int>(kTenMinutes);
+  options.connectTimeoutMs = 24 * 60 * 60 * 1000;
+  TncUser user("127.0.0.1:" + std::to_string(ntohs(a.sin_port)), options);
+  ASSERT_TRUE(user.Open());
+  user.Send("bye\r");
+  std::atomic<bool> closed{false};
+  std::thread closer([&] {
+    user.tnc.Close();
+    closed = true;
+  });
+  std::this_thread::sleep_for(200ms);
+  EXPECT_FALSE(closed.load()) << "the queued text was dropped at once";
+  clock.ms += kTenMinutes + 1;
+  EXPECT_TRUE(WaitUntilTrue([&] { return closed.load(); }, 5s)) << "the close deadline is not on the injected clock";
+  ::close(first);
+  ::close(node);  // the connect fails now, which ends the close in any case
+  closer.join();
+}
+
 TEST(NetworkTncKeepAlive, ASilentNodeGetsOneLineEndAfterTenMinutesAndIsDroppedAMinuteLater) {
   SteppedClock clock;
   std::atomic<int> connections{0};
