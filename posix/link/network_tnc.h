@@ -29,8 +29,8 @@ struct NetworkTncOptions {
   int keepAliveSilenceMs = 10 * 60 * 1000;
   int keepAliveAnswerMs = 60 * 1000;
   // The clock of the timers above (connect time-out, reconnect pause, keep-alive, the flush at
-  // ESC D and at close); nullptr is the steady clock. A test's virtual clock also wants a short pollSliceMs, the longest the
-  // network thread sleeps before it looks at the clock again.
+  // ESC D and at close); nullptr is the steady clock. A test's virtual clock also wants a short
+  // pollSliceMs, the longest the network thread sleeps before it looks at the clock again.
   Clock* clock = nullptr;
   int pollSliceMs = 60000;
   // For the test of the room handshake: runs on the network thread when a push has left bytes
