@@ -18,7 +18,7 @@
 #include "tests/support/fake_tnc_device.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/screen_helpers.h"
-#include "ui/printer/fake_printer.h"
+#include "tests/support/fake_printer.h"
 
 namespace korval {
 

@@ -12,8 +12,6 @@ namespace korval {
 
 namespace {
 
-constexpr uint8_t kSoundOnIndicator = 14;  // ♫
-constexpr uint8_t kSoundOffIndicator = 'O';
 constexpr int kAlarmLevels = 4;
 constexpr int kMsPerMinute = 60000;
 constexpr int kMinutesPerHour = 60, kMinutesPerDay = 24 * kMinutesPerHour;
@@ -75,7 +73,6 @@ void ToggleSound(Program& program) {
   program.settings.soundOn = !program.settings.soundOn;
   // Sound off silences the alarms that still wait, too.
   if (!program.settings.soundOn && program.alarmQueue) program.alarmQueue->Clear();
-  program.settings.soundIndicator = static_cast<char>(program.settings.soundOn ? kSoundOnIndicator : kSoundOffIndicator);
   DrawStatusLine(*program.display);
 }
 

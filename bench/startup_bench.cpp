@@ -26,7 +26,7 @@
 #include "tests/support/fake_speaker.h"
 #include "tests/support/screen_helpers.h"
 #include "tnc/tnc_device.h"
-#include "ui/printer/fake_printer.h"
+#include "tests/support/fake_printer.h"
 
 namespace {
 

@@ -26,12 +26,15 @@ function(korval_library name)
   endif()
 endfunction()
 
-# korval_tests(NAME SOURCES... DEPS libs...) — one GoogleTest binary registered with CTest.
+# korval_tests(NAME SOURCES... DEPS libs...) — one GoogleTest binary registered with CTest under
+# its folder's path ("ui/dxcc/dxcc_screens_tests"), so that `ctest -R ui/` or `ctest -R posix`
+# finds every test of a room. A folder registers only its own tests.
 function(korval_tests name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   korval_strict(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
-  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "KORVAL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  add_test(NAME ${folder}/${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${folder}/${name} PROPERTIES ENVIRONMENT "KORVAL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()

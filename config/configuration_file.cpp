@@ -16,6 +16,7 @@
 #include "config/locator.h"
 #include "config/startup_stop.h"
 #include "config/text_line.h"
+#include "platform/ascii.h"
 
 namespace korval {
 namespace {
@@ -38,13 +39,9 @@ constexpr std::array<int64_t, 10> kSpeeds = {110, 150, 300, 600, 1200, 2400, 480
 constexpr int64_t kMorseUnitDividend = 6250;
 constexpr uint8_t kMainBottom25 = 23, kMainBottom50 = 48;
 constexpr int64_t kTextColourMax = 15, kBackColourMax = 7;
-constexpr char kSoundOnIndicator = 14;  // the note glyph
-constexpr char kSoundOffIndicator = 'O';
 constexpr std::size_t kModeRejectExamined = 2;
 constexpr std::size_t kIotaNumberDigits = 3;
 constexpr std::size_t kMacroKeyDigit = 4;  // index of the macro digit in "ALTFn"
-constexpr char kEscape = 27;
-constexpr char kCarriageReturn = 13;
 // Numbers far beyond every range: anything longer is refused as not a number.
 constexpr int64_t kNumberLimit = int64_t{1} << 48;
 // A key or value quoted in an error line is cut here: a file of random bytes has lines of any
@@ -52,13 +49,6 @@ constexpr int64_t kNumberLimit = int64_t{1} << 48;
 constexpr std::size_t kQuotedTextMax = 60;
 constexpr const char* kQuotedTextCut = "...";
 constexpr double kFullCircle = 360;
-
-char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-std::string UpperCased(std::string text) {
-  for (char& c : text) c = UpperCase(c);
-  return text;
-}
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
@@ -176,7 +166,7 @@ class ConfigurationReader {
     std::string line, caseKept;
     for (char c : rawLine) {
       if (c == ' ') continue;
-      line += UpperCase(c);
+      line += AsciiUpper(c);
       caseKept += c;
     }
     const std::size_t equals = line.find('=');
@@ -265,10 +255,7 @@ class ConfigurationReader {
         {.name = "CHRDELAY", .form = F::Number, .low = 0, .high = 50,
          .store = [](Settings& s, int64_t v) { s.charDelay = static_cast<uint8_t>(v); }},
         {.name = "SOUND", .form = F::Choice, .low = 0, .high = 1,
-         .store = [](Settings& s, int64_t v) {
-           s.soundOn = v == 1;
-           s.soundIndicator = s.soundOn ? kSoundOnIndicator : kSoundOffIndicator;
-         }},
+         .store = [](Settings& s, int64_t v) { s.soundOn = v == 1; }},
         {.name = "ALARMLEVEL", .form = F::Exact, .low = 0, .high = 3,
          .store = [](Settings& s, int64_t v) { s.alarmLevel = static_cast<uint8_t>(v); }},
         {.name = "DXREJECT", .special = &R::BandLetters},
@@ -528,15 +515,15 @@ class ConfigurationReader {
   void MacroKey(const std::string& key, const std::string& rawLine) {
     if (key.size() <= kMacroKeyDigit || key[kMacroKeyDigit] < '1' || key[kMacroKeyDigit] > '9') return;
     const int number = key[kMacroKeyDigit] - '0';
-    std::string text = UpperCased(rawLine);
+    std::string text = AsciiUpper(rawLine);
     const std::size_t open = text.find('"');
     if (open == std::string::npos) return;
     text.erase(0, open + 1);
-    if (StartsWith(text, "ESC")) text.replace(0, 3, 1, kEscape);
+    if (StartsWith(text, "ESC")) text.replace(0, 3, 1, static_cast<char>(kEsc));
     const std::size_t close = text.find('"');
     if (close == std::string::npos) return;
     text.resize(close);
-    text += kCarriageReturn;
+    text += static_cast<char>(kCr);
     settings_.macro[number] = text.substr(0, kMacroMax);
   }
 

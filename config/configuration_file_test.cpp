@@ -259,7 +259,6 @@ TEST_F(ConfigurationTest, LinesAreBlankFreeUpperCaseAndTheLastOccurrenceCounts) 
   EXPECT_EQ(settings_.password, "");
   EXPECT_EQ(settings_.myCall, "AB1-XY");
   EXPECT_TRUE(settings_.soundOn);
-  EXPECT_EQ(settings_.soundIndicator, 14);
   EXPECT_EQ(settings_.alarmLevel, 2);
   EXPECT_EQ(settings_.port, 1);
   EXPECT_EQ(settings_.speed, 9600);
@@ -269,7 +268,7 @@ TEST_F(ConfigurationTest, LinesAreBlankFreeUpperCaseAndTheLastOccurrenceCounts) 
 
   Accept("PASSWORD = se cret\nSOUND=0\nLINES=50\nMYCALL=AB1CDEFGHIJ\n");
   EXPECT_EQ(settings_.password, "secret") << "blank-free, but in the case it was written";
-  EXPECT_EQ(settings_.soundIndicator, 'O');
+  EXPECT_FALSE(settings_.soundOn);
   EXPECT_EQ(settings_.mainBottom, 23) << "the LINES=25 after it counts";
   EXPECT_EQ(settings_.myCall, "AB1CDEFGH");
 }

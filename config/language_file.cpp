@@ -7,6 +7,7 @@
 #include "config/startup_stop.h"
 #include "config/text_line.h"
 #include "station/whole_file.h"
+#include "platform/ascii.h"
 
 namespace korval {
 namespace {
@@ -75,8 +76,6 @@ std::string LaidOver(const std::string& text, std::size_t width) {
   return PadTo(text.substr(0, width), width);
 }
 
-char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - kLowerCaseOffset) : c; }
-
 // Only a letter has a second case; a digit or sign answers as itself.
 char LowerForm(char upper) {
   return (upper >= 'A' && upper <= 'Z') ? static_cast<char>(upper + kLowerCaseOffset) : upper;
@@ -85,7 +84,7 @@ char LowerForm(char upper) {
 // The answer letter of a yes/no message: its first character, upper-cased. An empty message
 // keeps the built-in letter, so that every question stays answerable.
 char AnswerLetter(const std::string& text, char builtIn) {
-  return text.empty() ? builtIn : UpperCase(text[0]);
+  return text.empty() ? builtIn : AsciiUpper(text[0]);
 }
 
 void CopyDefaultFile(std::ifstream& source, const std::filesystem::path& target) {

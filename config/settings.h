@@ -58,7 +58,6 @@ struct Settings {
   char handshake = 0;    // 'K', 'S', 'H'; 0 when not set (taken as 'K')
   uint8_t charDelay = 0; // ms after each character sent
   bool soundOn = false;
-  char soundIndicator = 0;
   uint8_t alarmLevel = 0;
   BandModeFlags spotFilter;  // DXREJECT / MODEREJECT
   BandModeFlags alarmMask;   // DXNOBEEP / MODENOBEEP

@@ -34,8 +34,6 @@ class CountryIndex {
   // the callsign (all of it when shorter). nullopt when all four fail.
   std::optional<std::string_view> SpotPrefix(std::string_view callsign) const;
 
-  std::size_t KeyCount() const { return answers_.size(); }
-
  private:
   static constexpr int32_t kNoDataLine = -1;
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "iota/iota_table.h"
+#include "platform/ascii.h"
 
 namespace korval {
 namespace {
@@ -37,7 +38,7 @@ bool IotaGotoInput::Fits(char c) const {
 
 IotaGotoInput::Outcome IotaGotoInput::Type(char typed) {
   if (Complete()) return Outcome::Ignored;
-  const char c = (typed >= 'a' && typed <= 'z') ? static_cast<char>(typed - 'a' + 'A') : typed;
+  const char c = AsciiUpper(typed);
   if (!Fits(c)) return Outcome::Refused;
   text_ += c;
   if (static_cast<int>(text_.size()) == kIotaGotoLetters) continent_ = IotaContinentNumber(text_);

@@ -3,14 +3,12 @@
 #include <array>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/cp437.h"
 
 namespace korval {
 
 namespace {
-
-constexpr uint8_t kEsc = 0x1B;
-constexpr uint8_t kDel = 0x7F;
 
 // Modifier bits of the xterm parameter (parameter - 1).
 constexpr int kModShift = 1;

@@ -28,14 +28,11 @@ class DispatchTargets {
   virtual bool ScreenSaverActive() = 0;
   virtual void EndScreenSaver() = 0;
   virtual void ResetIdleTicks() = 0;  // IdleTicks := 0
-  virtual void ScrollDx(int kind) = 0;
+  virtual void ScrollDxToEnd() = 0;  // back to the DX window's newest line
   // The alarm tones and Morse announcement of a finished line; called only while SOUND is on.
   virtual void SoundAlarm(const DxSpot& spot, LineKind kind) = 0;
   // Prints the finished line when spot printing is on and the printer is ready.
   virtual void PrintSpotLine(const ClusterLine& line) = 0;
 };
-
-// The ScrollDx kind that brings the DX window back to its newest line.
-constexpr int kScrollDxToEnd = 6;
 
 }  // namespace korval

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
+
 namespace korval {
 
 namespace {
@@ -23,7 +25,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 void StripControls(ClusterLine& line) {
-  std::erase_if(line, [](char c) { return c == kBell || c == kLineFeed || c == kCarriageReturn; });
+  std::erase_if(line, [](char c) { return c == kBel || c == kLf || c == kCr; });
 }
 
 void StripAnsi(ClusterLine& line) {

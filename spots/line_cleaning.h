@@ -4,11 +4,6 @@
 
 namespace korval {
 
-constexpr char kBell = 7;
-constexpr char kLineFeed = 10;
-constexpr char kCarriageReturn = 13;
-constexpr char kEscape = 27;
-
 // Removes every bell, line feed and carriage return.
 void StripControls(ClusterLine& line);
 // Removes the first escape "[0m" and the first escape "G0" (colour codes some nodes insert).

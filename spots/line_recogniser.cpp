@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/ascii.h"
 #include "spots/line_cleaning.h"
 #include "spots/log_files.h"
 #include "spots/node_frames.h"
@@ -60,7 +61,7 @@ bool EndsWith(std::string_view text, const Prefix& prefix) {
 // A character that can finish a line start Recognise looks for: no other one can change what it
 // finds.
 constexpr bool CanEndPrefix(char ch) {
-  if (ch == kLineFeed || ch == kCarriageReturn || ch == kTalkMarker.back()) return true;
+  if (ch == kLf || ch == kCr || ch == kTalkMarker.back()) return true;
   for (const Prefix& prefix : kPrefixes) {
     if (prefix.text.back() == ch) return true;
   }
@@ -112,7 +113,7 @@ std::size_t LineRecogniser::PlainRun(std::span<const uint8_t> bytes) const {
       if (size >= kClusterLineMax) return 0;
       const std::size_t n = std::min(limit, kClusterLineMax - size);
       return static_cast<std::size_t>(std::find(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n),
-                                                static_cast<uint8_t>(kCarriageReturn)) -
+                                                static_cast<uint8_t>(kCr)) -
                                       bytes.begin());
     }
     if (layout_ != SpotLayout::Undecided) return 0;
@@ -126,7 +127,7 @@ std::size_t LineRecogniser::PlainRun(std::span<const uint8_t> bytes) const {
     // A line end ends a short line: it goes to FeedCharacter.
     const auto end = bytes.begin() + static_cast<std::ptrdiff_t>(std::min(limit, next - 1 - size));
     return static_cast<std::size_t>(std::find_if(bytes.begin(), end, [](uint8_t b) {
-                                      return b == kCarriageReturn || b == kLineFeed;
+                                      return b == kCr || b == kLf;
                                     }) -
                                     bytes.begin());
   }
@@ -166,7 +167,7 @@ void LineRecogniser::FollowShiftedSpot(char ch) {
     shiftedSpot_.clear();
     return;
   }
-  if (ch != kCarriageReturn && ch != kLineFeed) return;
+  if (ch != kCr && ch != kLf) return;
   ClusterLine line = std::move(shiftedSpot_);
   shiftedSpot_.clear();
   StripControls(line);
@@ -185,9 +186,7 @@ bool LineRecogniser::ReadShiftedSpot(const ClusterLine& line, ShapeLine shape) {
   if (!fields) return false;
   // The spotter mark is written in upper case, as for every Full line.
   std::string logSpotter = fields->spotter;
-  for (char& c : logSpotter) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  MakeAsciiUpper(logSpotter);
   BuildFullSpot(*fields, SpotDateText(today_), logSpotter, clusterLine_, spot_, logLine_);
   fieldsRead_ = true;
   return true;
@@ -201,7 +200,7 @@ bool LineRecogniser::Switched(LineKind kind) const {
 }
 
 void LineRecogniser::Recognise(char ch) {
-  if (ch == kLineFeed || ch == kCarriageReturn) {
+  if (ch == kLf || ch == kCr) {
     rawLine_.clear();
     return;
   }
@@ -263,7 +262,7 @@ void LineRecogniser::Complete(char ch) {
       return;
     case LineKind::WwvBell:
       if (ch == ',' && commaCount_ < 255) ++commaCount_;
-      if (ch != kCarriageReturn || commaCount_ < kWwvCommasNeeded) return;
+      if (ch != kCr || commaCount_ < kWwvCommasNeeded) return;
       // From after the bell up to the carriage return.
       clusterLine_ = rawLine_.substr(matchAt_ + 1, rawLine_.size() - 1 - (matchAt_ + 1));
       StripControls(clusterLine_);
@@ -276,7 +275,7 @@ void LineRecogniser::Complete(char ch) {
     case LineKind::WwvUser:
       // The line end, with the node's bells before it for users with beeps on or without them;
       // the bells go with the other controls.
-      if (ch != kCarriageReturn) return;
+      if (ch != kCr) return;
       clusterLine_ = rawLine_.substr(matchAt_, rawLine_.size() - 1 - matchAt_);
       StripControls(clusterLine_);
       StripAnsi(clusterLine_);
@@ -298,7 +297,7 @@ void LineRecogniser::Complete(char ch) {
 
 void LineRecogniser::CompleteSpotUser(char ch) {
   if (clusterLine_.size() < kClusterLineMax) clusterLine_.push_back(ch);
-  if (layout_ == SpotLayout::Undecided && (ch == kCarriageReturn || ch == kLineFeed)) {
+  if (layout_ == SpotLayout::Undecided && (ch == kCr || ch == kLf)) {
     // A line end before the layout is known ends a short line: read by its shapes when they are
     // plain, else given up alone, so that the next line is read as if it had never come.
     StripControls(clusterLine_);
@@ -330,7 +329,7 @@ void LineRecogniser::CompleteSpotUser(char ch) {
     }
   }
   // A Full line is complete on its 75th character, without waiting for its end.
-  if (layout_ == SpotLayout::Full || (layout_ == SpotLayout::Compact && ch == kCarriageReturn)) {
+  if (layout_ == SpotLayout::Full || (layout_ == SpotLayout::Compact && ch == kCr)) {
     StripControls(clusterLine_);
     DispatchLine();
   }
@@ -343,7 +342,7 @@ void LineRecogniser::CompleteTalk(char ch) {
     Reset();
     return;
   }
-  if (ch != kCarriageReturn) return;
+  if (ch != kCr) return;
   clusterLine_ = rawLine_.substr(matchAt_, rawLine_.size() - 1 - matchAt_);
   talkLength_ = static_cast<int>(clusterLine_.size());
   clusterLine_.erase(0, settings_.myCall.size() + kTalkMarker.size());
@@ -395,7 +394,7 @@ void LineRecogniser::DispatchLine() {
   if (targets_.InReceiveMode()) {
     if (targets_.ScreenSaverActive()) targets_.EndScreenSaver();
     targets_.ResetIdleTicks();
-    targets_.ScrollDx(kScrollDxToEnd);
+    targets_.ScrollDxToEnd();
   }
   FinishLine();
   Reset();

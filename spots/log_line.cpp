@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/ascii.h"
 #include "spots/cluster_line.h"
 #include "spots/wwv_report.h"
 
@@ -11,7 +12,6 @@ namespace korval {
 namespace {
 constexpr std::array<std::string_view, 12> kMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-constexpr int kCenturyYears = 100;
 
 std::string DayMonth(const LocalDateTime& date) {
   const int day = (date.day >= 1 && date.day <= 31) ? date.day : 0;
@@ -22,10 +22,6 @@ std::string DayMonth(const LocalDateTime& date) {
   return text;
 }
 
-std::string TwoDigits(int n) {
-  const int value = ((n % kCenturyYears) + kCenturyYears) % kCenturyYears;
-  return std::string{static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
-}
 }  // namespace
 
 std::string SpotDateText(const LocalDateTime& date) { return DayMonth(date) + TwoDigits(date.year); }

@@ -38,7 +38,7 @@ class RecordingTargets : public DispatchTargets {
     Note("EndScreenSaver");
   }
   void ResetIdleTicks() override { Note("ResetIdleTicks"); }
-  void ScrollDx(int kind) override { Note("ScrollDx " + std::to_string(kind)); }
+  void ScrollDxToEnd() override { Note("ScrollDx 6"); }  // noted as the scroll to the end (kind 6)
   void SoundAlarm(const DxSpot& spot, LineKind) override {
     ++alarms;
     Note("SoundAlarm " + std::to_string(spot.status));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
 #include "spots/spot_fields.h"
 
 namespace korval {
@@ -56,8 +57,7 @@ void Parse(const ClusterLine& line, const LocalDateTime& today, std::size_t freq
   spot.date = SpotDateText(today);
   std::string spotter = spot.spotter;
   if (upperSpotter) {
-    std::transform(spotter.begin(), spotter.end(), spotter.begin(),
-                   [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; });
+    MakeAsciiUpper(spotter);
   }
   std::string logFrequency = PadRight(spot.frequencyText, kSpotLogFrequencyWidth);
   const std::string wide = WideNumberAt(line, frequencyColumn);

@@ -2,13 +2,13 @@
 // The line settings a link is opened with, as KORVAL.CFG gives them.
 #include <cstdint>
 
+#include "platform/ascii.h"
+
 namespace korval {
 
 constexpr uint8_t kXon = 0x11;
 constexpr uint8_t kXoff = 0x13;
 constexpr uint8_t kCan = 24;  // Ctrl-X: the TNC drops its pending line
-constexpr uint8_t kEsc = 27;  // first byte of a TNC command line
-constexpr uint8_t kCr = 13;
 
 struct LineSettings {
   int speed = 9600;       // bit/s

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/ascii.h"
+
 namespace korval {
 
 namespace {
@@ -18,7 +20,7 @@ TncCommand ParseTncCommand(std::string_view line) {
   line = Trim(line);
   TncCommand command;
   if (line.empty()) return command;
-  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(line.front())));
+  const char letter = AsciiUpper(line.front());
   const std::string_view argument = Trim(line.substr(1));
   switch (letter) {
     case 'C':

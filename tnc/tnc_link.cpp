@@ -1,6 +1,6 @@
 #include "tnc/tnc_link.h"
 
-#include <cctype>
+#include "platform/ascii.h"
 
 namespace korval {
 
@@ -28,9 +28,9 @@ void TncLink::OpenLink(int port, int speed, int dataBits, char parity, int stopB
   LineSettings settings;
   settings.speed = speed;
   settings.dataBits = dataBits;
-  settings.parity = static_cast<char>(std::toupper(static_cast<unsigned char>(parity)));
+  settings.parity = AsciiUpper(parity);
   settings.stopBits = stopBits == 2 ? 2 : 1;
-  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(handshake)));
+  const char letter = AsciiUpper(handshake);
   settings.handshake = (letter == 'H' || letter == 'S') ? letter : 'K';
   TncDevice* device = DeviceOf(port);
   if (!device->Open(settings)) return;

@@ -1,10 +1,9 @@
 #include "tnc/tnc_sender.h"
 
-#include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <string>
 
+#include "platform/ascii.h"
 #include "tnc/tnc_command.h"
 
 namespace korval {
@@ -21,10 +20,9 @@ bool NextScriptCommand(std::istream& file, std::string& line) {
     if (line.size() > kScriptLineMax) line.resize(kScriptLineMax);
     if (!line.empty() && line.front() == kCommentMark) continue;
     if (line.size() >= kEscWord.size()) {
-      std::string head = line.substr(0, kEscWord.size());
-      std::transform(head.begin(), head.end(), head.begin(),
-                     [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-      if (head == kEscWord) line.replace(0, kEscWord.size(), 1, static_cast<char>(kEsc));
+      if (AsciiUpper(std::string_view(line).substr(0, kEscWord.size())) == kEscWord) {
+        line.replace(0, kEscWord.size(), 1, static_cast<char>(kEsc));
+      }
     }
     return true;
   }

@@ -5,6 +5,7 @@
 #include "country/country_block.h"
 #include "country/country_figures.h"
 #include "country/country_record.h"
+#include "platform/ascii.h"
 #include "ui/country_window_text.h"
 #include "platform/key_codes.h"
 
@@ -19,9 +20,6 @@ constexpr uint8_t kSuggestionBack = 7;
 constexpr uint8_t kSeparatorLeft = 0xC3;
 constexpr uint8_t kSeparatorLine = 0xC4;
 constexpr uint8_t kSeparatorRight = 0xB4;
-constexpr uint8_t kBackspace = 8;
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEsc = 27;
 // How long the not-found notice stays when the error sound is off and so does not wait.
 constexpr uint16_t kSilentNoticeMs = 1500;
 
@@ -47,7 +45,7 @@ class PrefixPrompt {
   // Handles one key; true when the operator asked to look the input up.
   bool Key(KeyCode key) {
     const uint8_t c = KeyCharacter(key);
-    if (c == kBackspace) {
+    if (c == kBs) {
       if (suggested_) {
         input_.clear();
         suggested_ = false;
@@ -57,8 +55,8 @@ class PrefixPrompt {
       DrawField();
       return false;
     }
-    if (c == kEnter) return !input_.empty();
-    const uint8_t upper = (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 'a' + 'A') : c;
+    if (c == kCr) return !input_.empty();
+    const uint8_t upper = AsciiUpper(c);
     if (upper != '*' && (upper < '/' || upper > 'Z')) return false;
     if (suggested_) {
       input_.clear();

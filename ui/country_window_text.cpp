@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/ascii.h"
+
 namespace korval {
 namespace {
 
@@ -19,12 +21,6 @@ constexpr int kPositionRowWidening = 24;
 constexpr int kFrameMargin = 4;
 
 int Len(const std::string& text) { return static_cast<int>(text.size()); }
-
-std::string TwoDigits(int value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d", value);
-  return text;
-}
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
 #include "ui/screen_saver.h"
 
 namespace korval {
@@ -35,13 +36,6 @@ constexpr int kInputColumns = 79;
 int LinesOf(const Settings& settings) {
   const int lines = settings.Lines();
   return lines == kTallLines ? kTallLines : kDefaultLines;
-}
-
-uint8_t UpperCase(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c; }
-
-std::string TwoDigits(int value) {
-  std::string text = std::to_string(value % 100);
-  return text.size() < 2 ? "0" + text : text;
 }
 
 uint8_t KeyChar(const InputEvent& event) { return static_cast<uint8_t>(event.key & 0xFF); }
@@ -287,8 +281,8 @@ bool Display::AskYesNo(CellPos yes, CellPos no) {
 }
 
 int Display::AskChoice(uint8_t letterA, uint8_t letterB, CellPos a, CellPos b) {
-  letterA = UpperCase(letterA);
-  letterB = UpperCase(letterB);
+  letterA = AsciiUpper(letterA);
+  letterB = AsciiUpper(letterB);
   // Each letter counts also as the byte 32 higher.
   const std::array<QuestionAnswer, 2> answers = {
       QuestionAnswer{letterA, static_cast<uint8_t>(letterA + 32), a, 1},

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
 #include "ui/clear_question.h"
 
 namespace korval {
 
 namespace {
 
-constexpr uint8_t kBel = 7, kBs = 8, kTab = 9, kLf = 10, kCr = 13;
 constexpr uint8_t kBellGlyph = 14;  // a note
 constexpr int kTabSpaces = 8;
 constexpr int kLastColumn = kWindowLineChars;  // 79

@@ -67,13 +67,6 @@ void Screen::ClearWindow() {
   curY_ = 1;
 }
 
-void Screen::ClearToLineEnd() {
-  PaintDeferred();
-  const uint8_t attr = Attribute();
-  const int row = top_ + curY_ - 2;
-  for (int c = left_ + curX_ - 1; c <= right_; ++c) PutCell(row, c - 1, ' ', attr);
-}
-
 void Screen::GotoXY(int x, int y) {
   if (x < 1 || y < 1 || x > right_ - left_ + 1 || y > bottom_ - top_ + 1) return;
   curX_ = x;

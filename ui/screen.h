@@ -86,7 +86,6 @@ class Screen {
   // text colour + 16 * background, the text colour's blink bit (128) kept as the PC kept it
   uint8_t Attribute() const { return static_cast<uint8_t>((text_ & 0x8F) | ((back_ & 0x07) << 4)); }
   void ClearWindow();       // blanks in the current colours, cursor to (1, 1)
-  void ClearToLineEnd();    // from the cursor to the right edge of the window
   void GotoXY(int x, int y);  // window-relative; outside the window it is ignored
   int WhereX() const { return curX_; }
   int WhereY() const { return curY_; }

@@ -28,8 +28,6 @@ class ScreenSaver {
   void Install(uint16_t seconds);
   // Stops counting (before the command shell, at exit); a running saver has been ended by then.
   void Remove() { installed_ = false; }
-  bool Installed() const { return installed_; }
-  uint32_t Threshold() const { return threshold_; }
 
   // Runs every tick that has fallen due since the last call.
   void ServeTicks();

@@ -43,13 +43,7 @@ class SpotPresenter final : public DispatchTargets {
   void EndScreenSaver() override { display_.EndScreenSaver(); }
   void ResetIdleTicks() override { display_.NoteActivity(); }
   // A new spot brings the window back to its newest line; a burst of them paints it once.
-  void ScrollDx(int kind) override {
-    if (kind == kScrollEnd) {
-      dxWindow_.ScrollDxToEndDeferred();
-    } else {
-      dxWindow_.ScrollDx(kind);
-    }
-  }
+  void ScrollDxToEnd() override { dxWindow_.ScrollDxToEndDeferred(); }
   // Played on the spot, or handed to the alarm queue when one is wired.
   void SoundAlarm(const DxSpot& spot, LineKind kind) override;
   // From now on the alarms play from the queue, beside the main loop.

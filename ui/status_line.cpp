@@ -1,5 +1,6 @@
 #include "ui/status_line.h"
 
+#include "platform/ascii.h"
 #include "ui/notice_box.h"
 
 #include <array>
@@ -22,7 +23,8 @@ constexpr std::size_t kShowExitColumn = 75;  // the SHOW legend's fill ends befo
 constexpr std::size_t kDayNameWidth = 3;
 constexpr int kDaysPerWeek = 7;
 
-constexpr uint8_t kSoundOnGlyph = 0x0E;
+constexpr uint8_t kSoundOnGlyph = 0x0E;  // the note
+constexpr uint8_t kSoundOffGlyph = 'O';
 constexpr uint8_t kPrinterOffGlyph = 0x17;
 const std::string kEnterGlyph = "\x11\xD9";
 
@@ -68,11 +70,6 @@ std::string Field(std::string_view text, std::size_t width) {
 }
 
 std::string Cut(std::string_view text, std::size_t width) { return std::string(text.substr(0, width)); }
-
-std::string TwoDigits(int value) {
-  value = ((value % 100) + 100) % 100;
-  return std::string{static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
-}
 
 void UseElement(Display& display, ColourElement element) {
   display.UseElementColours(TextSlot(element), BackSlot(element));
@@ -133,7 +130,7 @@ std::string StatusLineText(const Display& display, const LocalDateTime& now) {
       kDayNameWidth);
   const std::string dateField = dayName + " " + status.day + "." + status.month + "." + TwoDigits(now.year) +
                                 "   " + status.hour + ":" + status.minute;
-  const char sound = static_cast<char>(settings.soundIndicator);
+  const char sound = static_cast<char>(settings.soundOn ? kSoundOnGlyph : kSoundOffGlyph);
   const char alarm = static_cast<char>('0' + settings.alarmLevel % 4);
   const std::string indicators = std::string{sound} + " " + alarm + " ";
 

@@ -93,7 +93,7 @@ TEST(StatusLine, EveryStateEndsInColumn79WithTheIndicatorsInPlaceForEveryExitLab
 
 TEST(StatusLine, ShowsPrinterSoundAndAlarmAsTheyAreNow) {
   UiWorld w(25);
-  w.settings.soundIndicator = 'O';
+  w.settings.soundOn = false;
   w.settings.alarmLevel = 3;
   w.d().SetPrinterIndicator('P');
   DrawStatusLine(w.d());

@@ -21,7 +21,6 @@ struct UiWorld {
   explicit UiWorld(int lines = 25, bool colour = true) {
     settings.mainBottom = static_cast<uint8_t>(lines - 2);
     settings.soundOn = true;
-    settings.soundIndicator = 0x0E;
     settings.alarmLevel = 2;
     settings.dxBufLines = 100;
     settings.monBufLines = 100;

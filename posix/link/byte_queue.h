@@ -1,6 +1,11 @@
 #pragma once
 // A bounded single-producer single-consumer byte queue: the network thread pushes what it
 // received, the main loop pops one byte at a time without taking a lock.
+//
+// The bytes themselves pass by release/acquire: the producer's store of tail_ publishes them,
+// the consumer's store of head_ hands their slots back. The consumer stores head_ seq_cst
+// instead of release because that store is also half of a wake-up handshake with a producer that
+// found the queue full (NetworkTnc's ioWantsRoom_, told at NetworkTnc::Io::FlushHeld).
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -34,7 +39,7 @@ class ByteQueue {
     const std::size_t head = head_.load(std::memory_order_relaxed);
     if (head == tail_.load(std::memory_order_acquire)) return false;
     byte = bytes_[head & mask_];
-    head_.store(head + 1, std::memory_order_seq_cst);
+    head_.store(head + 1, std::memory_order_seq_cst);  // the room handshake: see the top
     return true;
   }
 
@@ -47,7 +52,7 @@ class ByteQueue {
     const std::size_t first = std::min(n, bytes_.size() - at);
     std::memcpy(out, bytes_.data() + at, first);
     std::memcpy(out + first, bytes_.data(), n - first);
-    head_.store(head + n, std::memory_order_seq_cst);
+    head_.store(head + n, std::memory_order_seq_cst);  // the room handshake: see the top
     return n;
   }
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "tnc/byte_store.h"
 
 namespace korval {
@@ -46,10 +48,7 @@ constexpr auto kPollErrorPause = std::chrono::milliseconds(200);
 // TCP keep-alive: the kernel's own probes, a second watch beside the keep-alive line.
 constexpr int kTcpKeepIdleS = 600, kTcpKeepIntervalS = 60, kTcpKeepProbes = 3;
 // How long text sent before ESC D may take to leave.
-constexpr auto kDisconnectFlush = std::chrono::milliseconds(1000);
-
-constexpr uint8_t kLf = 10;
-constexpr uint8_t kNul = 0;
+constexpr uint64_t kDisconnectFlushMs = 1000;
 
 // We use no telnet option: libtelnet refuses every one the node offers or asks for.
 const telnet_telopt_t kNoOptions[] = {{-1, 0, 0}};
@@ -167,13 +166,24 @@ struct NetworkTnc::Io {
 
   // Hands what was read to the main loop as far as its buffer has room; asks to be woken when
   // it has made more.
+  //
+  // The room handshake, a store-then-load on each side:
+  //   this thread:    store ioWantsRoom_ = true;  then read the queue's head (the second push)
+  //   the main loop:  store the queue's head (Pop); then read ioWantsRoom_ (GiveRoom)
+  // Both stores are seq_cst, and the fence below puts the second push's read of the head after
+  // the flag in the same single order, so at least one side sees the other's store: either the
+  // second push finds the room the main loop made, or the main loop sees the flag and wakes us.
+  // Acquire/release alone would let both reads see the old values, and we would sleep on bytes
+  // the main loop is waiting for.
   void FlushHeld() {
     PushHeld();
     if (held.Empty()) {
       tnc.ioWantsRoom_.store(false);
       return;
     }
+    if (tnc.options_.beforeRoomWanted) tnc.options_.beforeRoomWanted(tnc.incoming_.Size() + held.Size());
     tnc.ioWantsRoom_.store(true);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
     PushHeld();  // room made before the main loop could see the flag
     if (held.Empty()) tnc.ioWantsRoom_.store(false);
   }
@@ -342,10 +352,11 @@ struct NetworkTnc::Io {
 
   // What the program sent before asking to disconnect still goes out ("bye" before ESC D).
   void FlushSocketOut() {
-    const auto until = Steady::now() + kDisconnectFlush;
-    while (sock >= 0 && state == State::Connected && !socketOut.empty() && Steady::now() < until) {
+    const uint64_t until = NowMs() + kDisconnectFlushMs;
+    for (uint64_t now = NowMs(); sock >= 0 && state == State::Connected && !socketOut.empty() && now < until;
+         now = NowMs()) {
       pollfd p{sock, POLLOUT, 0};
-      if (::poll(&p, 1, static_cast<int>(kDisconnectFlush.count())) <= 0) break;
+      if (::poll(&p, 1, static_cast<int>(until - now)) <= 0) break;
       const ssize_t put = ::send(sock, socketOut.data(), socketOut.size(), MSG_NOSIGNAL);
       if (put <= 0 && errno != EAGAIN && errno != EINTR) break;
       if (put > 0) socketOut.erase(0, static_cast<std::size_t>(put));
@@ -543,15 +554,15 @@ struct NetworkTnc::Io {
       wantConnection = true;
       StartConnect();
     }
-    std::optional<Steady::time_point> closeBy;
+    std::optional<uint64_t> closeByMs;
     for (;;) {
       ProcessQueue();
       FlushHeld();
       if (tnc.closing_) {
-        if (!closeBy) closeBy = Steady::now() + std::chrono::milliseconds(tnc.options_.closeFlushMs);
+        if (!closeByMs) closeByMs = NowMs() + static_cast<uint64_t>(tnc.options_.closeFlushMs);
         // Queued text (TNC.EXI's "bye") still leaves, also when a connect is under way.
         const bool flushed = state == State::Idle || state == State::Waiting || (QueueEmpty() && socketOut.empty());
-        if (flushed || Steady::now() >= *closeBy) return;
+        if (flushed || NowMs() >= *closeByMs) return;
       }
 
       uint64_t wakeAtMs = 0;
@@ -582,9 +593,10 @@ struct NetworkTnc::Io {
         timeoutMs = static_cast<int>(std::min<uint64_t>(wakeAtMs > now ? wakeAtMs - now + 1 : 0,
                                                         static_cast<uint64_t>(tnc.options_.pollSliceMs)));
       }
-      if (closeBy) {
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(*closeBy - Steady::now()).count() + 1;
-        const int clipped = static_cast<int>(std::clamp<long long>(ms, 0, tnc.options_.pollSliceMs));
+      if (closeByMs) {
+        const uint64_t now = NowMs();
+        const int clipped = static_cast<int>(std::min<uint64_t>(*closeByMs > now ? *closeByMs - now + 1 : 0,
+                                                                static_cast<uint64_t>(tnc.options_.pollSliceMs)));
         timeoutMs = timeoutMs < 0 ? clipped : std::min(timeoutMs, clipped);
       }
 
@@ -709,6 +721,8 @@ std::size_t NetworkTnc::ReadBytes(uint8_t* out, std::size_t max) {
   return n;
 }
 
+// The main loop's half of the room handshake of Io::FlushHeld: the Pop before has stored the
+// queue's head (seq_cst); the flag is read after it.
 void NetworkTnc::GiveRoom() {
   if (ioWantsRoom_.load() && incoming_.Free() >= kResumeRoom) {
     ioWantsRoom_.store(false);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -27,11 +28,15 @@ struct NetworkTncOptions {
   // counts as lost.
   int keepAliveSilenceMs = 10 * 60 * 1000;
   int keepAliveAnswerMs = 60 * 1000;
-  // The clock of the timers above (connect time-out, reconnect pause, keep-alive); nullptr is
-  // the steady clock. A test's virtual clock also wants a short pollSliceMs, the longest the
-  // network thread sleeps before it looks at the clock again.
+  // The clock of the timers above (connect time-out, reconnect pause, keep-alive, the flush at
+  // ESC D and at close); nullptr is the steady clock. A test's virtual clock also wants a short
+  // pollSliceMs, the longest the network thread sleeps before it looks at the clock again.
   Clock* clock = nullptr;
   int pollSliceMs = 60000;
+  // For the test of the room handshake: runs on the network thread when a push has left bytes
+  // for want of room, before it asks to be woken and pushes again; it is told how many bytes
+  // wait for the main loop, in the queue and held back.
+  std::function<void(std::size_t waiting)> beforeRoomWanted;
 };
 
 // Bytes the program may have waiting for the network before the TNC reports busy.
@@ -79,6 +84,9 @@ class NetworkTnc : public TncDevice {
 
   ReceiveRing ring_;             // the main loop's side only
   ByteQueue incoming_;           // network thread -> main loop, the "driver's" buffer
+  // Set by the network thread when incoming_ was full and it holds more; the main loop clears it
+  // and wakes the thread once it has made room. The handshake's memory order is told at
+  // Io::FlushHeld.
   std::atomic<bool> ioWantsRoom_{false};
   std::atomic<bool> linkUp_{false};
 

@@ -5,13 +5,14 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <functional>
 #include <regex>
 #include <thread>
 
-#include "posix/link/child_process.h"
+#include "tests/support/child_process.h"
 #include "tnc/tnc_sender.h"
 
 namespace korval {
@@ -24,8 +25,12 @@ constexpr char kIac = static_cast<char>(0xFF);
 class CountingWait : public EventWait {
  public:
   void WaitForActivity(int) override {}
-  void Wake() override { ++wakes; }
+  void Wake() override {
+    ++wakes;
+    if (onWake) onWake();
+  }
   std::atomic<int> wakes{0};
+  std::function<void()> onWake;  // on the network thread; set before Open
 };
 
 NetworkTncOptions FastOptions() {
@@ -596,6 +601,43 @@ void Pass(SteppedClock& clock, uint64_t ms) {
 
 constexpr uint64_t kTenMinutes = 10 * 60 * 1000;
 
+// Text queued while the connect is under way holds the close until the close deadline, and that
+// deadline is on the program's clock: ten virtual minutes pass in a moment. The node's accept
+// queue is full (a backlog of 0 that one connection already takes), so the connect stays under
+// way: the kernel drops our SYNs.
+TEST(NetworkTnc, CloseWaitsForQueuedTextUntilTheDeadlineOfTheInjectedClock) {
+  const int node = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(node, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(node, 0), 0);
+  socklen_t length = sizeof a;
+  ::getsockname(node, reinterpret_cast<sockaddr*>(&a), &length);
+  const int first = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_EQ(::connect(first, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+
+  SteppedClock clock;
+  NetworkTncOptions options = VirtualOptions(clock);
+  options.closeFlushMs = static_cast<int>(kTenMinutes);
+  options.connectTimeoutMs = 24 * 60 * 60 * 1000;
+  TncUser user("127.0.0.1:" + std::to_string(ntohs(a.sin_port)), options);
+  ASSERT_TRUE(user.Open());
+  user.Send("bye\r");
+  std::atomic<bool> closed{false};
+  std::thread closer([&] {
+    user.tnc.Close();
+    closed = true;
+  });
+  std::this_thread::sleep_for(200ms);
+  EXPECT_FALSE(closed.load()) << "the queued text was dropped at once";
+  clock.ms += kTenMinutes + 1;
+  EXPECT_TRUE(WaitUntilTrue([&] { return closed.load(); }, 5s)) << "the close deadline is not on the injected clock";
+  ::close(first);
+  ::close(node);  // the connect fails now, which ends the close in any case
+  closer.join();
+}
+
 TEST(NetworkTncKeepAlive, ASilentNodeGetsOneLineEndAfterTenMinutesAndIsDroppedAMinuteLater) {
   SteppedClock clock;
   std::atomic<int> connections{0};
@@ -698,6 +740,47 @@ TEST(NetworkTncKeepAlive, ANodeThatAnswersTheLineEndKeepsTheLink) {
   EXPECT_EQ(user.Count("DISCONNECTED"), 0) << user.stream;
   EXPECT_FALSE(user.tnc.LinkDown());
   stop = true;
+  user.tnc.Close();
+}
+
+// The room handshake's narrow window: the main loop empties the full queue after the network
+// thread's push gave up and before it asks to be woken. The main loop sees no request, so it
+// wakes nobody: only the network thread's second push can move the rest. The node's 64 KiB are
+// all in the socket before the thread reads (it is held at its first wake, after the connect
+// line), so four reads of 16 KiB overflow the 64 KiB queue by the connect line only at the
+// last one; the node then stays connected and silent, and no other event wakes the thread.
+TEST(NetworkTnc, RoomMadeJustBeforeTheNetworkThreadAsksForItIsTakenWithoutAWake) {
+  std::string burst;  // CR line ends pass through untranslated: the bytes read are the bytes held
+  for (int i = 0; burst.size() < 64 * 1024; ++i) burst += "line " + std::to_string(i) + "\r";
+  burst.resize(64 * 1024 - 1);
+  burst += '\r';
+  std::atomic<bool> sent{false}, peerDone{false};
+  RawPeer peer([&](int fd) {
+    SendAll(fd, burst);
+    sent = true;
+    WaitUntilTrue([&] { return peerDone.load(); }, 20s);
+  });
+  const std::size_t expected = burst.size() + ("*** CONNECTED to " + peer.Node() + "\r").size();
+  std::atomic<bool> full{false}, emptied{false}, hookRan{false}, woken{false};
+  NetworkTncOptions options = FastOptions();
+  options.beforeRoomWanted = [&](std::size_t waiting) {
+    if (hookRan.exchange(true) || waiting != expected) return;
+    full = true;
+    WaitUntilTrue([&] { return emptied.load(); });
+  };
+  TncUser user(peer.Node(), options);
+  user.events.onWake = [&] {
+    if (!woken.exchange(true)) WaitUntilTrue([&] { return sent.load(); });
+  };
+  ASSERT_TRUE(user.Open());
+  ASSERT_TRUE(WaitUntilTrue([&] { return full.load(); })) << "the queue did not overflow at the last read";
+  user.Drain();  // every byte the queue holds; nobody asked for room yet
+  emptied = true;
+  EXPECT_TRUE(user.WaitFor(burst.substr(burst.rfind("line ")), 1, 3s)) << "the bytes held past the full queue never came";
+  const auto at = user.stream.find("line 0\r");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(user.stream.substr(at), burst);
+  peerDone = true;
   user.tnc.Close();
 }
 

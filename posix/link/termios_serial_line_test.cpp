@@ -8,7 +8,7 @@
 #include <fstream>
 #include <thread>
 
-#include "posix/link/child_process.h"
+#include "tests/support/child_process.h"
 #include "tnc/serial_tnc.h"
 
 namespace korval {

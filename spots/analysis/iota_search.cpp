@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/ascii.h"
 #include "spots/dx_spot.h"
 
 namespace korval {
@@ -46,9 +47,7 @@ IotaFinding SearchIotaReference(std::string_view comment, std::string_view dxCal
                                 std::string alarmIotaText, const IotaTable& table) {
   IotaFinding finding{status, std::move(alarmIotaText), kNoIotaIndex};
   std::string u(comment.substr(0, kCommentRead));
-  for (char& c : u) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  MakeAsciiUpper(u);
   if (const std::size_t at = u.find(kNewFrequency); at != std::string::npos) u.erase(at, kNewFrequency.size());
 
   if (Contains(u, kNew) && Contains(u, kIota)) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
+
 namespace korval {
 
 namespace {
@@ -60,7 +62,6 @@ ModeWord LookUp(uint64_t packed) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsWordChar(char c) { return IsDigit(c) || (c >= 'A' && c <= 'Z'); }
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The mode word a word of the comment is, if any.
 ModeWord WordOf(std::string_view word) {
@@ -100,7 +101,7 @@ ModeWord ModeWordOf(std::string_view comment) {
   std::size_t begin = 0;
   uint32_t lastFour = 0;
   for (std::size_t at = 0; at <= length; ++at) {
-    const char c = at < length ? Upper(comment[at]) : ' ';
+    const char c = at < length ? AsciiUpper(comment[at]) : ' ';
     if (IsWordChar(c)) {
       buffer[at] = c;
       lastFour = lastFour << 8 | static_cast<uint8_t>(c);

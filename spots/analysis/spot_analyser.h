@@ -23,7 +23,6 @@ class SpotAnalyser final : public SpotAnalysis {
   void FindIotaReference(DxSpot& spot) override;
 
   const AlarmTexts& Alarms() const { return alarms_; }
-  const SeekList& Seek() const { return seekList_; }
   const LinkList& Links() const { return linkList_; }
 
  private:

@@ -2,16 +2,11 @@
 
 #include <fstream>
 
+#include "platform/ascii.h"
+
 namespace korval {
 
 namespace {
-
-std::string UpperCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
 
 // A callsign as the lists keep it: exactly 12 characters.
 std::string WatchCallsign(std::string_view text) {
@@ -59,7 +54,7 @@ SeekList ReadSeekList(std::istream& in) {
   std::string line;
   while (list.calls.size() < kSeekListCapacity && ReadCutLine(in, kSeekLineRead, line)) {
     if (IsComment(line)) continue;
-    list.calls.push_back(WatchCallsign(UpperCase(line)));
+    list.calls.push_back(WatchCallsign(AsciiUpper(line)));
   }
   return list;
 }
@@ -69,7 +64,7 @@ LinkList ReadLinkList(std::istream& in) {
   std::string line;
   while (list.entries.size() < kLinkListCapacity && ReadCutLine(in, kLinkLineRead, line)) {
     if (IsComment(line)) continue;
-    line = UpperCase(line);
+    line = AsciiUpper(line);
     const std::size_t space = line.find(' ');
     if (space == std::string::npos) continue;
     list.entries.push_back({WatchCallsign(std::string_view(line).substr(0, space)),

@@ -30,7 +30,6 @@ void RecordCache::Load(const LogRecordFile& file, int64_t& browserTop) {
   if (read_ > 0) file.Read(base_, read_, slots_.data());
   std::fill(slots_.begin() + read_, slots_.end(), blank_);
   loaded_ = true;
-  ++loads_;
 }
 
 bool RecordCache::Holds(int64_t browserTop, int rows) const {

@@ -26,15 +26,12 @@ class RecordCache {
 
   int64_t Base() const { return base_; }
   int RecordsRead() const { return read_; }
-  // How often the file was read: movements inside the cache cost nothing.
-  int Loads() const { return loads_; }
 
  private:
   std::array<LogRecord, kSlots> slots_;
   LogRecord blank_;
   int64_t base_ = 0;
   int read_ = 0;
-  int loads_ = 0;
   bool loaded_ = false;
 };
 

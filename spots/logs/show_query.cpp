@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "platform/ascii.h"
 #include "spots/analysis/band_plan.h"
 
 namespace korval {
@@ -25,8 +26,6 @@ struct BandNudge {
 };
 constexpr std::array<BandNudge, 5> kBandNudges = {
     {{1000, 1900}, {3000, 3500}, {10000, 10100}, {18000, 18100}, {24000, 24900}}};
-
-char Upper(uint8_t c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); }
 
 bool CallsignCharacter(char c) { return c == '*' || (c >= '/' && c <= 'Z'); }
 
@@ -50,7 +49,7 @@ std::optional<double> ParseMhz(std::string_view input) {
 }  // namespace
 
 std::optional<char> AcceptQueryCharacter(QueryKind kind, uint8_t typed) {
-  const char upper = Upper(typed);
+  const char upper = static_cast<char>(AsciiUpper(typed));
   switch (kind) {
     case QueryKind::Callsign:
       if (CallsignCharacter(upper)) return upper;
@@ -100,7 +99,7 @@ std::optional<QueryRule> MakeQueryRule(QueryKind kind, std::string_view input) {
       return std::nullopt;
     }
     case QueryKind::Comment:
-      for (char c : input) rule.needle.push_back(Upper(static_cast<uint8_t>(c)));
+      for (char c : input) rule.needle.push_back(AsciiUpper(c));
       return rule;
     case QueryKind::Spotter:
       rule.needle = std::string(input);
@@ -124,7 +123,7 @@ bool MatchesQuery(const QueryRule& rule, const LogRecord& record) {
       std::array<char, kLogRecordTextMax> upper{};
       std::copy(text.begin(), text.end(), upper.begin());
       for (std::size_t i = kCommentFirst - 1; i < std::min(length, kCommentLast); ++i) {
-        upper[i] = Upper(static_cast<uint8_t>(upper[i]));
+        upper[i] = AsciiUpper(upper[i]);
       }
       return OccursWithin(std::string_view(upper.data(), length), rule.needle, kCommentFirst, kCommentLast);
     }

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "tools/clustersim/traffic_generator.h"
 
 namespace korval::clustersim {
@@ -124,7 +125,7 @@ Options ParseOptions(int argc, char** argv) {
 }
 
 std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  MakeAsciiUpper(text);
   return text;
 }
 

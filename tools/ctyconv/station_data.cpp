@@ -6,6 +6,8 @@
 #include <set>
 #include <string_view>
 
+#include "platform/ascii.h"
+
 namespace korval {
 namespace {
 
@@ -48,8 +50,7 @@ std::string MainPrefixFor(const CtyEntity& entity) {
     if (entity.mainPrefix == rename.source) return std::string(rename.prefix);
   }
   std::string prefix = entity.mainPrefix;
-  std::transform(prefix.begin(), prefix.end(), prefix.begin(),
-                 [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; });
+  MakeAsciiUpper(prefix);
   // "VP8/g" and its kind: the letter after the slash tells the entities apart, the slash does not.
   if (prefix.size() > kMainPrefixMax) prefix.erase(std::remove(prefix.begin(), prefix.end(), '/'), prefix.end());
   if (prefix.empty() || prefix.size() > kMainPrefixMax ||

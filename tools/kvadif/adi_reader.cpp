@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "platform/ascii.h"
+
 namespace korval {
 namespace {
 
@@ -17,8 +19,6 @@ constexpr std::array<bool, 256> kNameBytes = [] {
   return table;
 }();
 bool IsNameByte(char c) { return kNameBytes[static_cast<unsigned char>(c)]; }
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool IsEndOfData(const std::string& name) {
   return name.size() > 8 && name[0] == 'A' && name.starts_with("APP_") && name.ends_with("_EOF");
@@ -155,7 +155,7 @@ void AdiReader::Feed(std::string_view bytes) {
         const char* run = p;
         const std::size_t room = kAdiNameMax - std::min(kAdiNameMax, name_.size());
         while (run != end && static_cast<std::size_t>(run - p) < room && IsNameByte(*run)) ++run;
-        for (const char* q = p; q != run; ++q) name_ += Upper(*q);
+        for (const char* q = p; q != run; ++q) name_ += AsciiUpper(*q);
         p = run;
         if (p == end) break;
         const char c = *p++;
@@ -171,7 +171,7 @@ void AdiReader::Feed(std::string_view bytes) {
           if (c == '\n') ++line_;
           BrokenTag(name_.empty() ? "a \"<\" that begins no tag" : "a broken tag <" + Shown(name_));
         } else {
-          name_ += Upper(c);
+          name_ += AsciiUpper(c);
         }
         break;
       }

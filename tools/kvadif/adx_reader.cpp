@@ -5,16 +5,10 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/ascii.h"
+
 namespace korval {
 namespace {
-
-std::string Upper(const char* text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
 
 // The element depths of the ADX layout: ADX, then RECORDS, then RECORD, then its fields.
 constexpr int kRecordDepth = 3;
@@ -43,7 +37,7 @@ AdxReader::~AdxReader() = default;
 void AdxReader::OnStart(void* self, const char* name, const char** /*attributes*/) {
   auto& reader = *static_cast<AdxReader*>(self);
   ++reader.depth_;
-  const std::string element = Upper(name);
+  const std::string element = AsciiUpper(name);
   if (reader.depth_ == 1) {
     reader.sawRoot_ = true;
     if (element != "ADX") reader.Stop("the root element is <" + std::string(name) + ">, not <ADX>");

@@ -2,16 +2,10 @@
 
 #include <charconv>
 
+#include "platform/ascii.h"
+
 namespace korval {
 namespace {
-
-std::string UpperCase(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
 
 constexpr std::array<std::string_view, kSkipReasonCount> kSkipReasonTexts = {
     "no call", "no band and no frequency", "unknown band", "unknown mode", "unknown country", "malformed",
@@ -52,7 +46,7 @@ constexpr std::string_view kDataFamilies[] = {
 
 std::optional<ModeGroup> GroupOfName(std::string_view mode) {
   if (mode.empty()) return std::nullopt;
-  const std::string upper = UpperCase(mode);
+  const std::string upper = AsciiUpper(mode);
   for (const NamedMode& named : kModes) {
     if (named.name == upper) return named.group;
   }
@@ -96,7 +90,7 @@ bool AnyCredit(std::string_view list, Test test) {
     const auto first = credit.find_first_not_of(' ');
     if (first == std::string_view::npos) continue;
     credit = credit.substr(first, credit.find_last_not_of(' ') - first + 1);
-    if (test(UpperCase(credit))) return true;
+    if (test(AsciiUpper(credit))) return true;
   }
   return false;
 }
@@ -175,7 +169,7 @@ SlotVerdict SlotsOf(const AdifRecord& record) {
   }
   ContactSlots slots;
   slots.mode = ModeSlotOf(*group);
-  if (UpperCase(record.Value(AdifField::PropMode)) == "SAT") {
+  if (AsciiUpper(record.Value(AdifField::PropMode)) == "SAT") {
     slots.band = DxccSlot::Satellite;
   } else {
     const std::string_view bandName = record.Value(AdifField::Band);

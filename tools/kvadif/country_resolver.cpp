@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/ascii.h"
 #include "spots/analysis/callsign_prefix.h"
 
 namespace korval {
@@ -61,9 +62,7 @@ CountryVerdict CountryResolver::RowOfCallsign(std::string_view call) {
   CountryVerdict verdict;
   // The callsign as a spot carries it: upper case, cut and filled to the width of the lists.
   std::string dxCallsign(call.substr(0, kWatchCallsignWidth));
-  for (char& c : dxCallsign) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  MakeAsciiUpper(dxCallsign);
   dxCallsign.resize(kWatchCallsignWidth, ' ');
   std::string prefix;
   if (const LinkEntry* link = links_.Find(dxCallsign)) {

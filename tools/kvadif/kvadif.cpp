@@ -15,6 +15,7 @@
 #include "dxcc/dxcc_file.h"
 #include "station/station_lock.h"
 #include "iota/iota_file.h"
+#include "platform/ascii.h"
 #include "spots/analysis/watch_lists.h"
 #include "tools/kvadif/adi_reader.h"
 #include "tools/kvadif/adx_reader.h"
@@ -136,9 +137,7 @@ bool LooksLikeAdx(const std::filesystem::path& file, std::string_view start) {
   if (first == std::string_view::npos) return false;
   start.remove_prefix(first);
   std::string head(start.substr(0, 5));
-  for (char& c : head) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  MakeAsciiUpper(head);
   return head.starts_with("<?XML") || head.starts_with("<ADX");
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "platform/ascii.h"
+
 namespace korval {
 namespace {
 
@@ -16,9 +18,7 @@ std::uint64_t ImportCounts::Skipped() const { return std::accumulate(skipped.beg
 
 int IotaIndexOfReference(std::string_view reference, std::string& why) {
   std::string code(reference.substr(0, kIotaCodeLength));
-  for (char& c : code) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  MakeAsciiUpper(code);
   const int continent = IotaContinentNumber(code);
   const std::string_view digits = reference.size() > kIotaCodeLength + 1 ? reference.substr(kIotaCodeLength + 1) : "";
   const bool shaped = continent != 0 && reference[kIotaCodeLength] == '-' && !digits.empty() &&

@@ -6,6 +6,7 @@
 
 #include "dxcc/dxcc_file.h"
 #include "dxcc/dxcc_report.h"
+#include "platform/ascii.h"
 #include "ui/dxcc/dxcc_messages.h"
 #include "ui/dxcc/dxcc_report_dialog.h"
 #include "ui/dxcc/dxcc_score_box.h"
@@ -53,8 +54,6 @@ constexpr int kExitLabelMessage = 7;
 
 constexpr int kDeleteAnswersColumn = 36;
 constexpr int kDeleteYesCell = 37, kDeleteNoCell = 41;  // columns 38 and 42, counted from 0
-
-uint8_t UpperCase(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c; }
 
 int Length(const std::string& text) { return static_cast<int>(text.size()); }
 
@@ -205,7 +204,7 @@ DxccEditor::Next DxccEditor::Key(KeyCode key) {
     return AskToSave(false);
   }
   if (character != 0) {
-    QuickSearch(UpperCase(character));
+    QuickSearch(AsciiUpper(character));
     return Next::Stay;
   }
   switch (key) {

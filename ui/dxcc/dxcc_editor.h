@@ -35,8 +35,6 @@ class DxccEditor {
   DxccTable& table() { return screens_.table; }
   DxccListView& view() { return view_; }
   const DxccListView& view() const { return view_; }
-  int ChangeCount() const { return changeCount_; }
-  bool PrefixTyped() const { return prefixTyped_; }
 
   // What the row editor changes.
   void AddChange(int delta) { changeCount_ += delta; }

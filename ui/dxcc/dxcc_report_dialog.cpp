@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dxcc/dxcc_report.h"
+#include "platform/ascii.h"
 #include "ui/dxcc/dxcc_messages.h"
 #include "ui/mouse_leftovers.h"
 #include "ui/notice_box.h"
@@ -35,11 +36,6 @@ enum Choice { kCancelled = 0, kFirst = 1, kSecond = 2 };
 
 int Length(const std::string& text) { return static_cast<int>(text.size()); }
 
-uint8_t Upper(char c) {
-  const auto u = static_cast<uint8_t>(c);
-  return (u >= 'a' && u <= 'z') ? static_cast<uint8_t>(u - 32) : u;
-}
-
 // The key letters of two answers: the first letter of each, or the second letter of the second
 // when both begin alike. Index into each text.
 struct HotLetters {
@@ -47,7 +43,7 @@ struct HotLetters {
 };
 HotLetters HotLettersOf(const std::string& a, const std::string& b) {
   HotLetters hot;
-  if (!a.empty() && !b.empty() && b.size() > 1 && Upper(a[0]) == Upper(b[0])) hot.second = 1;
+  if (!a.empty() && !b.empty() && b.size() > 1 && AsciiUpper(a[0]) == AsciiUpper(b[0])) hot.second = 1;
   return hot;
 }
 

@@ -12,7 +12,7 @@
 #include "tests/support/fault_file_store.h"
 #include "tests/support/scratch_directory.h"
 #include "ui/dxcc/dxcc_editor.h"
-#include "ui/printer/fake_printer.h"
+#include "tests/support/fake_printer.h"
 #include "ui/ui_test_world.h"
 
 namespace korval::testing {

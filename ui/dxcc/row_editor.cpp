@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dxcc/dxcc_table.h"
+#include "platform/ascii.h"
 #include "ui/dxcc/dxcc_editor.h"
 #include "ui/dxcc/dxcc_messages.h"
 #include "ui/popup_text.h"
@@ -17,11 +18,9 @@ namespace msg = dxcc_messages;
 
 constexpr int kHelpLines = 3;
 
-constexpr uint8_t kBackspace = 8, kTab = 9, kEnter = 13, kEsc = 27;
 constexpr uint8_t kFirstNameChar = 32, kLastNameChar = 168;
 constexpr std::string_view kStatusLetters = "-ACW";
 
-uint8_t UpperCase(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c; }
 
 std::string Blank(std::size_t length) { return std::string(length, ' '); }
 
@@ -104,11 +103,11 @@ class RowEditSession {
     const uint8_t character = KeyCharacter(key);
     switch (character) {
       case kEsc: return Outcome::Cancel;
-      case kEnter: return Outcome::Accept;
+      case kCr: return Outcome::Accept;
       case kTab:
         GoToField(field_ == kLastField ? 1 : field_ + 1);
         return Outcome::Editing;
-      case kBackspace:
+      case kBs:
         if (InTextField() && FieldIndex() > 0) {
           RemoveAt(FieldIndex() - 1);
           --column_;
@@ -168,7 +167,7 @@ class RowEditSession {
 
   void Type(uint8_t typed) {
     if (field_ == kPrefixField) {
-      const uint8_t c = UpperCase(typed);
+      const uint8_t c = AsciiUpper(typed);
       if (!IsDxccPrefixCharacter(static_cast<char>(c))) return;
       editor_.NotePrefixTyped();
       PutInTextField(c);
@@ -177,7 +176,7 @@ class RowEditSession {
       if (typed < kFirstNameChar || typed > kLastNameChar) return;
       PutInTextField(typed);
     } else {
-      const uint8_t c = UpperCase(typed);
+      const uint8_t c = AsciiUpper(typed);
       if (kStatusLetters.find(static_cast<char>(c)) == std::string_view::npos) return;
       Row().Letter(static_cast<DxccSlot>(field_ - kFirstSlotField + 1)) = static_cast<char>(c);
       Echo(column_, c);

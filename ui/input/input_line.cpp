@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "config/settings.h"
-#include "tnc/line_settings.h"
+#include "platform/ascii.h"
 #include "ui/input/password_challenge.h"
 #include "ui/notice_box.h"
 

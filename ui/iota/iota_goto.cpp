@@ -3,6 +3,7 @@
 #include <string>
 
 #include "iota/iota_goto_input.h"
+#include "platform/ascii.h"
 #include "ui/iota/iota_texts.h"
 
 namespace korval {
@@ -16,7 +17,6 @@ constexpr int kFieldWidth = 6;
 constexpr int kDashColumn = 39;
 // The refusal tone sounds whatever the sound setting says.
 constexpr int kRefusalHz = 1000, kRefusalMs = 100;
-constexpr uint8_t kBackspace = 8;
 
 class GotoBox {
  public:
@@ -40,7 +40,7 @@ class GotoBox {
           display_.RestoreScreen(kGotoSlot);
           return input_.Index();
         }
-      } else if (c == kBackspace) {
+      } else if (c == kBs) {
         Backspace();
       } else if (c != 0) {
         Type(static_cast<char>(c));

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "iota/iota_file.h"
+#include "platform/ascii.h"
 #include "ui/iota/iota_goto.h"
 #include "ui/iota/iota_statistics_grid.h"
 #include "ui/iota/iota_texts.h"
@@ -35,8 +36,6 @@ constexpr const char* kEnterSymbol = "\x11\xD9";
 constexpr int kPageStep = 10;
 
 bool InZone(int column, int first) { return column >= first && column < first + kZoneWidth; }
-
-char UpperCase(uint8_t c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); }
 
 bool IsStatusLetter(char c) { return c == kNotWorked || c == kWorked || c == kConfirmed || c == kCredited; }
 
@@ -238,8 +237,8 @@ class IotaScreen {
     if (c == MessageTable::kCancelKey) return false;
     if (c == '\r') {
       ToggleEdit();
-    } else if (IsStatusLetter(UpperCase(c))) {
-      SetLetter(UpperCase(c));
+    } else if (IsStatusLetter(static_cast<char>(AsciiUpper(c)))) {
+      SetLetter(static_cast<char>(AsciiUpper(c)));
     }
     return true;
   }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/key_codes.h"
 #include "spots/logs/log_rewrite.h"
 #include "spots/logs/record_cache.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr int kRecordColumns = 79;
 constexpr int kBarCell = kScreenColumns - 1;
 constexpr int kFirstTrackRow = 2;
-constexpr uint8_t kEnterChar = 13, kEscChar = 27;
 
 // Status line of the browser (columns from 1).
 constexpr int kNumbersColumn = 2;
@@ -129,8 +129,8 @@ class Browser {
     const bool atFirst = view_.FirstHighlightedAtTop();
     const bool atLast = view_.LastHighlightedAtBottom();
     const uint8_t c = KeyCharacter(key);
-    if (c == kEscChar) return false;
-    if (c == kEnterChar) {
+    if (c == kEsc) return false;
+    if (c == kCr) {
       if (HasRecords()) Edit(1);
       return true;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
 #include "platform/key_codes.h"
 #include "ui/popup_text.h"
 
@@ -16,7 +17,6 @@ constexpr int kQuestionExtra = 8;  // " [Y / N]" after the question
 constexpr int kQuestionMiddle = 36;
 constexpr int kQuestionLine = 3;  // the fourth line of the box
 constexpr int kLastColumn = 79;
-constexpr uint8_t kEnter = 13, kEsc = 27;
 constexpr uint8_t kFirstTyped = 32, kLastTyped = 175;
 
 int Len(const std::string& text) { return static_cast<int>(text.size()); }
@@ -77,7 +77,7 @@ class RecordEditor {
       const KeyCode key = event.key;
       const uint8_t c = KeyCharacter(key);
       if (c == kEsc) return false;
-      if (c == kEnter) return true;
+      if (c == kCr) return true;
       switch (key) {
         case kKeyHome:
         case kKeyCtrlHome:

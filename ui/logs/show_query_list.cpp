@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/ascii.h"
 #include "platform/key_codes.h"
 #include "spots/logs/show_query.h"
 #include "ui/logs/log_notices.h"
@@ -19,7 +20,6 @@ constexpr int kEnterZoneFirst = 56;       // the Enter symbol, " = " and message
 constexpr int kEnterZoneBase = 60;
 constexpr int kExitZoneBase = 75;         // message 7 and ":Esc" end in column 79
 constexpr int kExitZoneLast = 79;
-constexpr uint8_t kEnterChar = 13, kEscChar = 27;
 
 int Len(const std::string& text) { return static_cast<int>(text.size()); }
 
@@ -100,8 +100,8 @@ class QueryList {
       display_.WaitEvent(event, -1);
       if (event.type == InputEvent::Type::Key) {
         const uint8_t c = KeyCharacter(event.key);
-        if (c == kEscChar) return PageAnswer::Close;
-        if (c == kEnterChar) return PageAnswer::Next;
+        if (c == kEsc) return PageAnswer::Close;
+        if (c == kCr) return PageAnswer::Next;
         continue;
       }
       if (event.type != InputEvent::Type::Mouse || event.mouse.kind != kMousePress) continue;

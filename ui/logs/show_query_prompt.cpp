@@ -1,5 +1,6 @@
 #include "ui/logs/show_query_prompt.h"
 
+#include "platform/ascii.h"
 #include "platform/key_codes.h"
 
 namespace korval {
@@ -15,7 +16,6 @@ constexpr int kWideFieldColumn = 33, kWideFieldWidth = 13;   // callsign and com
 constexpr int kSpotterFieldColumn = 35, kSpotterFieldWidth = 9;
 constexpr int kBandFieldWidth = 5;
 constexpr uint8_t kFieldText = 14, kFieldBack = 0;  // yellow on black
-constexpr uint8_t kBackspace = 8, kEnter = 13, kEsc = 27;
 
 int Len(const std::string& text) { return static_cast<int>(text.size()); }
 
@@ -78,11 +78,11 @@ std::optional<std::string> ShowQueryPrompt::Ask() {
     if (event.type != InputEvent::Type::Key) continue;
     const uint8_t c = KeyCharacter(event.key);
     if (c == kEsc) return std::nullopt;
-    if (c == kEnter) {
+    if (c == kCr) {
       if (!input_.empty()) return input_;
       continue;
     }
-    if (c == kBackspace) {
+    if (c == kBs) {
       if (!input_.empty()) input_.pop_back();
       DrawField();
       continue;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/ascii.h"
+
 namespace korval {
 
 namespace {
@@ -10,9 +12,6 @@ namespace {
 // Characters shown before the field scrolls; the 37th cell is the cursor's.
 constexpr std::size_t kVisibleChars = kFileNameFieldWidth - 1;
 
-constexpr uint8_t kEnterChar = 13;
-constexpr uint8_t kBackspaceChar = 8;
-constexpr uint8_t kEscChar = 27;
 constexpr uint8_t kBlank = ' ';
 
 // Besides letters (either case) and digits; "/" is the separator here.
@@ -91,16 +90,16 @@ std::string FileNameField(Display& display, int row) {
     }
     if (event.type != InputEvent::Type::Key) continue;
     const uint8_t typed = KeyCharacter(event.key);
-    if (typed == kEscChar) {
+    if (typed == kEsc) {
       name.clear();
       Cancel(display);
       break;
     }
-    if (typed == kEnterChar) {
+    if (typed == kCr) {
       if (!name.empty()) break;
       continue;
     }
-    if (typed == kBackspaceChar) {
+    if (typed == kBs) {
       if (name.empty()) continue;
       const bool wasFull = name.size() == kFileNameMax;
       name.pop_back();

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "posix/printer/posix_printer.h"
-#include "ui/printer/fake_printer.h"
+#include "tests/support/fake_printer.h"
 #include "ui/status_line.h"
 #include "ui/ui_test_world.h"
 

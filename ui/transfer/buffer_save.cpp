@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/ascii.h"
 #include "ui/status_line.h"
 #include "ui/transfer/file_dialog.h"
 #include "ui/transfer/transfer_messages.h"
@@ -12,7 +13,6 @@ namespace korval {
 
 namespace {
 
-constexpr uint8_t kCtrlZ = 26;
 constexpr uint16_t kResultWaitMs = 2000;
 constexpr int kBoxLeftBase = 38, kBoxRightBase = 42, kTextIndent = 2;
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "platform/ascii.h"
 #include "ui/printer/file_name_field.h"
 #include "ui/transfer/transfer_messages.h"
 
@@ -17,8 +18,6 @@ constexpr int kBoxLeftBase = 38, kBoxRightBase = 42, kTextIndent = 2;
 constexpr uint8_t kHotLetterAttribute = 14 + 16 * 4;  // yellow on red
 
 int Length(const std::string& text) { return static_cast<int>(text.size()); }
-
-uint8_t UpperCase(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 32) : c; }
 
 }  // namespace
 
@@ -62,7 +61,7 @@ OpenMode AskOpenMode(Display& display, const std::filesystem::path& path) {
   display.WriteAt(AtColumn(appendColumn, centre), append);
   // The hot letters: the first of each word, the second of the append word when both begin alike.
   const auto letter = [](const std::string& word, std::size_t at) {
-    return at < word.size() ? UpperCase(static_cast<uint8_t>(word[at])) : static_cast<uint8_t>(' ');
+    return at < word.size() ? AsciiUpper(static_cast<uint8_t>(word[at])) : static_cast<uint8_t>(' ');
   };
   const uint8_t overwriteLetter = letter(overwrite, 0);
   const std::size_t appendAt = letter(append, 0) == overwriteLetter ? 1 : 0;

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "ui/notice_box.h"
 #include "ui/status_line.h"
 #include "ui/transfer/file_dialog.h"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr uint16_t kCannotReadWaitMs = 1000;
-constexpr char kLineCr = '\r', kLf = '\n';
 // Read bytes are moved to the front of the buffer once this many have been used.
 constexpr std::size_t kCompactAfter = 256 * 1024;
 
@@ -40,12 +40,12 @@ SendLineSplitter::Result SendLineSplitter::NextLine(std::string& line) {
   if (lf != std::string::npos) {
     length = lf - at_;
     consumed = length + 1;
-    if (length > 0 && buffer_[lf - 1] == kLineCr) --length;
+    if (length > 0 && buffer_[lf - 1] == kCr) --length;
   } else if (finished_) {
     if (available == 0) return Result::End;
     length = available;
     consumed = available;
-    if (buffer_.back() == kLineCr) --length;
+    if (buffer_.back() == kCr) --length;
   } else if (available > kSendLineMax + 1) {
     // 255 characters and two more that are not CR LF: the piece is certain.
     length = available;
@@ -125,7 +125,7 @@ void FileSend::SendStep() {
     display_.RestoreInputCursor();
     return;
   }
-  line.push_back(kLineCr);
+  line.push_back(kCr);
   monitor_.SelectMonitorWindow();
   display_.UseElementColours(2 * kTx - 1, 2 * kTx);
   monitor_.Lines()[monitor_.Count()].attr = display_.ElementAttribute(kTx);

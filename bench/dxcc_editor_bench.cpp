@@ -2,7 +2,7 @@
 // (Down, PgDn, a quick-search letter) to the repainted screen, and how many bytes the real
 // console writes to the terminal for one Down key in the middle of the list. The console is the
 // real one on a pseudo-terminal; the keys are scripted. Not a test: it only measures and reports.
-// Run: build/ui/dxcc/dxcc_editor_bench
+// Run: build/bench/dxcc_editor_bench
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

@@ -39,8 +39,6 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
-  bool Running() const { return pid_ > 0; }
-
   // Reads output until a line containing `marker` arrives; returns that line ("" on time-out).
   std::string WaitForLine(const std::string& marker, int timeoutMs = 5000) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

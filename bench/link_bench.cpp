@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "posix/link/child_process.h"
+#include "tests/support/child_process.h"
 #include "posix/link/network_tnc.h"
 #include "tnc/tnc_sender.h"
 

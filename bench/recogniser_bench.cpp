@@ -46,7 +46,7 @@ class DxWindowStandIn : public DispatchTargets {
   bool ScreenSaverActive() override { return false; }
   void EndScreenSaver() override {}
   void ResetIdleTicks() override {}
-  void ScrollDx(int) override { dxTop = std::max(1, dxCount - (kDxWindowRows - 1)); }
+  void ScrollDxToEnd() override { dxTop = std::max(1, dxCount - (kDxWindowRows - 1)); }
   void SoundAlarm(const DxSpot&, LineKind) override {}
   void PrintSpotLine(const ClusterLine&) override {}
 

@@ -2,7 +2,7 @@
 // IOTA analysis and the alarm with its Morse announcement; the same bytes as SEEKCALL.TXT and
 // DXCCLINK.TXT. Uses the shipped COUNTRY.DAT and DXCC.RAW when KORVAL_SOURCE_DIR names the
 // repository, else a few built-in countries. Built by the fuzz build, or by hand, e.g.
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. spots/analysis/spot_analysis_fuzz.cpp
+//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. tests/fuzz/spot_analysis_fuzz.cpp
 //     spots/analysis/{band_plan,watch_lists,callsign_prefix,iota_search,spot_analyser,morse_announcer,spot_alarm}.cpp
 //     spots/{cluster_line,line_cleaning,line_recogniser,log_files,log_line,node_frames,recent_lines,user_spot,user_wwv}.cpp
 //     country/country_file.cpp country/country_index.cpp dxcc/dxcc_table.cpp dxcc/dxcc_file.cpp

@@ -1,8 +1,9 @@
 // libFuzzer target: COUNTRY.DAT from arbitrary bytes. Builds the prefix index and holds its
-// answers against the literal four-pass search, and runs the country window's search, the data
-// line parser and the figures over what it finds. Built by hand or by the fuzz build, e.g.
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. country/country_index_fuzz.cpp
-//     country/country_{file,record,block,index,figures,window_text}.cpp
+// answers against the literal four-pass search, and runs the country window's block search, the
+// data line parser and the figures over what it finds (the window's texts have a target of their
+// own, country_window_text_fuzz). Built by hand or by the fuzz build, e.g.
+//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. tests/fuzz/country_index_fuzz.cpp
+//     country/country_{file,record,block,index,figures}.cpp
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,7 +15,6 @@
 #include "country/country_file.h"
 #include "country/country_index.h"
 #include "country/country_record.h"
-#include "ui/country_window_text.h"
 #include "country/literal_prefix_search.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -34,7 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
   }
   Settings settings;
-  const MessageTable messages;
   LocalDateTime now;
   now.month = 6;
   now.day = 21;
@@ -43,8 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::optional<std::string> slow = literal::SpotPrefix(lines, call);
     if (fast.has_value() != slow.has_value() || (fast && std::string(*fast) != *slow)) std::abort();
     if (std::optional<std::string> block = FindCountryBlock(file, "#" + call.substr(0, 4) + "#")) {
-      CountryRecord record = ParseCountryRecord(*block);
-      BuildCountryWindowText(call.substr(0, 4), record, ComputeCountryFigures(record, settings, now), messages);
+      ComputeCountryFigures(ParseCountryRecord(*block), settings, now);
     }
   }
   for (const std::string& line : file.lines) ComputeCountryFigures(ParseCountryRecord(line), settings, now);
