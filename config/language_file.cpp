@@ -19,14 +19,17 @@ constexpr bool EveryMessageHasAMaximum() {
 }
 static_assert(EveryMessageHasAMaximum(), "a message without its maximum length");
 
+// Numbers are handed out in blocks to work done side by side, so a block may start above the
+// last number in use; the file holds the added texts in the order of their numbers.
 constexpr bool AddedMessagesFollowInOrder() {
-  int expected = kMessageCount + 1;
+  int last = kMessageCount;
   for (const AddedMessage& added : kAddedMessages) {
-    if (added.number != expected++ || added.maxLength == 0) return false;
+    if (added.number <= last || added.maxLength == 0) return false;
+    last = added.number;
   }
   return true;
 }
-static_assert(AddedMessagesFollowInOrder(), "added messages must follow 115 without gaps");
+static_assert(AddedMessagesFollowInOrder(), "added messages must follow 115 in increasing order");
 
 // Message numbers with a prepared form.
 constexpr int kDayNamesMessage = 1;

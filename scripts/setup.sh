@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   tmux socat hamradio-files python3
   libexpat1-dev
+  libhamlib-dev libhamlib-utils
 )
 
 missing=()
