@@ -23,6 +23,9 @@ constexpr const char* kNetworkRetries = "0";
 // How long the program's end waits for a Hamlib call still running before it leaves the thread
 // to finish on its own (a serial radio that is off may take its maker's timeouts several times).
 constexpr auto kStopWait = std::chrono::seconds(2);
+// Closing a radio that just failed to answer: Hamlib's close still says goodbye to it and would
+// wait a whole timeout for the answer that will not come.
+constexpr const char* kSilentCloseTimeoutMs = "100";
 
 int DiscardDebug(enum rig_debug_level_e, rig_ptr_t, const char*, va_list) { return 0; }
 
@@ -36,14 +39,14 @@ void SilenceHamlib() {
   });
 }
 
-// Hamlib's text of an error code, its first line only: Hamlib 4.5 appends the debug lines it
-// saved to the text.
+// Hamlib's text of an error code: its last line, as Hamlib 4.5 puts the debug lines it saved
+// before the text.
 std::string ErrorText(int code) {
   const char* text = rigerror(code);
-  std::string line = text ? text : "";
-  line.resize(std::min(line.size(), line.find_first_of("\r\n")));
-  while (!line.empty() && line.back() == ' ') line.pop_back();
-  return line;
+  std::string all = text ? text : "";
+  while (!all.empty() && (all.back() == '\n' || all.back() == '\r' || all.back() == ' ')) all.pop_back();
+  const std::size_t lineStart = all.find_last_of("\r\n");
+  return lineStart == std::string::npos ? all : all.substr(lineStart + 1);
 }
 
 // Errors that come with an answer: the radio refused or lacks what was asked, but it is there.
@@ -137,8 +140,10 @@ class RigThread {
     if (code == RIG_OK && setup_.speed != 0 && rig_->caps->port_type == RIG_PORT_SERIAL) {
       code = SetConf("serial_speed", std::to_string(setup_.speed));
     }
+    timeoutMs_ = std::to_string(rig_->caps->timeout);
     if (code == RIG_OK && rig_->caps->port_type == RIG_PORT_NETWORK) {
-      code = SetConf("timeout", std::to_string(timing_.networkTimeoutMs));
+      timeoutMs_ = std::to_string(timing_.networkTimeoutMs);
+      code = SetConf("timeout", timeoutMs_);
       if (code == RIG_OK) code = SetConf("retry", kNetworkRetries);
     }
     return code;
@@ -222,7 +227,9 @@ class RigThread {
   // that was still waiting goes with it; new ones are refused until the radio answers again.
   void Lost(RigFaultKind kind, int code) {
     if (open_) {
+      SetConf("timeout", kSilentCloseTimeoutMs);
       rig_close(rig_);
+      SetConf("timeout", timeoutMs_);
       open_ = false;
     }
     RigState next = LastState();
@@ -278,6 +285,7 @@ class RigThread {
   bool answeredOnce_ = false;
   bool hasDataMode_ = false;
   bool reported_ = false;  // this failure, and the silence that follows it, were reported
+  std::string timeoutMs_;  // the timeout of every call to the radio
 };
 
 class HamlibRig final : public Rig {

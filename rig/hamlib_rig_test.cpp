@@ -118,7 +118,8 @@ TEST_F(HamlibRigTest, FollowsARadioChangedByHandWithinASecond) {
 
 TEST_F(HamlibRigTest, ASilentRadioIsMarkedRefusesTunesAndComesBackByItself) {
   std::unique_ptr<Rig> rig = OpenDaemon();
-  ASSERT_EQ(rig->TakeFault(), std::nullopt);
+  const std::optional<RigFault> early = rig->TakeFault();
+  ASSERT_EQ(early, std::nullopt) << static_cast<int>(early->kind) << " " << early->subject << ": " << early->reason;
   daemon_.Freeze();
 
   // The main loop's side keeps returning at once while the radio is silent.

@@ -70,7 +70,7 @@ inline std::string RunForOutput(const std::vector<std::string>& argv) {
 class RigctldProcess {
  public:
   // Starts rigctld with the dummy radio on the given port (0: a free one) and waits until it
-  // takes connections.
+  // answers.
   explicit RigctldProcess(int port = 0) {
     for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
       port_ = port != 0 ? port : FreeLoopbackPort();
@@ -130,7 +130,8 @@ class RigctldProcess {
         pid_ = -1;  // gone: the port was taken after all
         return false;
       }
-      if (Accepts()) return true;
+      // A daemon that takes connections may still reset the first ones: ready once it answers.
+      if (Accepts() && Answers()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
@@ -145,6 +146,11 @@ class RigctldProcess {
     const bool connected = fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     if (fd >= 0) ::close(fd);
     return connected;
+  }
+
+  bool Answers() const {
+    const std::string frequency = Get("f");
+    return !frequency.empty() && frequency.find_first_not_of("0123456789") == std::string::npos;
   }
 
   void End() {
