@@ -23,8 +23,7 @@ constexpr const char* kNetworkRetries = "0";
 // How long the program's end waits for a Hamlib call still running before it leaves the thread
 // to finish on its own (a serial radio that is off may take its maker's timeouts several times).
 constexpr auto kStopWait = std::chrono::seconds(2);
-// Closing a radio that just failed to answer: Hamlib's close still says goodbye to it and would
-// wait a whole timeout for the answer that will not come.
+// How long closing a radio that does not answer waits for its goodbye.
 constexpr const char* kSilentCloseTimeoutMs = "100";
 
 int DiscardDebug(enum rig_debug_level_e, rig_ptr_t, const char*, va_list) { return 0; }
@@ -64,6 +63,21 @@ bool IsRefusal(int code) {
       return true;
     default:
       return false;
+  }
+}
+
+// Errors after which the port is closed and opened anew: the line or the socket itself broke (a
+// USB adapter pulled, a rigctld restarted). A radio that merely stays silent (a timeout, a
+// garbled or a "powered off" answer) keeps its port and is asked again: reopening a rigctld every
+// few seconds all night while the radio behind it is off would cost a connection each time.
+bool BreaksThePort(int code) {
+  switch (-code) {
+    case RIG_ETIMEOUT:
+    case RIG_EPROTO:
+    case RIG_EPOWER:
+      return false;
+    default:
+      return true;
   }
 }
 
@@ -121,7 +135,7 @@ class RigThread {
     // A model or a setting Hamlib refuses stays refused: wait for the end without retrying.
     WaitFor(std::nullopt);
     if (rig_ != nullptr) {
-      if (open_) rig_close(rig_);
+      if (open_) Close();
       rig_cleanup(rig_);
     }
     std::lock_guard lock(shared_->mutex);
@@ -155,8 +169,8 @@ class RigThread {
     return rig_->state.rigport.pathname;
   }
 
-  // Opens, tunes and polls until the end; a radio that does not answer is closed and opened anew
-  // after the retry interval, which also catches a rigctld that was restarted.
+  // Opens, tunes and polls until the end; a radio that does not answer is asked again after the
+  // retry interval (its port opened anew first where it broke).
   void Serve() {
     while (!Stopping()) {
       if (!open_) {
@@ -218,20 +232,18 @@ class RigThread {
     next.answering = true;
     next.hasDataMode = hasDataMode_;
     answeredOnce_ = true;
+    answering_ = true;
     reported_ = false;  // the next silence is news again
     Publish(next);
     return RIG_OK;
   }
 
-  // The radio does not answer: marked, closed, reported once for this whole silence. A request
-  // that was still waiting goes with it; new ones are refused until the radio answers again.
+  // The radio does not answer: marked, reported once for this whole silence, its port closed if
+  // it broke. A request that was still waiting goes with it; new ones are refused until the radio
+  // answers again.
   void Lost(RigFaultKind kind, int code) {
-    if (open_) {
-      SetConf("timeout", kSilentCloseTimeoutMs);
-      rig_close(rig_);
-      SetConf("timeout", timeoutMs_);
-      open_ = false;
-    }
+    answering_ = false;
+    if (open_ && BreaksThePort(code)) Close();
     RigState next = LastState();
     next.answering = false;
     {
@@ -240,6 +252,15 @@ class RigThread {
     }
     Publish(next);
     Report(kind, PortName(), ErrorText(code));
+  }
+
+  // Hamlib's close still says goodbye to the radio: to a silent one without waiting a whole
+  // timeout for its answer.
+  void Close() {
+    if (!answering_) SetConf("timeout", kSilentCloseTimeoutMs);
+    rig_close(rig_);
+    if (!answering_) SetConf("timeout", timeoutMs_);
+    open_ = false;
   }
 
   RigState LastState() const {
@@ -283,6 +304,7 @@ class RigThread {
   RIG* rig_ = nullptr;
   bool open_ = false;
   bool answeredOnce_ = false;
+  bool answering_ = false;
   bool hasDataMode_ = false;
   bool reported_ = false;  // this failure, and the silence that follows it, were reported
   std::string timeoutMs_;  // the timeout of every call to the radio

@@ -163,6 +163,24 @@ TEST_F(HamlibRigTest, ASilentRadioIsMarkedRefusesTunesAndComesBackByItself) {
   EXPECT_TRUE(WaitUntil([&] { return daemon_.Get("f") == "10120000"; }));
 }
 
+// A restarted rigctld drops the connection: the rig connects anew by itself.
+TEST(HamlibRigRestart, ARestartedRigctldIsConnectedAnew) {
+  auto daemon = std::make_unique<RigctldProcess>();
+  const int port = daemon->Port();
+  std::unique_ptr<Rig> rig = OpenHamlibRig({kNetworkModel, daemon->Address(), 0}, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return rig->State().answering; }));
+  daemon.reset();
+  ASSERT_TRUE(WaitUntil([&] { return !rig->State().answering; }));
+  const std::optional<RigFault> fault = WaitForFault(*rig);
+  ASSERT_TRUE(fault.has_value());
+  EXPECT_EQ(fault->kind, RigFaultKind::NotAnswering);
+  daemon = std::make_unique<RigctldProcess>(port);
+  ASSERT_TRUE(WaitUntil([&] { return rig->State().answering; })) << "never connected to the new rigctld";
+  ASSERT_EQ(rig->Tune({50313000, RigMode::Usb}), TuneResult::Posted);
+  EXPECT_TRUE(WaitUntil([&] { return daemon->Get("f") == "50313000"; }));
+  EXPECT_EQ(rig->TakeFault(), std::nullopt);
+}
+
 TEST_F(HamlibRigTest, TheEndDoesNotWaitForASilentRadio) {
   std::unique_ptr<Rig> rig = OpenDaemon();
   daemon_.Freeze();
