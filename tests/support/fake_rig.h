@@ -1,7 +1,7 @@
 #pragma once
 // Tests only: a rig whose state the test sets and which records every request it was given. By
 // default it follows a request at once, as a radio on a fast link would; a rig that does not
-// answer refuses requests, as the real one does.
+// answer refuses requests, as the real one does. A test that uses it links korval_rig.
 #include <deque>
 #include <optional>
 #include <string>
