@@ -24,7 +24,7 @@ inline constexpr int kNoNodeMessage = 126;
 // A MYLOC that lies too far from MYLAT / MYLONG: the words between the two.
 inline constexpr int kLocatorFarMessage = 127;
 
-inline constexpr std::array<AddedMessage, 12> kAddedMessages = {{
+inline constexpr std::array<AddedMessage, 16> kAddedMessages = {{
     // 116-118: the DXCC list. The table is full (the limit follows the text); a report that could
     // not be written (the reason follows); a save of the table that failed.
     {116, 50, "The DXCC table is full. Countries at most:"},
@@ -39,6 +39,12 @@ inline constexpr std::array<AddedMessage, 12> kAddedMessages = {{
     {kDamagedFileMessage, 50, "is damaged; the first bad record is"},
     {kNoNodeMessage, 60, "has no node: set NODE=host:port in KORVAL.CFG"},
     {kLocatorFarMessage, 30, "is too far from"},
+    // 128-130: the rig failed (the model number or the port follows, then Hamlib's own reason);
+    // 131: the short notice of a tune request while the rig does not answer.
+    {128, 40, "Hamlib does not know the rig model"},
+    {129, 40, "The rig could not be opened on"},
+    {130, 40, "The rig does not answer on"},
+    {131, 40, "The rig does not answer; not tuned."},
 }};
 
 }  // namespace korval

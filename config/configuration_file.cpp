@@ -50,6 +50,14 @@ constexpr std::size_t kQuotedTextMax = 60;
 constexpr const char* kQuotedTextCut = "...";
 constexpr double kFullCircle = 360;
 
+// Rig control: the serial speeds a radio's port takes, and the two forms of RIGPORT named in its
+// error line.
+constexpr std::array<int64_t, 12> kRigSpeeds = {300,   600,   1200,  2400,   4800,   9600,
+                                                19200, 38400, 57600, 115200, 230400, 460800};
+constexpr std::string_view kRigPortDeviceExample = "/dev/ttyUSB0";
+constexpr std::string_view kRigPortHostExample = "localhost:4532";
+constexpr int64_t kHighestTcpPort = 65535;
+
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 // A key or value as an error line quotes it.
@@ -120,6 +128,33 @@ std::string HexText(int64_t value) {
   return "$" + text;
 }
 
+// RIGPORT: a device path, or a host name or address (an IPv6 one in brackets) with an optional
+// ":port" of 1-65535; nothing longer than kRigPortMax, no control characters.
+bool IsRigPort(std::string_view value) {
+  if (value.empty() || value.size() > kRigPortMax) return false;
+  for (char c : value) {
+    if (static_cast<unsigned char>(c) < ' ' || c == 127) return false;
+  }
+  if (value[0] == '/') return true;
+  std::string_view host = value, port;
+  const std::size_t bracketEnd = value[0] == '[' ? value.find(']') : std::string_view::npos;
+  if (value[0] == '[' && bracketEnd == std::string_view::npos) return false;
+  const std::size_t colon = value.find(':', bracketEnd == std::string_view::npos ? 0 : bracketEnd);
+  if (colon != std::string_view::npos) {
+    host = value.substr(0, colon);
+    port = value.substr(colon + 1);
+    const std::optional<int64_t> number = ParseWholeNumber(port);
+    if (!number || port != std::to_string(*number) || *number < 1 || *number > kHighestTcpPort) return false;
+  }
+  if (bracketEnd != std::string_view::npos) return host.size() > 2 && bracketEnd + 1 == host.size();
+  if (host.empty()) return false;
+  for (char c : host) {
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (!letter && !(c >= '0' && c <= '9') && c != '.' && c != '-' && c != '_') return false;
+  }
+  return true;
+}
+
 bool SerialPortInForce(const Settings& s) { return s.port >= 1 && s.port <= kSerialPortCount; }
 
 class ConfigurationReader;
@@ -172,9 +207,9 @@ class ConfigurationReader {
     const std::size_t equals = line.find('=');
     const std::string key = equals == std::string::npos ? std::string() : line.substr(0, equals);
     std::string value = equals == std::string::npos ? std::string() : line.substr(equals + 1);
-    // The node compares the password as it was written, and a node's host name is quoted as
-    // written; every other value is upper-cased.
-    if (key == "PASSWORD" || key == "NODE") value = caseKept.substr(equals + 1);
+    // The node compares the password as it was written, a node's host name is quoted as written
+    // and device names are case-sensitive; every other value is upper-cased.
+    if (key == "PASSWORD" || key == "NODE" || key == "RIGPORT") value = caseKept.substr(equals + 1);
 
     if (StartsWith(key, "TCOL") || StartsWith(key, "BCOL")) return ColourKey(key, value);
     if (const KeyRule* rule = FindRule(key)) {
@@ -303,6 +338,10 @@ class ConfigurationReader {
         {.name = "LINES", .form = F::Choice, .low = 25, .high = 50, .step = 25,
          .store = [](Settings& s, int64_t v) { s.mainBottom = v == 25 ? kMainBottom25 : kMainBottom50; }},
         {.name = "PASSWORD", .special = &R::Password},
+        {.name = "RIG", .form = F::Number, .low = 0, .high = kRigModelMax,
+         .store = [](Settings& s, int64_t v) { s.rigModel = static_cast<uint32_t>(v); }},
+        {.name = "RIGPORT", .special = &R::RigPort},
+        {.name = "RIGSPEED", .special = &R::RigSpeed},
     };
     return kRules;
   }
@@ -457,6 +496,28 @@ class ConfigurationReader {
   }
 
   void Password(const std::string&, const std::string& value) { settings_.password = value.substr(0, kPasswordMax); }
+
+  // A serial device ("/dev/ttyUSB0") or a rigctld's host with an optional port ("localhost:4532").
+  // Only the form is checked here: whether the radio is there shows when it is opened.
+  void RigPort(const std::string& key, const std::string& value) {
+    if (!IsRigPort(value)) {
+      Stop(kConfigErrorStart + key + " = " + Quoted(value) + " " + m_[kInvalidMessage] + " (" + m_[kAllowedMessage] +
+           LastOf(kRigPortDeviceExample, kRigPortHostExample));
+    }
+    settings_.rigPort = value;
+  }
+
+  void RigSpeed(const std::string& key, const std::string& value) {
+    const std::optional<int64_t> speed = ParseWholeNumber(value);
+    if (!speed || value != std::to_string(*speed) ||
+        std::find(kRigSpeeds.begin(), kRigSpeeds.end(), *speed) == kRigSpeeds.end()) {
+      std::string first;
+      for (std::size_t i = 0; i + 1 < kRigSpeeds.size(); ++i) first += (i == 0 ? "" : ", ") + std::to_string(kRigSpeeds[i]);
+      Stop(kConfigErrorStart + key + " = " + Quoted(value) + " Bd " + m_[kInvalidMessage] + " (" + m_[kAllowedMessage] +
+           LastOf(first, std::to_string(kRigSpeeds.back())));
+    }
+    settings_.rigSpeed = static_cast<uint32_t>(*speed);
+  }
 
   // The hint of a buffer memory error names the largest value that fits: for MONBUF also, as the
   // alternative, the DXBUF that would leave room for the MONBUF asked for. A value below the

@@ -5,8 +5,11 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -519,6 +522,60 @@ TEST_F(ConfigurationTest, ErrorLinesCutLongValues) {
             std::vector<std::string>{"*** KORVAL.CFG : MYTIME = " + cut + " is invalid"});
 }
 
+TEST_F(ConfigurationTest, RigKeys) {
+  Accept("");
+  EXPECT_EQ(settings_.rigModel, 0u);
+  EXPECT_EQ(settings_.rigPort, "");
+  EXPECT_EQ(settings_.rigSpeed, 0u);
+  struct Good {
+    std::string lines;
+    uint32_t model;
+    std::string port;
+    uint32_t speed;
+  };
+  const std::vector<Good> good = {
+      {"RIG=2\nRIGPORT=localhost:4532", 2, "localhost:4532", 0},
+      // Device names keep their small letters; blanks go as everywhere.
+      {"rig = 3073\nrigport = /dev/ttyUSB0\nrigspeed = 19200", 3073, "/dev/ttyUSB0", 19200},
+      {"RIGPORT=/dev/serial/by-id/usb-FTDI_FT232R-if00-port0", 0, "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0", 0},
+      {"RIG=2\nRIGPORT=192.168.1.20", 2, "192.168.1.20", 0},
+      {"RIG=2\nRIGPORT=[::1]:4532", 2, "[::1]:4532", 0},
+      {"RIG=99999\nRIGSPEED=300", 99999, "", 300},
+      {"RIG=1\nRIG=0\nRIGSPEED=460800", 0, "", 460800},
+  };
+  for (const Good& g : good) {
+    Accept(g.lines + "\n");
+    EXPECT_EQ(settings_.rigModel, g.model) << g.lines;
+    EXPECT_EQ(settings_.rigPort, g.port) << g.lines;
+    EXPECT_EQ(settings_.rigSpeed, g.speed) << g.lines;
+  }
+
+  const std::string e = "*** KORVAL.CFG : ";
+  const std::string ports = " is invalid (expected: /dev/ttyUSB0 or localhost:4532)";
+  const std::string speeds =
+      " Bd is invalid (expected: 300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400 or 460800)";
+  const std::vector<std::pair<std::string, std::string>> bad = {
+      {"RIG=100000", e + "RIG = 100000 is invalid (expected: 0 to 99999)"},
+      {"RIG=-1", e + "RIG = -1 is invalid (expected: 0 to 99999)"},
+      {"RIG=IC7300", e + "RIG = IC7300 is invalid (expected: 0 to 99999)"},
+      {"RIGPORT=", e + "RIGPORT = " + ports},
+      {"RIGPORT=Localhost:0", e + "RIGPORT = Localhost:0" + ports},
+      {"RIGPORT=localhost:65536", e + "RIGPORT = localhost:65536" + ports},
+      {"RIGPORT=localhost:", e + "RIGPORT = localhost:" + ports},
+      {"RIGPORT=:4532", e + "RIGPORT = :4532" + ports},
+      {"RIGPORT=localhost:45x2", e + "RIGPORT = localhost:45x2" + ports},
+      {"RIGPORT=[::1:4532", e + "RIGPORT = [::1:4532" + ports},
+      {"RIGPORT=host/name:4532", e + "RIGPORT = host/name:4532" + ports},
+      {"RIGPORT=/dev/" + std::string(kRigPortMax, 'x'), e + "RIGPORT = /dev/" + std::string(55, 'x') + "..." + ports},
+      {"RIGSPEED=1234", e + "RIGSPEED = 1234" + speeds},
+      {"RIGSPEED=09600", e + "RIGSPEED = 09600" + speeds},
+      {"RIGSPEED=0", e + "RIGSPEED = 0" + speeds},
+  };
+  for (const auto& [lines, error] : bad) {
+    EXPECT_EQ(Read(lines + "\n" + kRequired), std::vector<std::string>{error}) << lines;
+  }
+}
+
 // The sample shipped with the program starts without errors with the shipped language file.
 TEST(ShippedConfigurationTest, SampleIsAccepted) {
   const char* sourceDir = std::getenv("KORVAL_SOURCE_DIR");
@@ -548,9 +605,40 @@ TEST(ShippedConfigurationTest, SampleIsAccepted) {
   EXPECT_NEAR(settings.myLat, (52 + 31.25 / 60) * std::numbers::pi / 180, 1e-12);
   EXPECT_NEAR(settings.myLong, (13 + 22.5 / 60) * std::numbers::pi / 180, 1e-12);
   EXPECT_TRUE(settings.nodes.empty()) << "the shipped file names no node of its own";
+  EXPECT_EQ(settings.rigModel, 0u) << "the shipped station has no rig";
   for (int k = 1; k <= kColourElementCount; ++k) {
     const auto element = static_cast<ColourElement>(k);
     EXPECT_NE(colours.Text(element), colours.Back(element)) << kColourElementNames[k - 1] << " is unreadable";
+  }
+}
+
+// The rig examples of the sample, commented out there, are accepted as they are written.
+TEST(ShippedConfigurationTest, RigExamplesAreAccepted) {
+  const char* sourceDir = std::getenv("KORVAL_SOURCE_DIR");
+  ASSERT_NE(sourceDir, nullptr) << "KORVAL_SOURCE_DIR is not set";
+  std::ifstream in(std::filesystem::path(sourceDir) / "data" / kConfigurationFileName, std::ios::binary);
+  const std::string sample((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> examples;  // one per "#RIG=" line, with the "#RIGxxx=" lines after it
+  std::istringstream lines(sample);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("#RIG=", 0) == 0) examples.emplace_back();
+    if (line.rfind("#RIG", 0) == 0 && !examples.empty()) examples.back() += line.substr(1) + "\n";
+  }
+  ASSERT_EQ(examples.size(), 2u);
+  const std::vector<std::pair<uint32_t, std::string>> expected = {{2, "localhost:4532"}, {3073, "/dev/ttyUSB0"}};
+  for (std::size_t i = 0; i < examples.size(); ++i) {
+    ScratchDirectory dir;
+    dir.Write(kConfigurationFileName, sample + examples[i]);
+    Settings settings;
+    ColourTable colours;
+    TestMemory memory(kPlentyOfMemory);
+    try {
+      ReadConfiguration(dir.path(), settings, colours, ErrorWords(), memory);
+    } catch (const StartupStop& stop) {
+      FAIL() << examples[i] << stop.lines[0];
+    }
+    EXPECT_EQ(settings.rigModel, expected[i].first);
+    EXPECT_EQ(settings.rigPort, expected[i].second);
   }
 }
 

@@ -45,6 +45,9 @@ constexpr int kMacroCount = 9;
 constexpr std::size_t kMacroMax = 78;
 constexpr std::size_t kMyCallMax = 9;
 constexpr std::size_t kPasswordMax = 255;
+// Rig control: the largest Hamlib model number and the longest port name taken.
+constexpr uint32_t kRigModelMax = 99999;
+constexpr std::size_t kRigPortMax = 200;
 
 struct Settings {
   uint8_t port = 0;  // 1-4 COM1-COM4, 5 the network TNC, 0 none
@@ -82,6 +85,12 @@ struct Settings {
   uint8_t mainBottom = 0;  // 23 for LINES=25, 48 for LINES=50; 0 when not set
   std::string password;
   std::array<std::string, kMacroCount + 1> macro;  // index 1..9
+  // Rig control through Hamlib: the model number (0: no rig; 2: a rigctld on the network), the
+  // serial device or host:port (empty: the model's own default) and the serial speed (0: the
+  // model's own).
+  uint32_t rigModel = 0;
+  std::string rigPort;
+  uint32_t rigSpeed = 0;
 
   int Lines() const { return mainBottom + 2; }
 };

@@ -12,6 +12,7 @@ packages=(
   tmux socat hamradio-files python3
   libexpat1-dev
   groff-base dpkg-dev
+  libhamlib-dev libhamlib-utils
 )
 
 missing=()
