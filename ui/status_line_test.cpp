@@ -198,7 +198,7 @@ TEST(LegendLine, FunctionKeysStandInTheirColumnsWithAFourLetterHelpWord) {
   DrawLegendLine(w.d(), w.messages.connectedLegend, true);
   const std::string connected = w.Row(0);
   const std::vector<std::pair<int, std::string>> connectedKeys = {
-      {14, "Alt-R=RX"}, {25, "Alt-S=TX"}, {36, "Alt-W=SAVE"}, {49, "F8=DXCC"}, {59, "F9=IOTA"}, {69, "F10=COUNTRY"}};
+      {11, "Alt-R=CAPTURE"}, {25, "Alt-S=SEND"}, {36, "Alt-W=SAVE"}, {49, "F8=DXCC"}, {59, "F9=IOTA"}, {69, "F10=COUNTRY"}};
   for (const auto& [column, text] : connectedKeys) EXPECT_EQ(At(connected, column, text.size()), text) << text;
   EXPECT_EQ(w.screen().WindowTop(), 2);
 }
