@@ -239,7 +239,7 @@ constexpr std::array kReceiveLegendZones = {
     ClickZone{69, 79, kKeyF10},
 };
 constexpr std::array kConnectedLegendZones = {
-    ClickZone{2, kHelpWordEnd, kKeyF1}, ClickZone{14, 21, kKeyAltR}, ClickZone{25, 32, kKeyAltS},
+    ClickZone{2, kHelpWordEnd, kKeyF1}, ClickZone{11, 23, kKeyAltR}, ClickZone{25, 34, kKeyAltS},
     ClickZone{36, 45, kKeyAltW},        ClickZone{49, 55, kKeyF8},   ClickZone{59, 65, kKeyF9},
     ClickZone{69, 79, kKeyF10},
 };

@@ -69,6 +69,7 @@ void ShowFirstScreen(Program& program) {
   ShowFirstWindow(program);
   if (program.settings.mouseOn) display.MoveMousePointer(kPointerStartX, kPointerStartY);
   display.Flush();
+  SayWhatIsMissing(display);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "app/app_test_station.h"
 #include "app/main_loop.h"
+#include "ui/status_line.h"
 
 namespace korval {
 namespace {
@@ -117,6 +118,36 @@ TEST(StartUp, FirstScreenHasLegendStatusAndEmptyMainArea) {
   EXPECT_EQ(run.fake.console.StartedRows(), 25);
   const uint8_t info = run.program->colours.Attribute(kInfo);
   EXPECT_EQ(AttrAt(screen, 5, 10), info);
+}
+
+// Without MYCALL and a position KORVAL starts all the same and says so once after the title; a
+// key typed while it says so ends the notice and still does its work.
+TEST(StartUp, SaysOnceWhatTheStationLacksAndLetsAKeyThrough) {
+  constexpr const char* kBase = "PORT=5\nSPEED=9600\nDATABITS=8\nLINES=25\nDXBUF=100\nMONBUF=100\n";
+  StationRun complete;
+  complete.station.WriteConfig(std::string(kBase) + "MYCALL=DL1ABC\nMYLOC=JO62QM\n");
+  ASSERT_TRUE(complete.Started());
+  const uint64_t plainStart = complete.fake.clock.MonotonicMs();
+  const CellBuffer plainScreen = complete.fake.console.Presented();
+
+  StationRun lacking;
+  lacking.station.WriteConfig(kBase);
+  ASSERT_TRUE(lacking.Started());
+  EXPECT_EQ(lacking.fake.clock.MonotonicMs(), plainStart + kMissingNoticeMs) << "the notice waits its time";
+  lacking.program->display->Flush();
+  for (int row = 0; row < 25; ++row) {
+    EXPECT_EQ(RowText(lacking.fake.console.Presented(), row), RowText(plainScreen, row)) << "the screen is back, row " << row;
+  }
+
+  StationRun typing;
+  typing.station.WriteConfig(kBase);
+  // Half a second into the notice (delays count from now).
+  typing.fake.console.PushKey(kKeyAltG, plainStart - typing.fake.clock.MonotonicMs() + 500);
+  ASSERT_TRUE(typing.Started());
+  EXPECT_EQ(typing.fake.clock.MonotonicMs(), plainStart + 500);
+  const bool soundBefore = typing.program->settings.soundOn;
+  MainLoopPass(*typing.program, 0);
+  EXPECT_NE(typing.program->settings.soundOn, soundBefore) << "Alt-G reached the main loop";
 }
 
 TEST(ConfirmExit, NoRestoresTheScreenExactlyAndYesShutsDown) {

@@ -24,7 +24,18 @@ inline constexpr int kNoNodeMessage = 126;
 // A MYLOC that lies too far from MYLAT / MYLONG: the words between the two.
 inline constexpr int kLocatorFarMessage = 127;
 
-inline constexpr std::array<AddedMessage, 16> kAddedMessages = {{
+// Said once after the title when KORVAL.CFG lacks them: MYCALL, and a position.
+inline constexpr int kNoMyCallMessage = 132;
+inline constexpr int kNoPositionMessage = 133;
+// The second page of the F1 help: the cells of the status line and the colours of the DX
+// window. Each is a list of items separated by "|", in the order the page shows them.
+inline constexpr int kHelpStatusCellsMessage = 134;   // heading, then the D L R B marks
+inline constexpr int kHelpStatusKeysMessage = 135;    // the M, printer, F, sound and alarm cells
+inline constexpr int kHelpColoursMessage = 136;       // heading, NOWKD, NOCFM, INFO, DXSTN
+inline constexpr int kHelpMoreColoursMessage = 137;   // IOTAM, IOTAW, TALK, the page key's hint
+inline constexpr char kMessageItemSeparator = '|';
+
+inline constexpr std::array<AddedMessage, 22> kAddedMessages = {{
     // 116-118: the DXCC list. The table is full (the limit follows the text); a report that could
     // not be written (the reason follows); a save of the table that failed.
     {116, 50, "The DXCC table is full. Countries at most:"},
@@ -45,6 +56,12 @@ inline constexpr std::array<AddedMessage, 16> kAddedMessages = {{
     {129, 40, "The rig could not be opened on"},
     {130, 40, "The rig does not answer on"},
     {131, 40, "The rig does not answer; not tuned."},
+    {kNoMyCallMessage, 79, "MYCALL is not set: talk lines, password answer and login need it."},
+    {kNoPositionMessage, 79, "No MYLOC or MYLAT/MYLONG: distance and bearing count from 0/0."},
+    {kHelpStatusCellsMessage, 79, "Status line|log not written|link down|capture to a file|received text lost"},
+    {kHelpStatusKeysMessage, 79, "switch the mode|spots printed / not|macro list|sound on / off|alarm level"},
+    {kHelpColoursMessage, 79, "DX window colours|not worked|worked, no QSL|confirmed, or no alarm|sought call"},
+    {kHelpMoreColoursMessage, 79, "IOTA not worked|IOTA not confirmed|talk to you|PgDn: status line, colours"},
 }};
 
 }  // namespace korval

@@ -227,6 +227,7 @@ class ConfigurationReader {
   // and stand where they are given, as long as they lie within a square's size of that centre:
   // farther away one of the two is a mistake, and which one only the user knows.
   void ApplyLocator() {
+    settings_.positionGiven = locator_.has_value() || (givenLat_ && givenLong_);
     if (!locator_) return;
     const double latitude = settings_.myLat * 180 / std::numbers::pi;
     const double longitude = settings_.myLong * 180 / std::numbers::pi;
@@ -475,6 +476,7 @@ class ConfigurationReader {
       Stop(kConfigErrorStart + key + "=" + Quoted(value) + " " + m_[kInvalidMessage]);
     }
     settings_.myCall = value.substr(0, kMyCallMax);
+    settings_.myCallGiven = true;
   }
 
   void MyLocator(const std::string& key, const std::string& value) {

@@ -219,6 +219,22 @@ TEST_F(ConfigurationTest, MyLocSetsThePositionToTheCentreOfItsSquare) {
   EXPECT_NEAR(settings_.myLong, -179.5 * kDegree, 1e-12);
 }
 
+// The start names what is missing; a position is MYLOC or both MYLAT and MYLONG.
+TEST_F(ConfigurationTest, RecordsWhetherTheCallAndAPositionWereGiven) {
+  struct Case {
+    const char* lines;
+    bool call, position;
+  };
+  for (const Case& c : {Case{"", false, false}, Case{"MYCALL=DL1ABC\n", true, false},
+                        Case{"MYLOC=JO40\n", false, true}, Case{"MYLAT=50.1\n", false, false},
+                        Case{"MYLONG=8.6\n", false, false}, Case{"MYLAT=50.1\nMYLONG=8.6\nMYCALL=G4ABC\n", true, true},
+                        Case{"MYLAT=50.1\nMYLOC=JO40HC\n", false, true}}) {
+    Accept(c.lines);
+    EXPECT_EQ(settings_.myCallGiven, c.call) << c.lines;
+    EXPECT_EQ(settings_.positionGiven, c.position) << c.lines;
+  }
+}
+
 TEST_F(ConfigurationTest, TheFirstBadLineStopsAndLaterLinesAreNotRead) {
   EXPECT_EQ(Read("PORT=9\nFOO=1\n" + kRequired), std::vector<std::string>{"*** KORVAL.CFG : PORT = 9 is invalid (expected: 1 to 5)"});
 }

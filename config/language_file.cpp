@@ -63,8 +63,10 @@ constexpr char kLowerCaseOffset = 32;
 constexpr const char* kLegendStart = " F1=";
 constexpr const char* kReceiveLegendKeys =
     "F2=DX  F3=WWV  F4=CS F5=QRG F6=REM F7=EXP F8=DXCC F9=IOTA F10=COUNTRY";
+// Alt-R and Alt-S capture to a file and send one: named so, for RX and TX read as the radio's
+// receive and transmit.
 constexpr const char* kConnectedLegendKeys =
-    "   Alt-R=RX   Alt-S=TX   Alt-W=SAVE   F8=DXCC   F9=IOTA   F10=COUNTRY";
+    "Alt-R=CAPTURE Alt-S=SEND Alt-W=SAVE   F8=DXCC   F9=IOTA   F10=COUNTRY";
 
 std::string PadTo(std::string text, std::size_t width) {
   if (text.size() < width) text.append(width - text.size(), ' ');

@@ -216,13 +216,14 @@ TEST_F(LanguageFileTest, LegendLinesKeepTheirColumnsForAFourLetterHelpWord) {
   EXPECT_EQ(table.receiveLegend,
             " F1=Help  F2=DX  F3=WWV  F4=CS F5=QRG F6=REM F7=EXP F8=DXCC F9=IOTA F10=COUNTRY");
   EXPECT_EQ(table.connectedLegend,
-            " F1=Help     Alt-R=RX   Alt-S=TX   Alt-W=SAVE   F8=DXCC   F9=IOTA   F10=COUNTRY");
+            " F1=Help  Alt-R=CAPTURE Alt-S=SEND Alt-W=SAVE   F8=DXCC   F9=IOTA   F10=COUNTRY");
   ASSERT_EQ(table.receiveLegend.size(), 79u);
   ASSERT_EQ(table.connectedLegend.size(), 79u);
   // Columns counted from 1.
   EXPECT_EQ(table.receiveLegend.find("F2=DX") + 1, 11u);
   EXPECT_EQ(table.receiveLegend.find("F10=COUNTRY") + 1, 69u);
-  EXPECT_EQ(table.connectedLegend.find("Alt-R=RX") + 1, 14u);
+  EXPECT_EQ(table.connectedLegend.find("Alt-R=CAPTURE") + 1, 11u);
+  EXPECT_EQ(table.connectedLegend.find("Alt-W=SAVE") + 1, 36u);
   EXPECT_EQ(table.connectedLegend.find("F10=COUNTRY") + 1, 69u);
   EXPECT_EQ(table.helpTitle, " H e l p ");
 

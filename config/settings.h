@@ -79,6 +79,9 @@ struct Settings {
   double myLat = 0, myLong = 0;  // radians
   int16_t myTime = 0;
   std::string myCall = "XX0XX";
+  // What KORVAL.CFG named: without them the built-in call and 0/0 stand in, and the start says so.
+  bool myCallGiven = false;
+  bool positionGiven = false;  // MYLOC, or both MYLAT and MYLONG
   std::vector<NodeAddress> nodes;  // NODE: the network TNC's nodes, in the order they are tried
   int32_t dxBufLines = 0;
   int32_t monBufLines = 0;

@@ -18,6 +18,22 @@ constexpr uint16_t kSilentErrorMs = 1500;
 
 int Length(const std::string& text) { return static_cast<int>(text.size()); }
 
+// Waits up to `milliseconds` for a key; the key is put back for whoever reads next.
+void WaitKeptKeyOrTimeout(Display& display, uint16_t milliseconds) {
+  Clock& clock = display.platform().clock;
+  const uint64_t start = clock.MonotonicMs();
+  InputEvent event;
+  for (;;) {
+    const uint64_t elapsed = clock.MonotonicMs() - start;
+    if (elapsed >= milliseconds) return;
+    if (!display.WaitEvent(event, milliseconds - static_cast<int>(elapsed))) return;
+    if (event.type == InputEvent::Type::Key) {
+      display.UnreadEvent(event);
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 Notice NoticeIn(const Display& display, ColourElement element, std::string text) {
@@ -58,6 +74,8 @@ void ShowNotice(Display& display, const Notice& notice) {
   for (const NoticeTone& tone : notice.tones) display.Tone(tone.frequencyHz, tone.durationMs);
   if (notice.waitMs == 0) {
     display.WaitKeyOrClick();
+  } else if (notice.keyKept) {
+    WaitKeptKeyOrTimeout(display, notice.waitMs);
   } else {
     display.WaitKeyOrTimeout(notice.waitMs);
   }

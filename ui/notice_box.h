@@ -34,6 +34,9 @@ struct Notice {
   Sound sound = Sound::None;
   std::vector<NoticeTone> tones;  // played after the box is drawn, whatever SOUND says
   uint16_t waitMs = kDefaultWaitMs;  // WaitKeyOrTimeout; 0 waits for a key or a click instead
+  // The key that ends the wait early is left for the caller instead of being used up: for a
+  // notice nobody asked for, whose key was meant for the screen behind it.
+  bool keyKept = false;
   // Colours made current before the covered screen comes back (the caller's screen expects them).
   std::optional<ColourElement> coloursBeforeRestore;
 };

@@ -4,6 +4,9 @@
 #include "ui/notice_box.h"
 
 #include <array>
+#include <span>
+#include <utility>
+#include <vector>
 
 namespace korval {
 
@@ -191,13 +194,25 @@ void DrawStatusLine(Display& display) {
   display.ShowMousePointer();
 }
 
-void ShowHelp(Display& display) {
+namespace {
+
+// Item `index` (from 0) of a message that lists several, separated by "|"; empty past the last.
+std::string MessageItem(const std::string& text, std::size_t index) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < index; ++i) {
+    start = text.find(kMessageItemSeparator, start);
+    if (start == std::string::npos) return std::string();
+    ++start;
+  }
+  return text.substr(start, text.find(kMessageItemSeparator, start) - start);
+}
+
+// The frame both help pages share: the box, the spaced title, the name and the separator.
+void DrawHelpFrame(Display& display) {
   const MessageTable& m = display.messages();
   const int centre = display.CentreRow();
-  display.SaveScreen(1);
   display.DrawBox(BoxColumns(kHelpLeft, centre - kHelpTopFromCentre, kHelpRight, centre + kHelpBottomFromCentre),
                   kDoubleFrame, kShadow, kHelpText, kHelpBack);
-
   std::string title;
   for (char c : Cut(m[30], 5)) title += std::string(" ") + c;
   title += ' ';
@@ -205,6 +220,75 @@ void ShowHelp(Display& display) {
   display.WriteAt(AtColumn(kHelpNameColumn, centre - 9),
                   std::string(kProgramName) + "  V " + std::string(kVersionText) + " (" + std::string(kVersionDate) + ")");
   display.WriteAt(AtColumn(kHelpLeft, centre - 8), "\xC7" + std::string(kHelpSeparatorWidth, '\xC4') + "\xB6");
+}
+
+// The help lines from the first row under the separator; a line longer than the box's inner
+// width from its column stops at the frame.
+void WriteHelpLines(Display& display, std::span<const std::string> lines) {
+  const std::size_t room = static_cast<std::size_t>(kHelpRight - kHelpTextColumn);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    display.WriteAt(AtColumn(kHelpTextColumn, display.CentreRow() - 7 + static_cast<int>(i)), Cut(lines[i], room));
+  }
+}
+
+// The second page: every cell of the status line, then the colours of the DX window, each word
+// shown in its own colour.
+constexpr std::size_t kCellLabelWidth = 9;
+constexpr int kSecondSampleColumn = 42;
+constexpr std::size_t kSampleWidth = 29;
+constexpr int kColourHeadingRow = 4;  // rows counted from CentreRow
+
+void ShowStatusAndColourHelp(Display& display) {
+  const MessageTable& m = display.messages();
+  const std::string& marks = m[kHelpStatusCellsMessage];
+  const std::string& keys = m[kHelpStatusKeysMessage];
+  const auto cell = [](std::string label, const std::string& words, std::string_view key = {}) {
+    label.resize(kCellLabelWidth, ' ');
+    return label + words + (key.empty() ? "" : " (" + std::string(key) + ")");
+  };
+  const std::string printer = std::string("P / ") + static_cast<char>(kPrinterOffGlyph);
+  const std::string sound = std::string{static_cast<char>(kSoundOnGlyph)} + " / O";
+  const std::array<std::string, 10> lines = {
+      MessageItem(marks, 0),
+      cell(std::string{kLogNotWrittenMark}, MessageItem(marks, 1)),
+      cell(std::string{kLinkDownMark}, MessageItem(marks, 2)),
+      cell("R", MessageItem(marks, 3), "Alt-R"),
+      cell(std::string{kBytesLostMark}, MessageItem(marks, 4)),
+      cell("M", MessageItem(keys, 0), "Alt-M"),
+      cell(printer, MessageItem(keys, 1), "Alt-P"),
+      cell("F", MessageItem(keys, 2), "Alt-F10"),
+      cell(sound, MessageItem(keys, 3), "Alt-G"),
+      cell("0 1 2 3", MessageItem(keys, 4), "Alt-B"),
+  };
+  DrawHelpFrame(display);
+  WriteHelpLines(display, lines);
+
+  const std::string& colours = m[kHelpColoursMessage];
+  const std::string& more = m[kHelpMoreColoursMessage];
+  const int centre = display.CentreRow();
+  display.WriteAt(AtColumn(kHelpTextColumn, centre + kColourHeadingRow), Cut(MessageItem(colours, 0), kSampleWidth));
+  const std::array<std::pair<ColourElement, std::string>, 7> samples = {{
+      {kNoWkd, MessageItem(colours, 1)}, {kNoCfm, MessageItem(colours, 2)},
+      {kInfo, MessageItem(colours, 3)},  {kDxStn, MessageItem(colours, 4)},
+      {kIotaM, MessageItem(more, 0)},    {kIotaW, MessageItem(more, 1)},
+      {kTalk, MessageItem(more, 2)},
+  }};
+  Screen& screen = display.screen();
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const int row = centre + kColourHeadingRow + 1 + static_cast<int>(i / 2);
+    const int column = i % 2 == 0 ? kHelpTextColumn : kSecondSampleColumn;
+    screen.PutText(row, column - 1, " " + Cut(samples[i].second, kSampleWidth - 2) + " ",
+                   display.ElementAttribute(samples[i].first));
+  }
+}
+
+}  // namespace
+
+void ShowHelp(Display& display) {
+  const MessageTable& m = display.messages();
+  const int centre = display.CentreRow();
+  display.SaveScreen(1);
+  DrawHelpFrame(display);
 
   const std::string soundHint = std::string("   [ ") + static_cast<char>(kSoundOnGlyph) + " / O ]";
   const std::string printHint = std::string(" [ P / ") + static_cast<char>(kPrinterOffGlyph) + " ]";
@@ -227,15 +311,23 @@ void ShowHelp(Display& display) {
         "F9      : " + m[43],             "F10     : " + m[44]};
     for (std::size_t i = 0; i < rest.size(); ++i) lines[5 + i] = rest[i];
   }
-  // The box's inner width holds every help line from its column; a longer one stops at the frame.
-  const std::size_t room = static_cast<std::size_t>(kHelpRight - kHelpTextColumn);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    display.WriteAt(AtColumn(kHelpTextColumn, centre - 7 + static_cast<int>(i)), Cut(lines[i], room));
+  WriteHelpLines(display, lines);
+  // The way to the second page stands in the bottom frame, as the title in the top one.
+  const std::string pageHint = MessageItem(m[kHelpMoreColoursMessage], 3);
+  if (!pageHint.empty()) {
+    const std::string hint = " " + Cut(pageHint, kHelpSeparatorWidth - 4) + " ";
+    display.WriteAt(AtColumn(40 - static_cast<int>(hint.size() / 2), centre + kHelpBottomFromCentre), hint);
   }
 
   display.UseColours(display.CurrentText(), 0);
   display.ShowMousePointer();
-  display.WaitKeyOrClick();
+  const InputEvent closing = display.WaitKeyOrClick();
+  if (closing.type == InputEvent::Type::Key && closing.key == kKeyPgDn) {
+    ShowStatusAndColourHelp(display);
+    display.UseColours(display.CurrentText(), 0);
+    display.ShowMousePointer();
+    display.WaitKeyOrClick();
+  }
   display.RestoreScreen(1);
   if (display.Connected()) {
     display.RestoreInputCursor();
@@ -269,6 +361,19 @@ void ShowTitle(Display& display) {
     clock.SleepMs(kBannerColumnPauseMs);
   }
   display.WaitKeyOrTimeout(kTitleWaitMs);
+}
+
+void SayWhatIsMissing(Display& display) {
+  const Settings& settings = display.settings();
+  std::vector<std::string> lines;
+  if (!settings.myCallGiven) lines.push_back(display.messages()[kNoMyCallMessage]);
+  if (!settings.positionGiven) lines.push_back(display.messages()[kNoPositionMessage]);
+  if (lines.empty()) return;
+  Notice notice = NoticeIn(display, kFile, std::move(lines));
+  notice.waitMs = kMissingNoticeMs;
+  notice.keyKept = true;
+  notice.coloursBeforeRestore = kInfo;
+  ShowNotice(display, notice);
 }
 
 void BusyNotice(Display& display) {

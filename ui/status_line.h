@@ -60,6 +60,12 @@ void ShowHelp(Display& display);
 // Start-up title box with the block-letter banner; returns after about one second or a key.
 void ShowTitle(Display& display);
 
+// After the title: says once what KORVAL.CFG lacks that a station needs (MYCALL, a position), in
+// a notice that stays a few seconds or until a key, which is then left for the main loop.
+// Nothing is shown when nothing is missing.
+void SayWhatIsMissing(Display& display);
+inline constexpr uint16_t kMissingNoticeMs = 4000;
+
 // Refuses an action while a capture or a file send is running.
 void BusyNotice(Display& display);
 

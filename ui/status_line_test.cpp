@@ -198,7 +198,7 @@ TEST(LegendLine, FunctionKeysStandInTheirColumnsWithAFourLetterHelpWord) {
   DrawLegendLine(w.d(), w.messages.connectedLegend, true);
   const std::string connected = w.Row(0);
   const std::vector<std::pair<int, std::string>> connectedKeys = {
-      {14, "Alt-R=RX"}, {25, "Alt-S=TX"}, {36, "Alt-W=SAVE"}, {49, "F8=DXCC"}, {59, "F9=IOTA"}, {69, "F10=COUNTRY"}};
+      {11, "Alt-R=CAPTURE"}, {25, "Alt-S=SEND"}, {36, "Alt-W=SAVE"}, {49, "F8=DXCC"}, {59, "F9=IOTA"}, {69, "F10=COUNTRY"}};
   for (const auto& [column, text] : connectedKeys) EXPECT_EQ(At(connected, column, text.size()), text) << text;
   EXPECT_EQ(w.screen().WindowTop(), 2);
 }
@@ -266,6 +266,124 @@ TEST_P(HelpTest, BoxRowsAndRestore) {
 INSTANTIATE_TEST_SUITE_P(BothModesBothHeights, HelpTest,
                          ::testing::Values(HelpCase{25, false}, HelpCase{25, true}, HelpCase{50, false},
                                            HelpCase{50, true}));
+
+// The second help page (PgDn): every cell of the status line and the DX window's colours, each
+// colour word in its own colours, within the box at both heights and in both modes.
+TEST_P(HelpTest, PgDnShowsTheStatusCellsAndTheColours) {
+  const HelpCase p = GetParam();
+  UiWorld w(p.lines);
+  w.messages.text[kHelpStatusCellsMessage] = "Cells|log|link|capture|lost";
+  w.messages.text[kHelpStatusKeysMessage] = "mode|print|macros|sound|alarm";
+  w.messages.text[kHelpColoursMessage] = "Colours|new one|worked|confirmed|sought";
+  w.messages.text[kHelpMoreColoursMessage] = "island new|island worked|talk|PgDn: more";
+  w.FillPattern();
+  w.ShowState(p.connected ? ScreenState::Connected : ScreenState::Receive);
+  const CellBuffer before = w.cells();
+  CellBuffer first{p.lines};
+  bool seen = false;
+  w.d().SetTickService([&] {
+    if (!seen) first = w.cells();
+    seen = true;
+  });
+  w.fake.console.PushKey(kKeyPgDn, 10);
+  w.fake.console.PushKey(kKeyEsc, 20);
+  w.fake.console.PushKey(kKeyF2, 30);
+  ShowHelp(w.d());
+
+  const int c = w.d().CentreRow();
+  EXPECT_TRUE(TextAt(RowText(first, c + 9), 34, " PgDn: more ")) << RowText(first, c + 9);
+  const CellBuffer& shown = w.fake.console.Presented();
+  auto row = [&](int r) { return RowText(shown, r); };
+  EXPECT_TRUE(TextAt(row(c - 10), 36, " H e l p "));
+  EXPECT_TRUE(TextAt(row(c - 9), 23, "KORVAL  V 6.6a (11/1997)"));
+  const std::vector<std::pair<int, std::string>> cells = {
+      {-7, "Cells"},
+      {-6, "D        log"},
+      {-5, "L        link"},
+      {-4, "R        capture (Alt-R)"},
+      {-3, "B        lost"},
+      {-2, "M        mode (Alt-M)"},
+      {-1, "P / \x17    print (Alt-P)"},
+      {0, "F        macros (Alt-F10)"},
+      {1, "\x0E / O    sound (Alt-G)"},
+      {2, "0 1 2 3  alarm (Alt-B)"},
+      {4, "Colours"}};
+  for (const auto& [offset, text] : cells) EXPECT_TRUE(TextAt(row(c + offset), 11, text)) << offset;
+  struct Sample {
+    int rowFromCentre, column;
+    std::string text;
+    ColourElement element;
+  };
+  for (const Sample& sample : {Sample{5, 11, " new one ", kNoWkd}, Sample{5, 42, " worked ", kNoCfm},
+                               Sample{6, 11, " confirmed ", kInfo}, Sample{6, 42, " sought ", kDxStn},
+                               Sample{7, 11, " island new ", kIotaM}, Sample{7, 42, " island worked ", kIotaW},
+                               Sample{8, 11, " talk ", kTalk}}) {
+    SCOPED_TRACE(sample.text);
+    EXPECT_TRUE(TextAt(row(c + sample.rowFromCentre), sample.column, sample.text));
+    for (std::size_t i = 0; i < sample.text.size(); ++i) {
+      EXPECT_EQ(AttrAt(shown, c + sample.rowFromCentre, sample.column - 1 + static_cast<int>(i)),
+                TestAttribute(sample.element));
+    }
+  }
+  // Everything stays inside the frame; the key after the second page closes the help.
+  EXPECT_EQ(shown.At(c + 9, 72).ch, 0xBC);
+  for (int r = c - 7; r <= c + 8; ++r) EXPECT_EQ(shown.At(r, 72).ch, 0xBA) << r;
+  EXPECT_EQ(w.cells(), before);
+  EXPECT_EQ(w.fake.console.ScriptedEvents(), 1u);
+}
+
+// Another key than PgDn on the first page closes the help at once.
+TEST(Help, AnyOtherKeyClosesTheFirstPage) {
+  UiWorld w(25);
+  w.FillPattern();
+  const CellBuffer before = w.cells();
+  w.fake.console.PushKey(kKeyPgUp, 10);
+  w.fake.console.PushKey(kKeyF2, 20);
+  ShowHelp(w.d());
+  EXPECT_EQ(w.cells(), before);
+  EXPECT_EQ(w.fake.console.ScriptedEvents(), 1u);
+}
+
+// Said once after the title: what KORVAL.CFG lacks, one line each, and a key typed meanwhile is
+// left for the main loop.
+TEST(MissingNotice, NamesWhatIsMissingAndLeavesTheKey) {
+  struct Case {
+    bool call, position;
+    std::vector<std::string> lines;
+  };
+  for (const Case& c : {Case{false, false, {"no call", "no place"}}, Case{true, false, {"no place"}},
+                        Case{false, true, {"no call"}}, Case{true, true, {}}}) {
+    UiWorld w(25);
+    w.messages.text[kNoMyCallMessage] = "no call";
+    w.messages.text[kNoPositionMessage] = "no place";
+    w.settings.myCallGiven = c.call;
+    w.settings.positionGiven = c.position;
+    w.FillPattern();
+    const CellBuffer before = w.cells();
+    CellBuffer shown{25};
+    w.d().SetTickService([&] { shown = w.cells(); });
+    const uint64_t start = w.fake.clock.MonotonicMs();
+    w.fake.console.PushKey(kKeyAltG, 1000);
+    SayWhatIsMissing(w.d());
+    EXPECT_EQ(w.cells(), before);
+    if (c.lines.empty()) {
+      EXPECT_EQ(w.fake.clock.MonotonicMs(), start) << "nothing to say, no wait";
+      EXPECT_EQ(w.fake.console.ScriptedEvents(), 1u);
+      continue;
+    }
+    const int first = w.d().CentreRow();
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+      const std::string& line = c.lines[i];
+      const int column = 40 - static_cast<int>(line.size()) / 2;  // from 1
+      EXPECT_TRUE(TextAt(RowText(shown, first + static_cast<int>(i)), column, line)) << line;
+      EXPECT_EQ(AttrAt(shown, first + static_cast<int>(i), column - 1), TestAttribute(kFile));
+    }
+    EXPECT_EQ(w.fake.clock.MonotonicMs(), start + 1000) << "the key ended it";
+    InputEvent event;
+    ASSERT_TRUE(w.d().ReadEvent(event));
+    EXPECT_EQ(event.key, kKeyAltG) << "and is still there";
+  }
+}
 
 TEST(Title, BannerLettersAreFourToSixColumnsWithOneBlankBetween) {
   const std::string columns = BannerColumns();

@@ -34,7 +34,7 @@ void Usage(std::ostream& out) {
   Line(out, "Usage: kvadif [--dry-run] [--eqsl] FILE...");
   Line(out, "  Raises the letters of DXCC.DAT and IOTA.DAT in the current directory from the");
   Line(out, "  contacts of ADIF (.adi) and ADX (.adx) logs.");
-  Line(out, "  --dry-run  show what would change, write nothing");
+  Line(out, "  --dry-run  show what would change, write nothing (also while KORVAL runs here)");
   Line(out, "  --eqsl     count eQSL confirmations too (the DXCC award does not accept them)");
   Line(out, "  Exit codes: 0 done, 1 bad arguments or a file that cannot be read, 2 DXCC.DAT, IOTA.DAT or");
   Line(out, "  COUNTRY.DAT missing or damaged, 3 KORVAL runs here, 4 disk full, 5 write error, 6 a file");
@@ -230,12 +230,22 @@ KvadifExit RunKvadif(const std::vector<std::string>& args, const KvadifPaths& pa
     }
   }
 
-  // Held for the whole run, so that no KORVAL starts on the tables while they are rewritten.
-  const StationLock lock(paths.station);
-  if (lock.outcome() == StationLock::Outcome::Held) {
-    Line(out, "KORVAL is running in this directory: leave it (Alt-X) and run kvadif again !");
-    Line(out, "(KORVAL keeps DXCC.DAT and IOTA.DAT in memory and would write its own copy back.)");
-    return KvadifExit::KorvalRunning;
+  // An import holds the lock for the whole run, so that no KORVAL starts on the tables while they
+  // are rewritten. A dry run writes nothing, so it neither needs the lock nor keeps a KORVAL from
+  // starting: it only looks whether one runs, because that one may change the tables meanwhile.
+  std::optional<StationLock> lock;
+  if (arguments->dryRun) {
+    if (StationLock(paths.station).outcome() == StationLock::Outcome::Held) {
+      Line(out, "KORVAL is running in this directory and may change DXCC.DAT and IOTA.DAT meanwhile:");
+      Line(out, "the import after it ends can differ from what this dry run shows.");
+    }
+  } else {
+    lock.emplace(paths.station);
+    if (lock->outcome() == StationLock::Outcome::Held) {
+      Line(out, "KORVAL is running in this directory: leave it (Alt-X) and run kvadif again !");
+      Line(out, "(KORVAL keeps DXCC.DAT and IOTA.DAT in memory and would write its own copy back.)");
+      return KvadifExit::KorvalRunning;
+    }
   }
 
   auto dxcc = std::make_unique<DxccTable>();

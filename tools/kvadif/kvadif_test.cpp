@@ -121,6 +121,29 @@ TEST_F(Kvadif, DryRunShowsTheChangesAndWritesNothing) {
   EXPECT_FALSE(station_.Has("IOTA.BAK"));
 }
 
+// A dry run reads only: it runs beside a KORVAL of the directory and says that the tables may
+// change meanwhile; the import itself still refuses while KORVAL holds the lock.
+TEST_F(Kvadif, DryRunRunsWhileKorvalHoldsTheLockAndTheImportDoesNot) {
+  station_.Write("log.adi", kLog);
+  const std::string dxcc = station_.Read("DXCC.DAT");
+  {
+    const StationLock korval(station_.path());
+    ASSERT_EQ(korval.outcome(), StationLock::Outcome::Taken);
+    ASSERT_EQ(Run({"--dry-run", LogPath()}), KvadifExit::Done) << Out();
+    EXPECT_THAT(Out(), HasSubstr("KORVAL is running in this directory and may change DXCC.DAT and IOTA.DAT"));
+    EXPECT_THAT(Out(), HasSubstr("DXCC changes: 10 slots of 4 countries"));
+    EXPECT_THAT(Out(), HasSubstr("Dry run: nothing was written.\n"));
+    EXPECT_EQ(Run({LogPath()}), KvadifExit::KorvalRunning);
+    EXPECT_EQ(station_.Read("DXCC.DAT"), dxcc);
+    EXPECT_FALSE(station_.Has("DXCC.BAK"));
+  }
+  // Without a KORVAL the dry run says nothing of one, and leaves the lock free behind it.
+  ASSERT_EQ(Run({"--dry-run", LogPath()}), KvadifExit::Done);
+  EXPECT_THAT(Out(), Not(HasSubstr("KORVAL is running")));
+  const StationLock korval(station_.path());
+  EXPECT_EQ(korval.outcome(), StationLock::Outcome::Taken);
+}
+
 TEST_F(Kvadif, ReadsAdxAndSeveralFilesInOneRun) {
   station_.Write("a.adx",
                  "<?xml version=\"1.0\"?>\n<ADX><RECORDS><RECORD><CALL>DL1AB</CALL><BAND>6m</BAND>"

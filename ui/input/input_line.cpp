@@ -40,7 +40,7 @@ constexpr int kMacroLabelColumn = 2;
 
 // The notice box of the password answer.
 constexpr int kMessageTooFewNumbers = 110;
-constexpr int kMessagePositionTooHigh = 111;
+constexpr int kMessagePositionTooHigh = 111;  // also: no password set
 
 int Length(const std::string& text) { return static_cast<int>(text.size()); }
 
@@ -443,12 +443,18 @@ void InputLine::ShowNotice(int message) {
 }
 
 void InputLine::AnswerPassword() {
+  const std::string& password = display_.settings().password;
+  // Without a password no challenge can be answered, whatever the line holds: say what is
+  // missing rather than what the line lacks.
+  if (password.empty()) {
+    ShowNotice(kMessagePositionTooHigh);
+    return;
+  }
   const std::vector<int> positions = ReadChallengePositions(monitor_.PreviousLineText());
   if (positions.size() < static_cast<std::size_t>(kChallengeMinNumbers)) {
     ShowNotice(kMessageTooFewNumbers);
     return;
   }
-  const std::string& password = display_.settings().password;
   for (int position : positions) {
     if (position > Length(password)) {
       ShowNotice(kMessagePositionTooHigh);

@@ -169,7 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NoticeCase{"onlyTwoNumbers", "> 12 3", kPassword, 110},
                       NoticeCase{"noChallenge", "*** CONNECTED to node", kPassword, 110},
                       NoticeCase{"positionBeyondThePassword", "> 12 3 5 25", kPassword, 111},
-                      NoticeCase{"noPasswordSet", "> 1 2 3 4", "", 111}),
+                      NoticeCase{"noPasswordSet", "> 1 2 3 4", "", 111},
+                      NoticeCase{"noPasswordSetAndNoChallenge", "*** CONNECTED to node", "", 111},
+                      NoticeCase{"noPasswordSetAndTooFewNumbers", "> 12 3", "", 111}),
     [](const ::testing::TestParamInfo<NoticeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AnswerPasswordTest, AKeyEndsTheNoticeEarly) {
