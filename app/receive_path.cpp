@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "platform/ascii.h"
 #include "tnc/receive_ring.h"
 
 namespace korval {
@@ -31,8 +32,10 @@ bool ReceiveBytes(Program& program) {
       if (block.Empty()) continue;  // the read ended inside a character
     }
     if (program.Connected()) {
+      // The monitor stores the character before the recogniser sees it (a spot recolours the
+      // rows that hold it); the rows are painted once the turn's bytes are in.
       const uint8_t byte = block.Text().front();
-      monitor.MonitorPutChar(byte, block.FrontReceived());
+      monitor.TakeReceived(byte, block.FrontReceived());
       program.recogniser->FeedCharacter(byte);
       monitor.ResumeMonitorBurst();
       block.Consume(1);
@@ -40,13 +43,22 @@ bool ReceiveBytes(Program& program) {
       continue;
     }
     // Without the monitor window the recogniser takes a run at a time, up to the end of a line
-    // (whose alarm is looked at before the next byte).
+    // (whose alarm is looked at before the next line); the monitor keeps the run unseen.
     const std::span<const uint8_t> text = block.Text();
-    const std::size_t taken = program.recogniser->FeedCharacters(text.first(std::min(text.size(), budget)));
-    block.Consume(taken);
-    budget -= taken;
+    std::span<const uint8_t> run = text.first(std::min(text.size(), budget));
+    const auto cr = std::find(run.begin(), run.end(), kCr);
+    if (cr != run.end()) run = run.first(static_cast<std::size_t>(cr - run.begin()) + 1);
+    LineRecogniser& recogniser = *program.recogniser;
+    const uint64_t recognisedBefore = recogniser.LinesRecognised();
+    for (std::size_t fed = 0; fed < run.size();) fed += recogniser.FeedCharacters(run.subspan(fed));
+    monitor.KeepReceived(run, recogniser.LinesRecognised() != recognisedBefore || recogniser.Kind() != LineKind::None);
+    block.Consume(run.size());
+    budget -= run.size();
   }
   if (program.Connected() && monitor.BurstOpen()) monitor.CloseMonitorBurst();
+  if (!program.Connected() && program.display->SetNodeTextMark(monitor.NodeTextWaiting())) {
+    program.statusLineDue = true;
+  }
   // The burst is in the capture file before the next key is read.
   program.capture->Flush();
   return true;

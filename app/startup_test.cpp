@@ -8,6 +8,7 @@
 
 #include "app/app_test_station.h"
 #include "app/main_loop.h"
+#include "ui/status_line.h"
 
 namespace korval {
 namespace {
@@ -206,19 +207,43 @@ namespace {
 
 constexpr const char* kSpot = "DX de SQ5AM:      7170.5  E79Q                                        1117Z\r";
 
-TEST(Receiving, InReceiveModeSpotsReachOnlyTheDxWindow) {
+TEST(Receiving, InReceiveModeSpotsReachOnlyTheDxWindowAndTheNodesTextWaitsForAltM) {
   StationRun run;
   ASSERT_TRUE(run.Started());
   Program& program = *run.program;
-  run.tnc->Receive("some chatter from the node\r");
   run.tnc->Receive(kSpot);
   MainLoopPass(program, 0);
   EXPECT_EQ(program.dxWindow->Count(), 1);
   EXPECT_EQ(std::string(program.dxWindow->Lines()[1].Text()).substr(0, 30), "DX de SQ5AM:      7170.5  E79Q");
   EXPECT_EQ(RowText(program.display->screen().Cells(), 1, 0, 29), "DX de SQ5AM:      7170.5  E79Q");
-  // Receive mode never touches the monitor buffer.
-  EXPECT_EQ(program.monitor->Count(), 1);
-  EXPECT_EQ(program.monitor->Lines()[1].chars[0], 0);
+  // A spot is read in the DX window: no mark.
+  EXPECT_EQ(RowText(program.display->screen().Cells(), 24, kStatusNodeTextColumn - 1, kStatusNodeTextColumn - 1), " ");
+
+  run.tnc->Receive("some chatter from the node\r");
+  MainLoopPass(program, 0);
+  // The monitor keeps every line unseen: the DX window stays as it was, and the mark shows.
+  EXPECT_EQ(program.monitor->Count(), 3);
+  EXPECT_EQ(std::string(program.monitor->Lines()[1].Text()).substr(0, 12), "DX de SQ5AM:");
+  EXPECT_EQ(std::string(program.monitor->Lines()[2].Text()).substr(0, 26), "some chatter from the node");
+  EXPECT_EQ(RowText(program.display->screen().Cells(), 1, 0, 29), "DX de SQ5AM:      7170.5  E79Q");
+  EXPECT_EQ(RowText(program.display->screen().Cells(), 2, 0, 3), "    ");
+  EXPECT_EQ(RowText(program.display->screen().Cells(), 24, kStatusNodeTextColumn - 1, kStatusNodeTextColumn - 1),
+            std::string(1, kNodeTextMark));
+
+  // Alt-M shows both, with the cursor after them, and the mark is gone.
+  run.fake.console.PushKey(kKeyAltM);
+  MainLoopPass(program, 0);
+  ASSERT_TRUE(program.Connected());
+  const CellBuffer& screen = program.display->screen().Cells();
+  EXPECT_EQ(RowText(screen, 1, 0, 11), "DX de SQ5AM:");
+  EXPECT_EQ(RowText(screen, 2, 0, 25), "some chatter from the node");
+  EXPECT_FALSE(program.display->Status().nodeText);
+  run.tnc->Receive("next\r");
+  MainLoopPass(program, 0);
+  EXPECT_EQ(RowText(program.display->screen().Cells(), 3, 0, 3), "next");
+  run.fake.console.PushKey(kKeyAltM);
+  MainLoopPass(program, 0);
+  EXPECT_EQ(RowText(program.display->screen().Cells(), 24, kStatusNodeTextColumn - 1, kStatusNodeTextColumn - 1), " ");
 }
 
 TEST(Receiving, InConnectedModeEveryByteIsShownAndSpotsStillReachTheDxWindow) {

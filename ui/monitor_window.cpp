@@ -223,10 +223,43 @@ void MonitorWindow::TakeReceived(uint8_t byte, std::span<const uint8_t> received
   StoreReceived(byte);
 }
 
-void MonitorWindow::KeepReceived(uint8_t byte) {
+void MonitorWindow::KeepReceived(std::span<const uint8_t> run, bool clusterLine) {
   keeping_ = true;
   keptSinceShown_ = true;
-  StoreReceived(byte);
+  keptLineCluster_ = keptLineCluster_ || clusterLine;
+  std::size_t at = 0;
+  while (at < run.size()) {
+    const uint8_t byte = run[at];
+    if (byte == kCr) {
+      if (keptLineText_ && !keptLineCluster_) nodeTextWaiting_ = true;
+      keptLineText_ = false;
+      keptLineCluster_ = false;
+    }
+    if (byte < ' ' || column_ > kLastColumn) {
+      if (byte > ' ') keptLineText_ = true;
+      StoreReceived(byte);
+      ++at;
+      continue;
+    }
+    // Plain characters are copied as far as the line has room: a spot costs a copy, not a byte
+    // at a time through the line logic.
+    std::size_t plain = 0;
+    const std::size_t room = static_cast<std::size_t>(kLastColumn + 1 - column_);
+    WindowLine& line = lines_[count_];
+    while (plain < room && at + plain < run.size() && run[at + plain] >= ' ') {
+      const uint8_t ch = run[at + plain];
+      if (ch != ' ') keptLineText_ = true;
+      line.chars[static_cast<std::size_t>(column_ - 1) + plain] = ch;
+      ++plain;
+    }
+    at += plain;
+    column_ += static_cast<int>(plain);
+    wrapPending_ = false;
+    if (column_ > kLastColumn) {
+      MonitorNewLine();
+      wrapPending_ = true;
+    }
+  }
   keeping_ = false;
 }
 

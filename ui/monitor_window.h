@@ -27,12 +27,12 @@ class MonitorWindow : public ScrolledWindow, private DeferredPaint {
   // The same in a burst: stored and captured at once, but painted before the screen is next
   // touched, so that the rows of the view move once for all the lines of a burst.
   void TakeReceived(uint8_t byte, std::span<const uint8_t> received);
-  // Receive mode: the character is only kept in the buffer (nothing is painted, captured or
-  // woken), so that the switch to connected mode shows what the node said meanwhile.
-  void KeepReceived(uint8_t byte);
-  // A kept line that is no cluster line (a banner, a notice, a reply) waits to be read until the
-  // monitor is next shown.
-  void NoteNodeText() { nodeTextWaiting_ = true; }
+  // Receive mode: received characters of one line (a CR at most at their end) are only kept in
+  // the buffer (nothing is painted, captured or woken), so that the switch to connected mode
+  // shows what the node said meanwhile. clusterLine: the recogniser took their line for a
+  // cluster line; a line ended with text that no part of was one is the node's own text.
+  void KeepReceived(std::span<const uint8_t> run, bool clusterLine);
+  // Node text was kept since the monitor was last shown.
   bool NodeTextWaiting() const { return nodeTextWaiting_; }
   // The switch to connected mode: the live view of the buffer, with the cursor after its last
   // character, and the kept text counts as read.
@@ -150,6 +150,8 @@ class MonitorWindow : public ScrolledWindow, private DeferredPaint {
   uint64_t firstChanged_ = 0;       // the serial of the first line they touched
   bool keeping_ = false;            // receive mode: the window is not on show
   bool keptSinceShown_ = false;
+  bool keptLineText_ = false;     // the kept line being filled has a character other than a blank
+  bool keptLineCluster_ = false;  // ... and the recogniser took it for a cluster line
   bool nodeTextWaiting_ = false;
 };
 
