@@ -8,6 +8,22 @@
 
 namespace korval {
 
+namespace {
+
+// How many characters of text the monitor can take before the recogniser in connected mode: plain
+// characters that stay on the monitor's row short of its last column, up to a node frame's end
+// ("~") and before any control character; at least one.
+std::size_t MonitorRun(std::span<const uint8_t> text, const MonitorWindow& monitor) {
+  const std::size_t room = static_cast<std::size_t>(std::max(kWindowLineChars - monitor.Column(), 0));
+  std::size_t n = 0;
+  while (n < text.size() && n < room && text[n] >= ' ') {
+    if (text[n++] == '~') break;
+  }
+  return std::max<std::size_t>(n, 1);
+}
+
+}  // namespace
+
 void FileSendStep(Program& program) { program.fileSend->SendStep(); }
 
 bool ReceivePending(Program& program) { return !program.received.Empty() || program.link->BytesWaiting() > 0; }
@@ -32,14 +48,20 @@ bool ReceiveBytes(Program& program) {
       if (block.Empty()) continue;  // the read ended inside a character
     }
     if (program.Connected()) {
-      // The monitor stores the character before the recogniser sees it (a spot recolours the
-      // rows that hold it); the rows are painted once the turn's bytes are in.
-      const uint8_t byte = block.Text().front();
-      monitor.TakeReceived(byte, block.FrontReceived());
-      program.recogniser->FeedCharacter(byte);
+      // The monitor stores the characters before the recogniser sees them, and a spot recolours
+      // the row that holds it: a run stays within the monitor's row and before its line end,
+      // so that the row is the same one when the recogniser completes a line inside the run.
+      // The rows are painted once the turn's bytes are in.
+      const std::span<const uint8_t> text = block.Text();
+      const std::span<const uint8_t> run = text.first(MonitorRun(text.first(std::min(text.size(), budget)), monitor));
+      for (std::size_t i = 0; i < run.size(); ++i) {
+        monitor.TakeReceived(block.Text().front(), block.FrontReceived());
+        block.Consume(1);
+      }
+      // The run's characters stay where they are in the block until its next fill.
+      for (std::size_t fed = 0; fed < run.size();) fed += program.recogniser->FeedCharacters(run.subspan(fed));
       monitor.ResumeMonitorBurst();
-      block.Consume(1);
-      --budget;
+      budget -= run.size();
       continue;
     }
     // Without the monitor window the recogniser takes a run at a time, up to the end of a line

@@ -142,9 +142,8 @@ void MonitorWindow::ScrollShownRows(int rows) {
   Screen& screen = display_.screen();
   const int shownRows = Height() - 1;
   const int kept = std::max(shownRows - rows, 0);
-  for (int r = 1; r <= kept; ++r) {
-    for (int c = 0; c < kLastColumn; ++c) screen.Cells().At(r, c) = screen.Cells().At(r + rows, c);
-  }
+  CellBuffer& cells = screen.Cells();
+  for (int r = 1; r <= kept; ++r) std::copy_n(&cells.At(r + rows, 0), kLastColumn, &cells.At(r, 0));
   for (int r = kept + 1; r <= shownRows; ++r) PaintCells(top_ + r - 1, 1, kLastColumn);
 }
 
