@@ -54,9 +54,15 @@ bool ReceiveBytes(Program& program) {
       // The rows are painted once the turn's bytes are in.
       const std::span<const uint8_t> text = block.Text();
       const std::span<const uint8_t> run = text.first(MonitorRun(text.first(std::min(text.size(), budget)), monitor));
-      for (std::size_t i = 0; i < run.size(); ++i) {
-        monitor.TakeReceived(block.Text().front(), block.FrontReceived());
-        block.Consume(1);
+      if (run.size() > 1 && !monitor.captureByte) {
+        monitor.TakePlainRun(run);
+        block.Consume(run.size());
+      } else {
+        // A capture gets each character's bytes as they came.
+        for (std::size_t i = 0; i < run.size(); ++i) {
+          monitor.TakeReceived(block.Text().front(), block.FrontReceived());
+          block.Consume(1);
+        }
       }
       // The run's characters stay where they are in the block until its next fill.
       for (std::size_t fed = 0; fed < run.size();) fed += program.recogniser->FeedCharacters(run.subspan(fed));

@@ -61,15 +61,15 @@ void MonitorWindow::CaptureShown(uint8_t byte) {
   }
 }
 
-void MonitorWindow::MarkChanged(int column) {
+void MonitorWindow::MarkChanged(int first, int last) {
   if (keeping_) return;
   const uint64_t serial = CurrentSerial();
   LineChange& change = changes_[static_cast<std::size_t>(serial % changes_.size())];
   if (change.serial == serial && change.round == round_) {
-    change.first = std::min(change.first, column);
-    change.last = std::max(change.last, column);
+    change.first = std::min(change.first, first);
+    change.last = std::max(change.last, last);
   } else {
-    change = LineChange{serial, round_, column, column};
+    change = LineChange{serial, round_, first, last};
   }
 }
 
@@ -222,6 +222,17 @@ void MonitorWindow::TakeReceived(uint8_t byte, std::span<const uint8_t> received
   StoreReceived(byte);
 }
 
+void MonitorWindow::TakePlainRun(std::span<const uint8_t> text) {
+  if (text.empty()) return;
+  display_.EndScreenSaver();
+  NoteChangesPending();
+  // What StoreReceived does for each of them, at once: no line end, no wrap, no capture.
+  std::copy(text.begin(), text.end(), lines_[count_].chars.begin() + (column_ - 1));
+  MarkChanged(column_, column_ + static_cast<int>(text.size()) - 1);
+  column_ += static_cast<int>(text.size());
+  wrapPending_ = false;
+}
+
 void MonitorWindow::KeepReceived(std::span<const uint8_t> run, bool clusterLine) {
   keeping_ = true;
   keptSinceShown_ = true;
@@ -242,15 +253,13 @@ void MonitorWindow::KeepReceived(std::span<const uint8_t> run, bool clusterLine)
     }
     // Plain characters are copied as far as the line has room: a spot costs a copy, not a byte
     // at a time through the line logic.
-    std::size_t plain = 0;
     const std::size_t room = static_cast<std::size_t>(kLastColumn + 1 - column_);
-    WindowLine& line = lines_[count_];
-    while (plain < room && at + plain < run.size() && run[at + plain] >= ' ') {
-      const uint8_t ch = run[at + plain];
-      if (ch != ' ') keptLineText_ = true;
-      line.chars[static_cast<std::size_t>(column_ - 1) + plain] = ch;
-      ++plain;
-    }
+    const auto from = run.begin() + static_cast<std::ptrdiff_t>(at);
+    const auto to = std::find_if(from, from + static_cast<std::ptrdiff_t>(std::min(room, run.size() - at)),
+                                 [](uint8_t ch) { return ch < ' '; });
+    const auto plain = static_cast<std::size_t>(to - from);
+    if (!keptLineText_) keptLineText_ = std::any_of(from, to, [](uint8_t ch) { return ch != ' '; });
+    std::copy(from, to, lines_[count_].chars.begin() + (column_ - 1));
     at += plain;
     column_ += static_cast<int>(plain);
     wrapPending_ = false;

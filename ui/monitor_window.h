@@ -27,6 +27,9 @@ class MonitorWindow : public ScrolledWindow, private DeferredPaint {
   // The same in a burst: stored and captured at once, but painted before the screen is next
   // touched, so that the rows of the view move once for all the lines of a burst.
   void TakeReceived(uint8_t byte, std::span<const uint8_t> received);
+  // The same for characters that are neither controls nor reach the last column, while no
+  // capture runs: stored at once.
+  void TakePlainRun(std::span<const uint8_t> text);
   // Receive mode: received characters of one line (a CR at most at their end) are only kept in
   // the buffer (nothing is painted, captured or woken), so that the switch to connected mode
   // shows what the node said meanwhile. clusterLine: the recogniser took their line for a
@@ -111,7 +114,8 @@ class MonitorWindow : public ScrolledWindow, private DeferredPaint {
   void StoreByte(uint8_t byte);
   void StoreReceived(uint8_t byte);
   void StoreCharacter(uint8_t ch);
-  void MarkChanged(int column);
+  void MarkChanged(int column) { MarkChanged(column, column); }
+  void MarkChanged(int first, int last);
   uint64_t CurrentSerial() const { return dropped_ + static_cast<uint64_t>(count_); }
   // Paints columns first ... last of a line from the buffer when the line is on show.
   void PaintCells(int number, int first, int last);
