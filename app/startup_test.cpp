@@ -404,6 +404,22 @@ TEST(Receiving, TheKeyboardGetsItsTurnAfterEveryAlarm) {
 namespace korval {
 namespace {
 
+TEST(ScriptEcho, InReceiveModeTheEchoWaitsInTheMonitorOffTheDxWindow) {
+  StationRun run;
+  run.station.WriteConfig("PORT=5\nSPEED=9600\nDATABITS=8\nLINES=25\nDXBUF=100\nMONBUF=100\nECHO=1\n");
+  ASSERT_TRUE(run.Started());
+  Program& program = *run.program;
+  const CellBuffer before = program.display->screen().Cells();
+  program.sender->SendText("sh/dx\r");
+  EXPECT_TRUE(program.display->screen().Cells() == before);
+  run.fake.console.PushKey(kKeyAltM);
+  MainLoopPass(program, 0);
+  EXPECT_EQ(RowText(program.display->screen().Cells(), 1, 0, 4), "sh/dx");
+  run.tnc->Receive("answer\r\n");
+  MainLoopPass(program, 0);
+  EXPECT_EQ(RowText(program.display->screen().Cells(), 2, 0, 5), "answer");
+}
+
 TEST(ScriptEcho, SentTextIsEchoedIntoTheMonitorWithEchoOn) {
   StationRun run;
   run.station.WriteConfig("PORT=5\nSPEED=9600\nDATABITS=8\nLINES=25\nDXBUF=100\nMONBUF=100\nECHO=1\n");

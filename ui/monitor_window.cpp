@@ -425,11 +425,18 @@ void MonitorWindow::EchoSentChar(uint8_t byte) {
   // every later character and line end still reaches the window and the buffer.
   const uint8_t attr = lines_[count_].attr;
   const uint64_t lineBefore = CurrentSerial();
-  NoteChangesPending();
+  // In receive mode (a script sent at the start) the echo is kept for connected mode, off the
+  // DX window.
+  const bool shown = display_.Connected();
+  keeping_ = !shown;
+  keptSinceShown_ = keptSinceShown_ || !shown;
+  if (shown) NoteChangesPending();
   StoreReceived(byte);
+  keeping_ = false;
   // The rows a long line wrapped onto keep the colour it was sent in; a line end opens a row
   // that the next sender or burst colours.
   if (byte != kCr && CurrentSerial() != lineBefore) lines_[count_].attr = attr;
+  if (!shown) return;
   display_.screen().PaintDeferred();
   if (scrollBack_) return;
   Screen& screen = display_.screen();
