@@ -11,11 +11,13 @@ void EnterConnectedMode(Program& program) {
   screen.ClearWindow();
   DrawLegendLine(display, program.messages.connectedLegend, true);
   program.mode.EnterConnected();
+  display.SetNodeTextMark(false);
   DrawStatusLine(display);
   program.monitor->SelectMonitorWindow();
   display.UseElementColours(2 * kMon - 1, 2 * kMon);
   screen.ClearWindow();
-  program.monitor->ScrollMonitor(kScrollEnd);
+  // What the node said in receive mode is on show now.
+  program.monitor->ShowLive();
   display.SelectInputWindow();
   display.UseElementColours(2 * kInput - 1, 2 * kInput);
   screen.ClearWindow();

@@ -3,9 +3,26 @@
 #include <algorithm>
 #include <span>
 
+#include "platform/ascii.h"
 #include "tnc/receive_ring.h"
 
 namespace korval {
+
+namespace {
+
+// How many characters of text the monitor can take before the recogniser in connected mode: plain
+// characters that stay on the monitor's row short of its last column, up to a node frame's end
+// ("~") and before any control character; at least one.
+std::size_t MonitorRun(std::span<const uint8_t> text, const MonitorWindow& monitor) {
+  const std::size_t room = static_cast<std::size_t>(std::max(kWindowLineChars - monitor.Column(), 0));
+  std::size_t n = 0;
+  while (n < text.size() && n < room && text[n] >= ' ') {
+    if (text[n++] == '~') break;
+  }
+  return std::max<std::size_t>(n, 1);
+}
+
+}  // namespace
 
 void FileSendStep(Program& program) { program.fileSend->SendStep(); }
 
@@ -31,22 +48,45 @@ bool ReceiveBytes(Program& program) {
       if (block.Empty()) continue;  // the read ended inside a character
     }
     if (program.Connected()) {
-      const uint8_t byte = block.Text().front();
-      monitor.MonitorPutChar(byte, block.FrontReceived());
-      program.recogniser->FeedCharacter(byte);
+      // The monitor stores the characters before the recogniser sees them, and a spot recolours
+      // the row that holds it: a run stays within the monitor's row and before its line end,
+      // so that the row is the same one when the recogniser completes a line inside the run.
+      // The rows are painted once the turn's bytes are in.
+      const std::span<const uint8_t> text = block.Text();
+      const std::span<const uint8_t> run = text.first(MonitorRun(text.first(std::min(text.size(), budget)), monitor));
+      if (run.size() > 1 && !monitor.captureByte) {
+        monitor.TakePlainRun(run);
+        block.Consume(run.size());
+      } else {
+        // A capture gets each character's bytes as they came.
+        for (std::size_t i = 0; i < run.size(); ++i) {
+          monitor.TakeReceived(block.Text().front(), block.FrontReceived());
+          block.Consume(1);
+        }
+      }
+      // The run's characters stay where they are in the block until its next fill.
+      for (std::size_t fed = 0; fed < run.size();) fed += program.recogniser->FeedCharacters(run.subspan(fed));
       monitor.ResumeMonitorBurst();
-      block.Consume(1);
-      --budget;
+      budget -= run.size();
       continue;
     }
     // Without the monitor window the recogniser takes a run at a time, up to the end of a line
-    // (whose alarm is looked at before the next byte).
+    // (whose alarm is looked at before the next line); the monitor keeps the run unseen.
     const std::span<const uint8_t> text = block.Text();
-    const std::size_t taken = program.recogniser->FeedCharacters(text.first(std::min(text.size(), budget)));
-    block.Consume(taken);
-    budget -= taken;
+    std::span<const uint8_t> run = text.first(std::min(text.size(), budget));
+    const auto cr = std::find(run.begin(), run.end(), kCr);
+    if (cr != run.end()) run = run.first(static_cast<std::size_t>(cr - run.begin()) + 1);
+    LineRecogniser& recogniser = *program.recogniser;
+    const uint64_t recognisedBefore = recogniser.LinesRecognised();
+    for (std::size_t fed = 0; fed < run.size();) fed += recogniser.FeedCharacters(run.subspan(fed));
+    monitor.KeepReceived(run, recogniser.LinesRecognised() != recognisedBefore || recogniser.Kind() != LineKind::None);
+    block.Consume(run.size());
+    budget -= run.size();
   }
   if (program.Connected() && monitor.BurstOpen()) monitor.CloseMonitorBurst();
+  if (!program.Connected() && program.display->SetNodeTextMark(monitor.NodeTextWaiting())) {
+    program.statusLineDue = true;
+  }
   // The burst is in the capture file before the next key is read.
   program.capture->Flush();
   return true;

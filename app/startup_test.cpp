@@ -8,6 +8,7 @@
 
 #include "app/app_test_station.h"
 #include "app/main_loop.h"
+#include "app/receive_path.h"
 #include "ui/status_line.h"
 
 namespace korval {
@@ -237,19 +238,103 @@ namespace {
 
 constexpr const char* kSpot = "DX de SQ5AM:      7170.5  E79Q                                        1117Z\r";
 
-TEST(Receiving, InReceiveModeSpotsReachOnlyTheDxWindow) {
+TEST(Receiving, InReceiveModeSpotsReachOnlyTheDxWindowAndTheNodesTextWaitsForAltM) {
   StationRun run;
   ASSERT_TRUE(run.Started());
   Program& program = *run.program;
-  run.tnc->Receive("some chatter from the node\r");
   run.tnc->Receive(kSpot);
   MainLoopPass(program, 0);
   EXPECT_EQ(program.dxWindow->Count(), 1);
   EXPECT_EQ(std::string(program.dxWindow->Lines()[1].Text()).substr(0, 30), "DX de SQ5AM:      7170.5  E79Q");
   EXPECT_EQ(RowText(program.display->screen().Cells(), 1, 0, 29), "DX de SQ5AM:      7170.5  E79Q");
-  // Receive mode never touches the monitor buffer.
-  EXPECT_EQ(program.monitor->Count(), 1);
-  EXPECT_EQ(program.monitor->Lines()[1].chars[0], 0);
+  // A spot is read in the DX window: no mark.
+  EXPECT_EQ(RowText(program.display->screen().Cells(), 24, kStatusNodeTextColumn - 1, kStatusNodeTextColumn - 1), " ");
+
+  run.tnc->Receive("some chatter from the node\r");
+  MainLoopPass(program, 0);
+  // The monitor keeps every line unseen: the DX window stays as it was, and the mark shows.
+  EXPECT_EQ(program.monitor->Count(), 3);
+  EXPECT_EQ(std::string(program.monitor->Lines()[1].Text()).substr(0, 12), "DX de SQ5AM:");
+  EXPECT_EQ(std::string(program.monitor->Lines()[2].Text()).substr(0, 26), "some chatter from the node");
+  EXPECT_EQ(RowText(program.display->screen().Cells(), 1, 0, 29), "DX de SQ5AM:      7170.5  E79Q");
+  EXPECT_EQ(RowText(program.display->screen().Cells(), 2, 0, 3), "    ");
+  EXPECT_EQ(RowText(program.display->screen().Cells(), 24, kStatusNodeTextColumn - 1, kStatusNodeTextColumn - 1),
+            std::string(1, kNodeTextMark));
+
+  // Alt-M shows both, with the cursor after them, and the mark is gone.
+  run.fake.console.PushKey(kKeyAltM);
+  MainLoopPass(program, 0);
+  ASSERT_TRUE(program.Connected());
+  const CellBuffer& screen = program.display->screen().Cells();
+  EXPECT_EQ(RowText(screen, 1, 0, 11), "DX de SQ5AM:");
+  EXPECT_EQ(RowText(screen, 2, 0, 25), "some chatter from the node");
+  EXPECT_FALSE(program.display->Status().nodeText);
+  run.tnc->Receive("next\r");
+  MainLoopPass(program, 0);
+  EXPECT_EQ(RowText(program.display->screen().Cells(), 3, 0, 3), "next");
+  run.fake.console.PushKey(kKeyAltM);
+  MainLoopPass(program, 0);
+  EXPECT_EQ(RowText(program.display->screen().Cells(), 24, kStatusNodeTextColumn - 1, kStatusNodeTextColumn - 1), " ");
+}
+
+// Connected mode takes a burst in runs and paints once per turn; the screen and the buffer (the
+// recoloured rows of spots and talk included) are those of the monitor painting every byte and
+// handing it to the recogniser before the next, in bursts that start at the same line ends.
+TEST(Receiving, ConnectedModeAfterABurstShowsWhatAByteAtATimeShows) {
+  std::vector<std::string> lines = {"login banner of the node\r\n"};
+  for (int i = 0; i < 6; ++i) {
+    lines.push_back("DX de SQ5AM:      7170.5  E7" + std::to_string(i) + "Q        full layout comment here        1117Z\r\n");
+    lines.push_back("DX de K1ABC:     14025.0  VK" + std::to_string(i) + "ZZ       cq\r\n");
+    // Completed at its 75th character, with more after it than its row holds.
+    std::string full = "DX de OH2BH:     21025.0  ZL" + std::to_string(i) + "AB        long comment for the row";
+    full.resize(70, ' ');
+    lines.push_back(full + "1117Z and then some more text past the row\r\n");
+    lines.push_back("DL1ABC de G4XYZ: a talk line that is longer than the window, so that it takes two rows "
+                    "of the monitor window " + std::to_string(i) + "\r\n");
+    // A frame is completed at its "~", whatever follows on its row.
+    lines.push_back("PC11^14010.0^JA" + std::to_string(i) + "AA^25-Dec-2026^1200Z^cq^K1ABC^GB7DJK^H1^~ and more\r\n");
+    lines.push_back("\ttab\bbs\x07 " + std::string(static_cast<std::size_t>(60 + i * 3), 'x') + "\r");
+  }
+  lines.push_back("prompt> ");
+  const auto start = [] {
+    auto station = std::make_unique<StationRun>();
+    station->station.WriteConfig("PORT=5\nSPEED=9600\nDATABITS=8\nLINES=25\nDXBUF=100\nMONBUF=50\nSOUND=0\n"
+                                 "MYCALL=DL1ABC\nTALK=1\nALARMLEVEL=3\nTCOLMON=7\nBCOLMON=0\nTCOLTALK=14\nBCOLTALK=1\n"
+                                 "TCOLNOWKD=12\nBCOLNOWKD=0\nTCOLDXSTN=13\nBCOLDXSTN=0\nTCOLINFO=7\nBCOLINFO=1\n");
+    EXPECT_TRUE(station->Started());
+    station->fake.console.PushKey(kKeyAltM);
+    MainLoopPass(*station->program, 0);
+    return station;
+  };
+  for (std::size_t linesPerTurn : {std::size_t{1}, std::size_t{4}, lines.size()}) {
+    const auto each = start();
+    const auto once = start();
+    for (std::size_t first = 0; first < lines.size(); first += linesPerTurn) {
+      std::string turn;
+      for (std::size_t i = first; i < std::min(first + linesPerTurn, lines.size()); ++i) turn += lines[i];
+      Program& program = *each->program;
+      program.monitor->OpenMonitorBurst();
+      for (char c : turn) {
+        program.monitor->MonitorPutChar(static_cast<uint8_t>(c));
+        program.recogniser->FeedCharacter(static_cast<uint8_t>(c));
+        program.monitor->ResumeMonitorBurst();
+      }
+      program.monitor->CloseMonitorBurst();
+      once->tnc->Receive(turn);
+      MainLoopPass(*once->program, 0);
+      ASSERT_FALSE(ReceivePending(*once->program));
+    }
+    MainLoopPass(*each->program, 0);
+    EXPECT_EQ(once->program->dxWindow->Count(), each->program->dxWindow->Count()) << linesPerTurn;
+    EXPECT_TRUE(once->program->display->screen().Cells() == each->program->display->screen().Cells()) << linesPerTurn;
+    bool coloured = false;
+    for (int i = 1; i <= each->program->monitor->Count(); ++i) {
+      EXPECT_TRUE(once->program->monitor->Lines()[i] == each->program->monitor->Lines()[i]) << linesPerTurn << " line " << i;
+      coloured = coloured || each->program->monitor->Lines()[i].attr != each->program->monitor->MonAttribute();
+    }
+    // The comparison covers the recolouring.
+    EXPECT_TRUE(coloured);
+  }
 }
 
 TEST(Receiving, InConnectedModeEveryByteIsShownAndSpotsStillReachTheDxWindow) {
@@ -348,6 +433,22 @@ TEST(Receiving, TheKeyboardGetsItsTurnAfterEveryAlarm) {
 
 namespace korval {
 namespace {
+
+TEST(ScriptEcho, InReceiveModeTheEchoWaitsInTheMonitorOffTheDxWindow) {
+  StationRun run;
+  run.station.WriteConfig("PORT=5\nSPEED=9600\nDATABITS=8\nLINES=25\nDXBUF=100\nMONBUF=100\nECHO=1\n");
+  ASSERT_TRUE(run.Started());
+  Program& program = *run.program;
+  const CellBuffer before = program.display->screen().Cells();
+  program.sender->SendText("sh/dx\r");
+  EXPECT_TRUE(program.display->screen().Cells() == before);
+  run.fake.console.PushKey(kKeyAltM);
+  MainLoopPass(program, 0);
+  EXPECT_EQ(RowText(program.display->screen().Cells(), 1, 0, 4), "sh/dx");
+  run.tnc->Receive("answer\r\n");
+  MainLoopPass(program, 0);
+  EXPECT_EQ(RowText(program.display->screen().Cells(), 2, 0, 5), "answer");
+}
 
 TEST(ScriptEcho, SentTextIsEchoedIntoTheMonitorWithEchoOn) {
   StationRun run;

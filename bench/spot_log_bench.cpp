@@ -1,6 +1,7 @@
 // End to end: the real korval on a pty, its network TNC fed a burst of distinct spots over
 // loopback with DISK=1, timed until the last spot is in DXINFO.DAT; beside it the minimal line
-// reader on the same burst. Prints spots per second and CPU per spot of both.
+// reader on the same burst. Prints spots per second and CPU per spot of both, and of the same
+// burst in connected mode, where the monitor window shows every byte.
 //   spot_log_bench KORVAL MINIMAL_READER DATA_DIR [SPOTS]
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -93,7 +94,7 @@ struct Figures {
 };
 
 bool RunKorval(const std::string& korval, const fs::path& data, const fs::path& station, const std::string& burst,
-               int spots, Figures& out) {
+               int spots, bool connected, Figures& out) {
   fs::create_directories(station);
   for (const auto& entry : fs::directory_iterator(data)) fs::copy_file(entry.path(), station / entry.path().filename());
   {
@@ -136,6 +137,11 @@ bool RunKorval(const std::string& korval, const fs::path& data, const fs::path& 
   }
   const int node = ::accept(listener, nullptr, nullptr);
   std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // title, login, first screen
+  if (connected) {
+    // Alt-M as the terminal sends it.
+    if (::write(master, "\x1bm", 2) != 2) std::fprintf(stderr, "the key to connected mode was not sent\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
   const fs::path log = station / "DXINFO.DAT";
   const std::uintmax_t before = Records(log);
   const double cpu0 = CpuSeconds(pid);
@@ -200,8 +206,10 @@ int main(int argc, char** argv) {
   const fs::path work = fs::temp_directory_path() / ("korval-spotlog-" + std::to_string(::getpid()));
   fs::create_directories(work);
   const std::string burst = Burst(spots);
-  Figures korval, minimal;
-  const bool korvalOk = RunKorval(fs::absolute(argv[1]).string(), fs::absolute(argv[3]), work / "station", burst, spots, korval);
+  Figures korval, connected, minimal;
+  const bool korvalOk =
+      RunKorval(fs::absolute(argv[1]).string(), fs::absolute(argv[3]), work / "station", burst, spots, false, korval) &&
+      RunKorval(fs::absolute(argv[1]).string(), fs::absolute(argv[3]), work / "connected", burst, spots, true, connected);
   const bool minimalOk = RunMinimal(fs::absolute(argv[2]).string(), work, burst, spots, minimal);
   fs::remove_all(work);
   if (!korvalOk || !minimalOk) {
@@ -213,5 +221,8 @@ int main(int argc, char** argv) {
               spots / korval.seconds, spots, korval.seconds);
   std::printf("CPU per spot: %.2f us; minimal line reader %.3f us (%.0f spots/s); ratio %.1f (target at most 15)\n",
               korvalCpuUs, minimalCpuUs, spots / minimal.seconds, minimalCpuUs > 0 ? korvalCpuUs / minimalCpuUs : 0.0);
+  const double connectedCpuUs = connected.cpu / spots * 1e6;
+  std::printf("connected mode: %.0f spots/s, CPU per spot %.2f us; ratio to receive mode %.2f (target at most 1.5)\n",
+              spots / connected.seconds, connectedCpuUs, korvalCpuUs > 0 ? connectedCpuUs / korvalCpuUs : 0.0);
   return 0;
 }

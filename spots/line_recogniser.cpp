@@ -221,6 +221,7 @@ void LineRecogniser::Recognise(char ch) {
     length = settings_.myCall.size() + kTalkMarker.size();
   }
   if (found == LineKind::None) return;
+  ++linesRecognised_;
   if (!Switched(found)) {
     rawLine_.clear();
     return;

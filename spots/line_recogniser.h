@@ -57,6 +57,9 @@ class LineRecogniser {
   LineKind Kind() const { return kind_; }
   SpotLayout Layout() const { return layout_; }
   const std::string& RawLine() const { return rawLine_; }
+  // Lines whose cluster prefix was recognised so far (switched off, dropped or dispatched): the
+  // other lines are the node's own text.
+  uint64_t LinesRecognised() const { return linesRecognised_; }
   // With DISK on: a log could not be opened or written for its last line and has taken none since.
   bool LogNotWritten() const { return logs_.NotWriting(); }
 
@@ -82,6 +85,7 @@ class LineRecogniser {
   // Recogniser state.
   std::string rawLine_;
   uint64_t linesFinished_ = 0;
+  uint64_t linesRecognised_ = 0;
   LineKind kind_ = LineKind::None;
   std::size_t matchAt_ = 0;  // index in rawLine_ where the recognised prefix starts
   int commaCount_ = 0;

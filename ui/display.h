@@ -45,6 +45,7 @@ struct StatusValues {
   bool logNotWritten = false;  // a spot log could not be opened for its last record
   bool linkDown = false;       // the TNC's device or node is not reachable
   bool bytesLost = false;      // received bytes were dropped within the last minute
+  bool nodeText = false;       // receive mode: the node's own text waits in the monitor buffer
 };
 
 // Frame styles of DrawBox.
@@ -189,6 +190,12 @@ class Display {
   void SetCaptureName(std::string field) { status_.captureName = std::move(field); }
   // The log, link and bytes-lost marks; true when one of them changed.
   bool SetStatusMarks(bool logNotWritten, bool linkDown, bool bytesLost);
+  // True when the node-text mark changed.
+  bool SetNodeTextMark(bool waiting) {
+    if (waiting == status_.nodeText) return false;
+    status_.nodeText = waiting;
+    return true;
+  }
 
   // The input line of connected mode: the line editor changes it by its rules, the cursor
   // placement and the status line read it.

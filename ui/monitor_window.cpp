@@ -22,7 +22,10 @@ MonitorWindow::MonitorWindow(Display& display, ScrollBar& bar)
     : display_(display), bar_(bar), lines_(display.settings().monBufLines) {
   const uint8_t mon = MonAttribute();
   for (int i = 1; i <= lines_.Capacity(); ++i) lines_[i].Fill(0, mon);
+  changes_.resize(static_cast<std::size_t>(Height() + 1));
 }
+
+MonitorWindow::~MonitorWindow() { display_.screen().CancelDeferredPaint(*this); }
 
 uint8_t MonitorWindow::MonAttribute() const { return display_.ElementAttribute(kMon); }
 
@@ -58,18 +61,25 @@ void MonitorWindow::CaptureShown(uint8_t byte) {
   }
 }
 
-void MonitorWindow::MarkChanged(int column) {
-  if (changeCount_ > 0) {
-    LineChange& last = changes_[static_cast<std::size_t>(changeCount_ - 1)];
-    if (last.line == count_) {
-      last.first = std::min(last.first, column);
-      last.last = std::max(last.last, column);
-      return;
-    }
+void MonitorWindow::MarkChanged(int first, int last) {
+  if (keeping_) return;
+  const uint64_t serial = CurrentSerial();
+  LineChange& change = changes_[static_cast<std::size_t>(serial % changes_.size())];
+  if (change.serial == serial && change.round == round_) {
+    change.first = std::min(change.first, first);
+    change.last = std::max(change.last, last);
+  } else {
+    change = LineChange{serial, round_, first, last};
   }
-  if (changeCount_ < static_cast<int>(changes_.size())) {
-    changes_[static_cast<std::size_t>(changeCount_++)] = LineChange{count_, column, column};
-  }
+}
+
+void MonitorWindow::NoteChangesPending() {
+  if (changesPending_) return;
+  // The view as the last painting left it: the painting moves its rows on from there.
+  changesPending_ = true;
+  firstShownPainted_ = FirstShownSerial();
+  firstChanged_ = CurrentSerial();
+  display_.screen().DeferPaint(*this);
 }
 
 void MonitorWindow::StoreCharacter(uint8_t ch) {
@@ -132,28 +142,46 @@ void MonitorWindow::ScrollShownRows(int rows) {
   Screen& screen = display_.screen();
   const int shownRows = Height() - 1;
   const int kept = std::max(shownRows - rows, 0);
-  for (int r = 1; r <= kept; ++r) {
-    for (int c = 0; c < kLastColumn; ++c) screen.Cells().At(r, c) = screen.Cells().At(r + rows, c);
-  }
+  CellBuffer& cells = screen.Cells();
+  for (int r = 1; r <= kept; ++r) std::copy_n(&cells.At(r + rows, 0), kLastColumn, &cells.At(r, 0));
   for (int r = kept + 1; r <= shownRows; ++r) PaintCells(top_ + r - 1, 1, kLastColumn);
 }
 
-void MonitorWindow::PaintChanges(uint64_t firstShownBefore) {
+void MonitorWindow::PaintDeferred() {
+  if (!changesPending_) return;
+  changesPending_ = false;
+  const uint64_t round = round_++;
+  // A held view shows other text: what changed is painted when the view comes back.
+  if (scrollBack_) return;
   display_.HideMousePointer();
   const uint64_t firstShown = FirstShownSerial();
-  if (firstShown > firstShownBefore) ScrollShownRows(static_cast<int>(firstShown - firstShownBefore));
-  for (int i = 0; i < changeCount_; ++i) {
-    const LineChange& change = changes_[static_cast<std::size_t>(i)];
-    PaintCells(change.line, change.first, change.last);
+  if (firstShown > firstShownPainted_) {
+    ScrollShownRows(static_cast<int>(std::min<uint64_t>(firstShown - firstShownPainted_, static_cast<uint64_t>(Height()))));
   }
+  // Only the lines on show can need paint, and each has a slot of its own.
+  for (uint64_t serial = std::max(firstChanged_, firstShown); serial <= CurrentSerial(); ++serial) {
+    const LineChange& change = changes_[static_cast<std::size_t>(serial % changes_.size())];
+    if (change.serial == serial && change.round == round) {
+      PaintCells(static_cast<int>(serial - dropped_), change.first, change.last);
+    }
+  }
+  display_.ShowMousePointer();
+}
+
+void MonitorWindow::PlaceCursorLive() {
   SelectMonitorWindow();
   display_.screen().GotoXY(column_, count_ - top_ + 1);
-  display_.ShowMousePointer();
+}
+
+void MonitorWindow::MoveTopLive() {
+  if (count_ > Height() - 1 && !scrollBack_) top_ = count_ - (Height() - 2);
 }
 
 void MonitorWindow::FollowLive() {
   if (count_ > Height() - 1 && !scrollBack_) {
-    top_ = count_ - (Height() - 2);
+    MoveTopLive();
+    // Not on show in receive mode: column 80 is the DX window's bar there.
+    if (keeping_) return;
     bar_.ComputeThumb(top_, count_, ThumbScale::Monitor);
     bar_.DrawScrollBar(bar_.ThumbRow());
   }
@@ -162,6 +190,22 @@ void MonitorWindow::FollowLive() {
 void MonitorWindow::MonitorPutChar(uint8_t byte) { MonitorPutChar(byte, std::span<const uint8_t>(&byte, 1)); }
 
 void MonitorWindow::MonitorPutChar(uint8_t byte, std::span<const uint8_t> received) {
+  TakeReceived(byte, received);
+  display_.screen().PaintDeferred();
+  if (!scrollBack_) PlaceCursorLive();
+}
+
+void MonitorWindow::StoreReceived(uint8_t byte) {
+  StoreByte(byte);
+  wrapPending_ = false;
+  if (column_ > kLastColumn) {
+    MonitorNewLine();
+    wrapPending_ = true;
+  }
+  FollowLive();
+}
+
+void MonitorWindow::TakeReceived(uint8_t byte, std::span<const uint8_t> received) {
   display_.EndScreenSaver();
   if (byte == kCr) display_.NoteActivity();
   // The byte goes into the buffer once; the window then paints the cells it changed from there.
@@ -174,30 +218,74 @@ void MonitorWindow::MonitorPutChar(uint8_t byte, std::span<const uint8_t> receiv
   } else if (shown) {
     CaptureShown(byte);
   }
-  const uint64_t firstShownBefore = FirstShownSerial();
-  changeCount_ = 0;
-  StoreByte(byte);
+  NoteChangesPending();
+  StoreReceived(byte);
+}
+
+void MonitorWindow::TakePlainRun(std::span<const uint8_t> text) {
+  if (text.empty()) return;
+  display_.EndScreenSaver();
+  NoteChangesPending();
+  // What StoreReceived does for each of them, at once: no line end, no wrap, no capture.
+  std::copy(text.begin(), text.end(), lines_[count_].chars.begin() + (column_ - 1));
+  MarkChanged(column_, column_ + static_cast<int>(text.size()) - 1);
+  column_ += static_cast<int>(text.size());
   wrapPending_ = false;
-  if (column_ > kLastColumn) {
-    MonitorNewLine();
-    wrapPending_ = true;
-  }
-  FollowLive();
-  if (shown) {
-    PaintChanges(firstShownBefore);
-    if (burstOpen_) {
-      burstX_ = display_.screen().WhereX();
-      burstY_ = display_.screen().WhereY();
+}
+
+void MonitorWindow::KeepReceived(std::span<const uint8_t> run, bool clusterLine) {
+  keeping_ = true;
+  keptSinceShown_ = true;
+  keptLineCluster_ = keptLineCluster_ || clusterLine;
+  std::size_t at = 0;
+  while (at < run.size()) {
+    const uint8_t byte = run[at];
+    if (byte == kCr) {
+      if (keptLineText_ && !keptLineCluster_) nodeTextWaiting_ = true;
+      keptLineText_ = false;
+      keptLineCluster_ = false;
+    }
+    if (byte < ' ' || column_ > kLastColumn) {
+      if (byte > ' ') keptLineText_ = true;
+      StoreReceived(byte);
+      ++at;
+      continue;
+    }
+    // Plain characters are copied as far as the line has room: a spot costs a copy, not a byte
+    // at a time through the line logic.
+    const std::size_t room = static_cast<std::size_t>(kLastColumn + 1 - column_);
+    const auto from = run.begin() + static_cast<std::ptrdiff_t>(at);
+    const auto to = std::find_if(from, from + static_cast<std::ptrdiff_t>(std::min(room, run.size() - at)),
+                                 [](uint8_t ch) { return ch < ' '; });
+    const auto plain = static_cast<std::size_t>(to - from);
+    if (!keptLineText_) keptLineText_ = std::any_of(from, to, [](uint8_t ch) { return ch != ' '; });
+    std::copy(from, to, lines_[count_].chars.begin() + (column_ - 1));
+    at += plain;
+    column_ += static_cast<int>(plain);
+    wrapPending_ = false;
+    if (column_ > kLastColumn) {
+      MonitorNewLine();
+      wrapPending_ = true;
     }
   }
+  keeping_ = false;
+}
+
+void MonitorWindow::ShowLive() {
+  ScrollMonitor(kScrollEnd);
+  // What was kept meanwhile moved the line on without the cursor.
+  if (keptSinceShown_) {
+    cursorX_ = column_;
+    cursorY_ = count_ - top_ + 1;
+  }
+  keptSinceShown_ = false;
+  nodeTextWaiting_ = false;
 }
 
 void MonitorWindow::MonitorNewLine() {
   if (count_ == lines_.Capacity()) {
     lines_.DropOldest();
     ++dropped_;
-    // The lines a byte changed before the drop moved one number down with the rest.
-    for (int i = 0; i < changeCount_; ++i) --changes_[static_cast<std::size_t>(i)].line;
     lines_[count_].Fill(0, MonAttribute());
     // A held view stays on the same text.
     if (top_ > 1) --top_;
@@ -301,8 +389,6 @@ void MonitorWindow::OpenMonitorBurst() {
   display_.UseElementColours(kMonTextSlot, kMonBackSlot);
   lines_[count_].attr = MonAttribute();
   display_.screen().GotoXY(cursorX_, cursorY_);
-  burstX_ = cursorX_;
-  burstY_ = cursorY_;
   burstOpen_ = true;
 }
 
@@ -316,56 +402,47 @@ void MonitorWindow::ResumeMonitorBurst() {
   display_.HideTextCursor();
   SelectMonitorWindow();
   display_.UseElementColours(kMonTextSlot, kMonBackSlot);
-  display_.screen().GotoXY(burstX_, burstY_);
+  if (scrollBack_) {
+    display_.screen().GotoXY(cursorX_, cursorY_);
+  } else {
+    display_.screen().GotoXY(column_, count_ - top_ + 1);
+  }
 }
 
 void MonitorWindow::CloseMonitorBurst() {
-  cursorX_ = display_.screen().WhereX();
-  cursorY_ = display_.screen().WhereY();
+  display_.screen().PaintDeferred();
+  // A held view leaves the cursor where it was; a live one puts it after the last character.
+  if (!scrollBack_) {
+    cursorX_ = column_;
+    cursorY_ = count_ - top_ + 1;
+  }
   display_.RestoreInputCursor();
   burstOpen_ = false;
 }
 
 void MonitorWindow::EchoSentChar(uint8_t byte) {
-  if (column_ < 1 || column_ > kLastColumn) return;
+  // Stored and painted as received text is, so that a line longer than the window wraps and
+  // every later character and line end still reaches the window and the buffer.
+  const uint8_t attr = lines_[count_].attr;
+  const uint64_t lineBefore = CurrentSerial();
+  // In receive mode (a script sent at the start) the echo is kept for connected mode, off the
+  // DX window.
+  const bool shown = display_.Connected();
+  keeping_ = !shown;
+  keptSinceShown_ = keptSinceShown_ || !shown;
+  if (shown) NoteChangesPending();
+  StoreReceived(byte);
+  keeping_ = false;
+  // The rows a long line wrapped onto keep the colour it was sent in; a line end opens a row
+  // that the next sender or burst colours.
+  if (byte != kCr && CurrentSerial() != lineBefore) lines_[count_].attr = attr;
+  if (!shown) return;
+  display_.screen().PaintDeferred();
+  if (scrollBack_) return;
   Screen& screen = display_.screen();
-  display_.HideMousePointer();
-  SelectMonitorWindow();
-  screen.GotoXY(cursorX_, cursorY_);
-  WindowLine& line = lines_[count_];
-  switch (byte) {
-    case kBel:
-      screen.WriteGlyph(kBellGlyph);
-      break;
-    case kBs:
-      if (column_ > 1) {
-        screen.Write("\b \b");
-        // The character before the cursor is the one rubbed out, on screen and in the buffer alike.
-        --column_;
-        line.chars[static_cast<std::size_t>(column_ - 1)] = ' ';
-      }
-      break;
-    case kTab:
-      for (int i = 0; i < kTabSpaces; ++i) {
-        screen.WriteChar(' ');
-        lines_[count_].chars[static_cast<std::size_t>(column_ - 1)] = ' ';
-        if (++column_ > kLastColumn) MonitorNewLine();
-      }
-      break;
-    case kCr:
-      screen.Write("\r\n");
-      MonitorNewLine();
-      break;
-    default:
-      // No line is started here: past column 79 the rest of an echoed line waits for the next CR.
-      screen.WriteGlyph(byte);
-      line.chars[static_cast<std::size_t>(column_ - 1)] = byte;
-      ++column_;
-      break;
-  }
+  PlaceCursorLive();
   cursorX_ = screen.WhereX();
   cursorY_ = screen.WhereY();
-  display_.ShowMousePointer();
 }
 
 void MonitorWindow::StoreTransmitText(std::string_view text) {

@@ -1,11 +1,11 @@
 #pragma once
 // The monitor window of connected mode: a terminal view of everything the TNC sends and the user
 // sends, backed by the last MONBUF lines, live or held on older lines (scroll-back).
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "ui/display.h"
 #include "ui/scroll_bar.h"
@@ -13,16 +13,33 @@
 
 namespace korval {
 
-class MonitorWindow : public ScrolledWindow {
+class MonitorWindow : public ScrolledWindow, private DeferredPaint {
  public:
   // Takes MONBUF from the settings; every line starts empty in the MON attribute.
   MonitorWindow(Display& display, ScrollBar& bar);
+  ~MonitorWindow() override;
 
-  // One received byte, shown (while live) and stored.
+  // One received byte, shown (while live) and stored, painted at once.
   void MonitorPutChar(uint8_t byte);
   // One received character decoded from the bytes it came as: the character is shown and stored,
   // a capture gets those bytes as received.
   void MonitorPutChar(uint8_t byte, std::span<const uint8_t> received);
+  // The same in a burst: stored and captured at once, but painted before the screen is next
+  // touched, so that the rows of the view move once for all the lines of a burst.
+  void TakeReceived(uint8_t byte, std::span<const uint8_t> received);
+  // The same for characters that are neither controls nor reach the last column, while no
+  // capture runs: stored at once.
+  void TakePlainRun(std::span<const uint8_t> text);
+  // Receive mode: received characters of one line (a CR at most at their end) are only kept in
+  // the buffer (nothing is painted, captured or woken), so that the switch to connected mode
+  // shows what the node said meanwhile. clusterLine: the recogniser took their line for a
+  // cluster line; a line ended with text that no part of was one is the node's own text.
+  void KeepReceived(std::span<const uint8_t> run, bool clusterLine);
+  // Node text was kept since the monitor was last shown.
+  bool NodeTextWaiting() const { return nodeTextWaiting_; }
+  // The switch to connected mode: the live view of the buffer, with the cursor after its last
+  // character, and the kept text counts as read.
+  void ShowLive();
   void MonitorNewLine();
   void DrawMonitorWindow();
   void ScrollMonitor(int kind);
@@ -39,7 +56,8 @@ class MonitorWindow : public ScrolledWindow {
   // A sent line: stored in the TX attribute (a new TX line whenever column 80 is reached), ended
   // by a new line, and written on screen while the window is live.
   void TransmitEcho(std::string_view text);
-  // A character a script or file send put on the line (with ECHO on), at the monitor cursor.
+  // A character a script or file send put on the line (with ECHO on), at the monitor cursor: in
+  // the colour of the line it starts on, wrapped at column 79 as received text is.
   void EchoSentChar(uint8_t byte);
   // The buffer part of the echo without the final new line.
   void StoreTransmitText(std::string_view text);
@@ -85,22 +103,33 @@ class MonitorWindow : public ScrolledWindow {
 
  private:
   int Height() const { return display_.MainBottom(); }
-  // The cells of one line a received byte changed, columns counted from 1.
+  // The cells of one line changed since the last painting, columns counted from 1; the line is
+  // named by its serial (dropped lines included), which a drop does not change.
   struct LineChange {
-    int line, first, last;
+    uint64_t serial = 0;
+    uint64_t round = 0;  // the painting round the change waits for
+    int first = 0, last = 0;
   };
   void CaptureShown(uint8_t byte);
   void StoreByte(uint8_t byte);
+  void StoreReceived(uint8_t byte);
   void StoreCharacter(uint8_t ch);
-  void MarkChanged(int column);
+  void MarkChanged(int column) { MarkChanged(column, column); }
+  void MarkChanged(int first, int last);
+  uint64_t CurrentSerial() const { return dropped_ + static_cast<uint64_t>(count_); }
   // Paints columns first ... last of a line from the buffer when the line is on show.
   void PaintCells(int number, int first, int last);
   void ScrollShownRows(int rows);
-  void PaintChanges(uint64_t firstShownBefore);
+  // The changes since the first byte after the last painting: the rows of the view moved once
+  // by as many lines as the view moved on, then the changed cells.
+  void PaintDeferred() override;
+  void NoteChangesPending();
+  void PlaceCursorLive();
   // The first line on show, counted over the whole run (dropped lines included), so that a view
   // that moves on while the buffer drops its oldest lines is still seen to move.
   uint64_t FirstShownSerial() const { return dropped_ + static_cast<uint64_t>(top_); }
   void FollowLive();
+  void MoveTopLive();
   void EndScrollBack();
   void AfterScroll(int kind);
   void PaintLineAttributes(int number);
@@ -115,10 +144,19 @@ class MonitorWindow : public ScrolledWindow {
   bool wrapPending_ = false;
   int cursorX_ = 1, cursorY_ = 1;
   bool burstOpen_ = false;
-  int burstX_ = 1, burstY_ = 1;  // the screen cursor of an open burst after its last byte
-  uint64_t dropped_ = 0;         // lines the full buffer has dropped since the start
-  std::array<LineChange, 2> changes_{};  // a TAB may touch two lines
-  int changeCount_ = 0;
+  uint64_t dropped_ = 0;  // lines the full buffer has dropped since the start
+  // Changes waiting for their painting, one slot per line by serial: more lines than the view
+  // shows, so that a line on show never shares its slot with another changed line.
+  std::vector<LineChange> changes_;
+  uint64_t round_ = 1;
+  bool changesPending_ = false;
+  uint64_t firstShownPainted_ = 0;  // the view's first line when the pending changes began
+  uint64_t firstChanged_ = 0;       // the serial of the first line they touched
+  bool keeping_ = false;            // receive mode: the window is not on show
+  bool keptSinceShown_ = false;
+  bool keptLineText_ = false;     // the kept line being filled has a character other than a blank
+  bool keptLineCluster_ = false;  // ... and the recogniser took it for a cluster line
+  bool nodeTextWaiting_ = false;
 };
 
 }  // namespace korval

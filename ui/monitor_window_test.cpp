@@ -234,6 +234,139 @@ TEST(MonitorPutChar, PaintedRowsMatchARepaintFromTheBuffer) {
   }
 }
 
+// ---- a burst painted once per turn ----
+
+// Received text with what moves the cursor in every way: long lines that wrap, a line of exactly
+// 79 characters, TABs across the line end, BS, BEL, LF, and more lines than MONBUF holds.
+std::string BurstText(int lines) {
+  std::string text;
+  for (int i = 1; i <= lines; ++i) {
+    text += "line " + std::to_string(i) + " " + std::string(static_cast<std::size_t>((i * 37) % 170), 'a' + i % 26);
+    if (i % 5 == 0) text += "\t\tend";
+    if (i % 7 == 0) text += "xy\b\b\bz\x07";
+    text += i % 3 == 0 ? "\r" : "\r\n";
+    if (i % 11 == 0) text += std::string(79, 'w') + "\r\n";
+  }
+  return text + "prompt>";
+}
+
+TEST(MonitorBurst, PaintedOncePerTurnShowsWhatPaintingEveryByteShows) {
+  struct Case {
+    int lines, monBuf, before, burst;
+    bool held;
+  };
+  const std::vector<Case> cases = {{25, 100, 0, 3, false},   {25, 100, 0, 30, false}, {25, 40, 10, 90, false},
+                                   {25, 100, 30, 40, true},  {50, 60, 0, 120, false}, {50, 1000, 45, 8, false}};
+  const std::vector<std::size_t> turnSizes = {1, 2, 7, 79, 80, 81, 512, 4096, 1u << 20};
+  for (const Case& c : cases) {
+    const std::string before = BurstText(c.before);
+    const std::string burst = BurstText(c.burst);
+    MonitorWorld each(c.lines, c.monBuf);
+    each.Receive(before);
+    if (c.held) each.monitor->ScrollMonitor(kScrollPageUp), each.monitor->BeginScrollBack();
+    each.Receive(burst);
+    each.monitor->CloseMonitorBurst();
+    for (std::size_t turn : turnSizes) {
+      MonitorWorld once(c.lines, c.monBuf);
+      once.Receive(before);
+      if (c.held) once.monitor->ScrollMonitor(kScrollPageUp), once.monitor->BeginScrollBack();
+      for (std::size_t at = 0; at < burst.size(); ++at) {
+        const auto byte = static_cast<uint8_t>(burst[at]);
+        once.monitor->TakeReceived(byte, std::span<const uint8_t>(&byte, 1));
+        if ((at + 1) % turn == 0) {
+          once.monitor->CloseMonitorBurst();
+          once.monitor->OpenMonitorBurst();
+        }
+      }
+      once.monitor->CloseMonitorBurst();
+      const std::string label = std::to_string(c.lines) + " lines, MONBUF " + std::to_string(c.monBuf) + ", " +
+                                std::to_string(c.before) + " + " + std::to_string(c.burst) + ", turns of " +
+                                std::to_string(turn);
+      EXPECT_EQ(once.monitor->Top(), each.monitor->Top()) << label;
+      EXPECT_TRUE(once.w.cells() == each.w.cells()) << label;
+      EXPECT_EQ(once.w.screen().Cursor(), each.w.screen().Cursor()) << label;
+      EXPECT_EQ(once.monitor->CursorX(), each.monitor->CursorX()) << label;
+      EXPECT_EQ(once.monitor->CursorY(), each.monitor->CursorY()) << label;
+    }
+  }
+}
+
+// Whatever draws over the window in the middle of a burst (a notice) finds the bytes before it
+// painted, and the rest are painted after it as they would have been.
+TEST(MonitorBurst, TheBytesBeforeADrawingAreOnScreenBeforeIt) {
+  MonitorWorld m;
+  for (char c : std::string("first\r\nsecond")) {
+    const auto byte = static_cast<uint8_t>(c);
+    m.monitor->TakeReceived(byte, std::span<const uint8_t>(&byte, 1));
+  }
+  m.w.screen().PutText(2, 0, "over", 0x70);
+  EXPECT_EQ(m.w.Row(1, 0, 4), "first");
+  EXPECT_EQ(m.w.Row(2, 0, 5), "overnd");
+  m.monitor->CloseMonitorBurst();
+  EXPECT_EQ(m.w.Row(2, 0, 5), "overnd");
+}
+
+// ---- receive mode: kept unseen ----
+
+TEST(MonitorKeep, ReceiveModeKeepsEveryLineWithinMonbufAndPaintsNothing) {
+  const std::string text = BurstText(150);
+  // Split anywhere as the receive path splits it: at line ends and at the block's end.
+  for (std::size_t piece : {std::size_t{1}, std::size_t{5}, std::size_t{80}, std::size_t{512}}) {
+    MonitorWorld kept(25, 60), taken(25, 60);
+    kept.monitor->CloseMonitorBurst();
+    const CellBuffer screenBefore = kept.w.cells();
+    for (std::size_t at = 0; at < text.size();) {
+      std::size_t n = std::min(piece, text.size() - at);
+      const std::size_t cr = text.find('\r', at);
+      if (cr != std::string::npos && cr < at + n) n = cr - at + 1;
+      kept.monitor->KeepReceived(std::span(reinterpret_cast<const uint8_t*>(text.data()) + at, n), false);
+      at += n;
+    }
+    taken.Receive(text);
+    const std::string label = "pieces of " + std::to_string(piece);
+    EXPECT_TRUE(kept.w.cells() == screenBefore) << label;
+    ASSERT_EQ(kept.monitor->Count(), 60) << label;
+    EXPECT_EQ(kept.monitor->Count(), taken.monitor->Count()) << label;
+    EXPECT_EQ(kept.monitor->Column(), taken.monitor->Column()) << label;
+    EXPECT_EQ(kept.monitor->WrapPending(), taken.monitor->WrapPending()) << label;
+    for (int i = 1; i <= 60; ++i) EXPECT_EQ(kept.BufferLine(i), taken.BufferLine(i)) << label << " line " << i;
+
+    // Shown on the switch to connected mode as if it had been received there.
+    kept.monitor->ShowLive();
+    taken.monitor->CloseMonitorBurst();
+    taken.monitor->ScrollMonitor(kScrollEnd);
+    EXPECT_TRUE(kept.w.cells() == taken.w.cells()) << label;
+    EXPECT_EQ(kept.monitor->CursorX(), taken.monitor->CursorX()) << label;
+    EXPECT_EQ(kept.monitor->CursorY(), taken.monitor->CursorY()) << label;
+  }
+}
+
+TEST(MonitorKeep, OnlyALineWithTextThatNoPartOfWasAClusterLineIsNodeText) {
+  struct Case {
+    std::vector<std::pair<std::string, bool>> runs;  // kept text and whether its line was a cluster line
+    bool waiting;
+  };
+  const std::vector<Case> cases = {
+      {{{"\r", false}, {"   \r", false}, {"\n\r", false}}, false},
+      {{{"DX de K1ABC: 14025.0 ...\r", true}}, false},
+      // A cluster line in two runs: recognised in the first, ended in the second.
+      {{{"DX de K1A", true}, {"BC: 14025.0\r", false}}, false},
+      {{{"New mail has arrived for you\r", false}}, true},
+      {{{"Welcome to the ", false}, {"node", false}}, false},  // not ended yet
+      {{{"Welcome to the ", false}, {"node\r", false}}, true},
+      {{{"DX de K1ABC\r", true}, {"login banner\r", false}}, true},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    MonitorWorld m;
+    for (const auto& [text, cluster] : cases[i].runs) {
+      m.monitor->KeepReceived(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), cluster);
+    }
+    EXPECT_EQ(m.monitor->NodeTextWaiting(), cases[i].waiting) << "case " << i;
+    m.monitor->ShowLive();
+    EXPECT_FALSE(m.monitor->NodeTextWaiting()) << "case " << i;
+  }
+}
+
 // ---- full buffer and scroll-back ----
 
 TEST(MonitorBuffer, AHeldViewStaysOnTheSameTextWhenTheBufferIsFull) {

@@ -145,9 +145,13 @@ std::string StatusLineText(const Display& display, const LocalDateTime& now) {
     return text;
   };
   switch (display.StatusScreen()) {
-    case ScreenState::Receive:
-      return marked(nameField + Field(messages[28], kModeWordWidth) + " " + dateField + "     M " +
-             static_cast<char>(status.printerIndicator) + " " + indicators + exitFill + "Alt-X=" + exitLabel);
+    case ScreenState::Receive: {
+      std::string text = marked(nameField + Field(messages[28], kModeWordWidth) + " " + dateField + "     M " +
+                                static_cast<char>(status.printerIndicator) + " " + indicators + exitFill + "Alt-X=" +
+                                exitLabel);
+      if (status.nodeText) text[kStatusNodeTextColumn - 1] = kNodeTextMark;
+      return text;
+    }
     case ScreenState::Connected:
       return marked(nameField + Field(messages[29], kModeWordWidth) + " " + dateField + "     M F " + indicators +
                     exitFill + "Alt-X=" + exitLabel);

@@ -28,6 +28,10 @@ constexpr char kLinkDownMark = 'L';
 // "R" of a capture on its left and the mode letter on its right.
 constexpr int kStatusBytesLostColumn = 58;
 constexpr char kBytesLostMark = 'B';
+// Receive mode: the node's own text (a banner, a notice, a reply) waits in the monitor buffer
+// until Alt-M shows it; the cell after the time, blank in every running state.
+constexpr int kStatusNodeTextColumn = 54;
+constexpr char kNodeTextMark = 'N';
 
 // The bytes-lost mark stands from a loss until a minute has passed without another one.
 class BytesLostMark {

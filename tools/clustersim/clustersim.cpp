@@ -5,7 +5,8 @@
 // seconds (no traffic, no answers, the connection left open); later logins are served again.
 // A call that logs in again gets the traffic that goes on, not the same lines once more.
 // With --frozen it plays a node whose process is stopped: the kernel still completes every
-// connect, but nothing is ever accepted, read or sent.
+// connect, but nothing is ever accepted, read or sent. With --mail every login hears that new
+// mail has arrived, as a node says it after its greeting.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -54,6 +55,7 @@ struct Options {
   double seconds = 0;             // run time limit (0: none)
   long silentAfter = -1;          // seconds after the first login at which it goes silent (-1: never)
   bool frozen = false;            // listens, accepts nothing
+  bool mail = false;              // tells every login that new mail has arrived
   long dump = 0;                  // print this many lines for --call and exit
   std::string call = "N0CALL";
   std::string password = "KORVALSIMPASSWORD123";
@@ -67,7 +69,7 @@ struct Options {
                "usage: clustersim [--port N] [--rate LINES_PER_S|max] [--burst N] [--seed N] [--pc]\n"
                "                  [--country COUNTRY.DAT] [--layout full|compact|both] [--fixed-clock]\n"
                "                  [--node CALL] [--password TEXT] [--drop-after N] [--seconds N]\n"
-               "                  [--silent-after N] [--frozen]\n"
+               "                  [--silent-after N] [--frozen] [--mail]\n"
                "                  [--dump N --call CALL]\n",
                why);
   std::exit(2);
@@ -111,6 +113,7 @@ Options ParseOptions(int argc, char** argv) {
     else if (a == "--seconds") o.seconds = static_cast<double>(Number(value(), "--seconds"));
     else if (a == "--silent-after") o.silentAfter = Number(value(), "--silent-after");
     else if (a == "--frozen") o.frozen = true;
+    else if (a == "--mail") o.mail = true;
     else if (a == "--dump") o.dump = Number(value(), "--dump");
     else if (a == "--call") o.call = value();
     else Usage(("unknown option " + a).c_str());
@@ -263,6 +266,7 @@ class Node {
     s.out += "running DXSpider V1.55 compatible simulator\r\n";
     s.out += "Cluster: 1 nodes, " + std::to_string(sessions_.size()) + " local / " + std::to_string(sessions_.size()) +
              " total users\r\n";
+    if (options_.mail) s.out += "New mail has arrived for you\r\n";
     s.out += Prompt(s);
   }
 

@@ -295,6 +295,45 @@ TEST(FileSend, OneLinePerStepWithCrThroughTheLineSenderAndEchoedInTx) {
   EXPECT_EQ(t.device->Accepted(), "SH/DX\rBYE\r");
 }
 
+// A line longer than the window wraps in the echo as received text does; nothing after it is
+// lost, on screen, in the buffer and in the buffer save, also in the next file send.
+TEST(FileSend, ALongLineIsEchoedWholeAndSoIsEveryLineAfterIt) {
+  TransferWorld t;
+  std::string hundred;
+  for (int i = 0; i < 100; ++i) hundred.push_back(static_cast<char>('0' + i % 10));
+  const std::string seventyNine(79, 's');
+  WriteFile(t.Path("send.txt"), hundred + "\r\nsecond\r\n" + seventyNine + "\nfourth\n");
+  WriteFile(t.Path("more.txt"), "next file\n");
+  t.Receive("node> ");
+  t.Keys("send.txt\r");
+  t.fileSend.SendTextFile(false);
+  while (t.w.mode.Sending()) t.fileSend.SendStep();
+  t.Keys("more.txt\r");
+  t.fileSend.SendTextFile(false);
+  while (t.w.mode.Sending()) t.fileSend.SendStep();
+  t.Receive("reply\r\n");
+  EXPECT_EQ(t.device->Accepted(), hundred + "\r" + "second\r" + seventyNine + "\rfourth\rnext file\r");
+
+  const std::string first = "node> " + hundred.substr(0, 73);
+  const std::vector<std::string> lines = {first, hundred.substr(73), "second", seventyNine, "fourth", "next file", "reply"};
+  const uint8_t tx = t.w.d().ElementAttribute(kTx);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int number = static_cast<int>(i) + 1;
+    EXPECT_EQ(t.w.Row(number, 0, static_cast<int>(lines[i].size()) - 1), lines[i]) << number;
+    EXPECT_EQ(std::string(t.monitor.Lines()[number].Text()).substr(0, lines[i].size()), lines[i]) << number;
+  }
+  // The rows the long line wrapped onto keep its colour.
+  EXPECT_EQ(t.monitor.Lines()[2].attr, tx);
+  EXPECT_EQ(t.w.cells().At(2, 0).attr, tx);
+  EXPECT_EQ(t.monitor.Count(), 8);
+
+  t.Keys("buf.txt\r");
+  SaveMonitorBuffer(t.w.d(), t.monitor, t.dir.path(), false);
+  std::string saved;
+  for (const std::string& line : lines) saved += line + "\n";
+  EXPECT_EQ(ReadFile(t.Path("buf.txt")), saved + "\n");
+}
+
 TEST(FileSend, AltSAgainStopsAtOnceWithTheRestUnsent) {
   TransferWorld t;
   WriteFile(t.Path("send.txt"), "1\n2\n3\n");
