@@ -214,6 +214,7 @@ bool Display::WaitEvent(InputEvent& event, int timeoutMs) {
     if (saverDueMs >= 0) waitMs = waitMs < 0 ? saverDueMs : std::min(waitMs, saverDueMs);
     Flush();
     platform_.events.WaitForActivity(waitMs);
+    lastWaitMs_ = clock.MonotonicMs();
   }
 }
 
