@@ -28,9 +28,15 @@ namespace korval {
 
 namespace {
 
-// xterm mouse reporting: button-event tracking (press, release, moves while held) in SGR form.
+// xterm mouse reporting: button-event tracking (press, release, moves while held) in SGR form;
+// any-event tracking (every move) only while asked for. The terminal keeps one tracking mode:
+// setting one replaces the other, and clearing either clears tracking, so 1003 is cleared before
+// 1002 is set again for terminals that keep them apart.
 constexpr std::string_view kMouseOn = "\x1b[?1002h\x1b[?1006h";
-constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1002l";
+constexpr std::string_view kMouseAnyMoveOn = "\x1b[?1003h\x1b[?1006h";
+constexpr std::string_view kAnyMoveOn = "\x1b[?1003h";
+constexpr std::string_view kAnyMoveOff = "\x1b[?1003l\x1b[?1002h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1003l";
 constexpr std::size_t kReadChunk = 4096;
 
 constexpr int kCursorHidden = 0;
@@ -177,9 +183,19 @@ void PosixConsole::WriteRaw(const std::string& bytes) {
 }
 
 void PosixConsole::SetMouseReporting(bool on) {
-  if (on == mouseReporting_) return;
-  WriteRaw(std::string(on ? kMouseOn : kMouseOff));
-  mouseReporting_ = on;
+  const MouseMode mode = !on ? MouseMode::Off : motionReports_ ? MouseMode::AnyMove : MouseMode::Buttons;
+  if (mode == mouseMode_) return;
+  std::string_view bytes = kMouseOff;
+  if (mode == MouseMode::Buttons) bytes = mouseMode_ == MouseMode::Off ? kMouseOn : kAnyMoveOff;
+  if (mode == MouseMode::AnyMove) bytes = mouseMode_ == MouseMode::Off ? kMouseAnyMoveOn : kAnyMoveOn;
+  WriteRaw(std::string(bytes));
+  mouseMode_ = mode;
+  mouse_.PassBareMoves(mode == MouseMode::AnyMove);
+}
+
+void PosixConsole::SetMouseMotionReports(bool on) {
+  motionReports_ = on;
+  if (started_) SetMouseReporting(mouseEnabled_);
 }
 
 void PosixConsole::SetMouseEnabled(bool enabled) {

@@ -43,6 +43,7 @@ class PosixConsole : public Console, public InputSource {
   void Present(const std::vector<Cell>& cells, int rows, const CursorState& cursor) override;
   bool PollEvent(InputEvent& event) override;
   void SetMouseEnabled(bool enabled) override;
+  void SetMouseMotionReports(bool on) override;
 
   int InputFd() const override;
   bool HasBufferedInput() const override;
@@ -88,7 +89,9 @@ class PosixConsole : public Console, public InputSource {
   uint64_t lastByteMs_ = 0;
   bool inputClosed_ = false;
   bool mouseEnabled_ = false;
-  bool mouseReporting_ = false;
+  bool motionReports_ = false;  // asked for; in force while the mouse is enabled
+  enum class MouseMode : uint8_t { Off, Buttons, AnyMove };
+  MouseMode mouseMode_ = MouseMode::Off;  // what the terminal was last told
 };
 
 }  // namespace korval

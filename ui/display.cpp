@@ -179,6 +179,8 @@ bool Display::ReadEvent(InputEvent& event) {
     if (event.type == InputEvent::Type::Mouse) {
       if (!MouseEnabled()) continue;
       NoteMouseActivity(event.mouse);
+      // A move without a button only wakes the saver: nothing on the screen answers it.
+      if (event.mouse.kind == kMouseMove && event.mouse.button == 0) continue;
       return true;
     }
   }

@@ -89,6 +89,8 @@ class Display {
   void ShowMousePointer() {}
   void MoveMousePointer(int /*x*/, int /*y*/) {}  // virtual pixels, 8 per cell
   bool MouseEnabled() const { return settings_.mouseOn; }
+  // Moves without a button are reported while the saver runs (a move ends it), and only then.
+  void ReportBareMouseMoves(bool on) { platform_.console.SetMouseMotionReports(on); }
 
   void Tone(int frequencyHz, int durationMs);
   void ErrorSound();
