@@ -120,6 +120,9 @@ void PosixConsole::Start(int rows) {
     meta(stdscr, TRUE);
     scrollok(stdscr, FALSE);
     idlok(stdscr, FALSE);
+    // A frame goes out whole: ncurses need not look for typed keys between its lines, a poll of
+    // the terminal each time (keys are read here, once per pass).
+    typeahead(-1);
     if (has_colors() && start_color() == OK) {
       scheme_ = SchemeFor({COLORS, COLOR_PAIRS});
       // With sixteen colours every PC colour has a pair of its own, so pair 0 can stay the

@@ -32,8 +32,9 @@ void PosixEventWait::Wake() {
 }
 
 void PosixEventWait::DrainPipe() {
+  // A read that does not fill the buffer has emptied the pipe: no second read to learn that.
   char buffer[64];
-  while (read(readFd_, buffer, sizeof buffer) > 0) {
+  while (read(readFd_, buffer, sizeof buffer) == static_cast<ssize_t>(sizeof buffer)) {
   }
 }
 
