@@ -266,6 +266,7 @@ void PosixConsole::Paint() {
     shown_.clear();
   }
   if (frame_.size() == static_cast<std::size_t>(rows_) * kColumns) {
+    ScrollRows(FindRowScroll(shown_, frame_, rows_, kColumns));
     std::vector<cchar_t> run(kColumns);
     for (const CellRun& r : ChangedRuns(shown_, frame_, rows_, kColumns)) {
       for (int i = 0; i < r.count; ++i) {
@@ -280,6 +281,19 @@ void PosixConsole::Paint() {
   }
   ApplyCursor();
   refresh();
+}
+
+void PosixConsole::ScrollRows(const RowScroll& scroll) {
+  if (scroll.lines <= 0) return;
+  // ncurses moves the rows of its picture and, when the frame goes out, finds the move and has
+  // the terminal scroll (a scroll region and an index where the terminal has them): only the new
+  // rows and the cells that differ beside the moved text are written, here and to the terminal.
+  wsetscrreg(stdscr, scroll.top, scroll.bottom);
+  scrollok(stdscr, TRUE);
+  wscrl(stdscr, scroll.lines);
+  scrollok(stdscr, FALSE);
+  wsetscrreg(stdscr, 0, LINES - 1);
+  ApplyRowScroll(shown_, frame_, scroll, kColumns);
 }
 
 void PosixConsole::ApplyCursor() {

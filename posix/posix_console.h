@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cell_diff.h"
 #include "platform/clock.h"
 #include "platform/colour_map.h"
 #include "platform/console.h"
@@ -55,6 +56,8 @@ class PosixConsole : public Console, public InputSource {
   void Paint();
   void ShowNotice();
   void ApplyCursor();
+  // Moves rows of the picture as the frame moved them (see FindRowScroll).
+  void ScrollRows(const RowScroll& scroll);
   void WriteRaw(const std::string& bytes);
   void SetMouseReporting(bool on);
   void ReadInput();
