@@ -14,6 +14,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include "platform/cell_diff.h"
 #include "platform/cp437.h"
@@ -327,6 +328,8 @@ std::optional<uint64_t> PosixConsole::NextInputDeadlineMs() const {
 
 void PosixConsole::ReadInput() {
   if (inputClosed_) return;
+  // The wait that woke the program for something else has just looked: one poll fewer per wake.
+  if (std::exchange(inputFoundEmpty_, false)) return;
   pollfd p{inputFd_, POLLIN, 0};
   if (poll(&p, 1, 0) <= 0) return;
   char buffer[kReadChunk];

@@ -49,6 +49,7 @@ class PosixConsole : public Console, public InputSource {
   int InputFd() const override;
   bool HasBufferedInput() const override;
   std::optional<uint64_t> NextInputDeadlineMs() const override;
+  void InputFoundEmpty() override { inputFoundEmpty_ = true; }
 
  private:
   // Takes a new terminal size; true when everything must be painted again.
@@ -91,6 +92,7 @@ class PosixConsole : public Console, public InputSource {
   std::deque<InputEvent> ready_;
   uint64_t lastByteMs_ = 0;
   bool inputClosed_ = false;
+  bool inputFoundEmpty_ = false;  // by the event wait that just ended
   bool mouseEnabled_ = false;
   bool motionReports_ = false;  // asked for; in force while the mouse is enabled
   enum class MouseMode : uint8_t { Off, Buttons, AnyMove };

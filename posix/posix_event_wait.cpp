@@ -58,6 +58,7 @@ void PosixEventWait::WaitForActivity(int timeoutMs) {
   }
   const int ready = poll(fds, count, timeout);
   if (ready > 0 && (fds[0].revents & POLLIN)) DrainPipe();
+  if (ready >= 0 && count == 2 && fds[1].revents == 0) source_->InputFoundEmpty();
   // EINTR: a signal arrived; its handler also wrote to the pipe, and the caller looks again.
 }
 
