@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/main_loop.h"
 #include "app/shutdown.h"
 #include "app/startup_steps.h"
 #include "config/startup_stop.h"
@@ -54,6 +55,7 @@ void ShowShellFailure(Program& program, const ShellOutcome& outcome) {
 
 LoopResult RunCommandShell(Program& program) {
   if (program.shell == nullptr) return LoopResult::Continue;
+  WriteLogRecords(program);  // the user may read or move the logs from the shell
   Display& display = *program.display;
   Screen& screen = display.screen();
   Console& console = program.platform.console;

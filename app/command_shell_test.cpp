@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include <cstdio>
 #include <fstream>
 
@@ -107,6 +109,27 @@ TEST(CommandShell, LogsMovedAwayAtThePromptAreCreatedAgain) {
   run.fake.console.PushKey(kKeyAltD);
   Pass(run);
   EXPECT_TRUE(std::filesystem::exists(run.program->startDir / "DXINFO.DAT"));
+}
+
+// The user may read or move the logs at the prompt: the records a turn holds are in them first.
+TEST(CommandShell, TheShellFindsTheRecordsATurnHoldsInTheLog) {
+  StationRun run;
+  run.station.WriteConfig("PORT=5\nSPEED=9600\nDATABITS=8\nLINES=25\nDXBUF=100\nMONBUF=100\nDISK=1\n");
+  ASSERT_TRUE(run.Started());
+  RecordingShell shell(run.fake.console);
+  const std::filesystem::path log = run.program->startDir / "DXINFO.DAT";
+  const auto before = std::filesystem::file_size(log);
+  std::uintmax_t seen = 0;
+  shell.whileRunning = [&] { seen = std::filesystem::file_size(log); };
+  run.program->shell = &shell;
+  run.program->recogniser->HoldLogRecords();
+  const std::string spots = SpotLine(1) + SpotLine(2);
+  std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(spots.data()), spots.size());
+  while (!bytes.empty()) bytes = bytes.subspan(run.program->recogniser->FeedCharacters(bytes));
+  ASSERT_EQ(std::filesystem::file_size(log), before);
+  run.fake.console.PushKey(kKeyAltD);
+  Pass(run);
+  EXPECT_EQ(seen, before + 2 * 80);
 }
 
 // ---- the file actions and the mode switch ----

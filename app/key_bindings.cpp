@@ -65,11 +65,19 @@ void IotaScreen(Program& program) { OpenIotaScreen(*program.display, program.iot
 
 void ClearDx(Program& program) { program.dxWindow->ClearDxWindow(); }
 void TogglePrinting(Program& program) { program.printerOutput->TogglePrinting(); }
-void DxLog(Program& program) { LogBrowser(*program.display, program.startDir, LogName::Dx); }
-void WwvLog(Program& program) { LogBrowser(*program.display, program.startDir, LogName::Wwv); }
+// The log browser and the queries read the logs: every record taken so far is in them first.
+void DxLog(Program& program) {
+  WriteLogRecords(program);
+  LogBrowser(*program.display, program.startDir, LogName::Dx);
+}
+void WwvLog(Program& program) {
+  WriteLogRecords(program);
+  LogBrowser(*program.display, program.startDir, LogName::Wwv);
+}
 
 // F4 ... F7 are the queries 1 ... 4.
 LoopResult Query(Program& program, KeyCode key) {
+  WriteLogRecords(program);
   ShowQuery(*program.display, program.startDir, KeyScanCode(key) - KeyScanCode(kKeyF4) + 1);
   return LoopResult::Continue;
 }

@@ -15,9 +15,6 @@ namespace {
 constexpr int kAlarmLevels = 4;
 constexpr int kMsPerMinute = 60000;
 constexpr int kMinutesPerHour = 60, kMinutesPerDay = 24 * kMinutesPerHour;
-// During a burst the screen goes out at most this often (about 60 times a second): presenting
-// costs as much as handling a few dozen spots.
-constexpr uint64_t kPresentIntervalMs = 16;
 
 // The status line's log, link and loss marks follow what the recogniser and the link report.
 void NoteLogAndLinkState(Program& program) {
@@ -38,6 +35,29 @@ bool PresentDue(Program& program, bool active) {
 }
 
 }  // namespace
+
+TurnBound::TurnBound(Program& program) : program_(program) {
+  if (program.recogniser == nullptr) return;
+  heldAtStart_ = program.recogniser->HeldLogRecords();
+  linesSeen_ = program.recogniser->LinesFinished();
+  startMs_ = program.platform.clock.MonotonicMs();
+}
+
+bool TurnBound::Over() {
+  const LineRecogniser* recogniser = program_.recogniser.get();
+  if (recogniser == nullptr || recogniser->LinesFinished() == linesSeen_) return false;
+  linesSeen_ = recogniser->LinesFinished();
+  // Counted from the turn's start: records a failed write left must not end every turn at once.
+  if (recogniser->HeldLogRecords() >= heldAtStart_ + kTurnRecordsMax) return true;
+  // A modal screen within the turn (a printer notice) waits for the user: that time is not the
+  // turn's, which counts from the later of its start and the end of the wait.
+  const uint64_t sinceStart = program_.platform.clock.MonotonicMs() - startMs_;
+  return std::min(sinceStart, program_.display->MsSinceWait()) >= kPresentIntervalMs;
+}
+
+void WriteLogRecords(Program& program) {
+  if (program.recogniser) program.recogniser->WriteLogRecords();
+}
 
 void TickClock(Program& program) {
   const LocalDateTime now = program.platform.clock.Now();
@@ -104,7 +124,10 @@ LoopResult MainLoopPass(Program& program, int waitMs) {
     FileSendStep(program);
     active = true;
   }
+  // The records of the turn's spots go to the logs in one write at its end.
+  if (program.recogniser) program.recogniser->HoldLogRecords();
   if (ReceiveBytes(program)) active = true;
+  WriteLogRecords(program);
   TellSkippedAlarms(program);
   NoteLogAndLinkState(program);
   // Also what fell due while the saver ran, which a key or traffic of this pass may have ended.

@@ -1,9 +1,37 @@
 #pragma once
 // The one loop of the program: clock, one key, one mouse event, one step of a file send, and
 // every received byte, in that order, until the exit question is answered yes.
+#include <cstddef>
+#include <cstdint>
+
 #include "app/program.h"
 
 namespace korval {
+
+// During a burst the screen goes out at most this often (about 60 times a second): presenting
+// costs as much as handling a few dozen spots.
+constexpr uint64_t kPresentIntervalMs = 16;
+// The most log records one turn takes before it ends (and writes them).
+constexpr std::size_t kTurnRecordsMax = 256;
+
+// The bound of one turn of the receive path: over once the turn holds kTurnRecordsMax new log
+// records or has run for the present interval, so that neither the screen nor the log falls
+// behind by more than that. The clock is read only after a line has finished.
+class TurnBound {
+ public:
+  explicit TurnBound(Program& program);
+  bool Over();
+
+ private:
+  Program& program_;
+  uint64_t startMs_ = 0;
+  std::size_t heldAtStart_ = 0;
+  uint64_t linesSeen_ = 0;
+};
+
+// The log records the turn holds go to the disk (one write per log). At the end of every turn,
+// and before anything reads or rewrites a log: the log browser, a query, the shell, the exit.
+void WriteLogRecords(Program& program);
 
 void MainLoop(Program& program);
 

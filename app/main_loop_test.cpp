@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "app/app_test_station.h"
+#include "app/shutdown.h"
 
 namespace korval {
 namespace {
@@ -546,6 +549,96 @@ TEST_F(PresentPacing, AWaitingKeyIsMetByACurrentScreen) {
   EXPECT_EQ(run.program->settings.alarmLevel, 1) << "the waiting key is still to come";
   Pass(run);
   EXPECT_EQ(run.program->settings.alarmLevel, 2);
+}
+
+// ---- the log records of a turn ----
+
+constexpr const char* kDiskConfig = "PORT=5\nSPEED=9600\nDATABITS=8\nLINES=25\nDXBUF=100\nMONBUF=100\nDISK=1\n";
+
+std::size_t LogRecords(StationRun& run) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(run.program->startDir / "DXINFO.DAT", error);
+  return error ? 0 : static_cast<std::size_t>(size) / 80;
+}
+
+void FeedDirectly(Program& program, const std::string& text) {
+  std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  while (!bytes.empty()) bytes = bytes.subspan(program.recogniser->FeedCharacters(bytes));
+}
+
+// Whatever a turn took is in the log when it ends, whole, and the next turn adds to it.
+TEST(TurnRecords, TheLogHoldsEverySpotOfEachTurnWhenTheTurnEnds) {
+  StationRun run;
+  run.station.WriteConfig(kDiskConfig);
+  ASSERT_TRUE(run.Started());
+  Pass(run);
+  const std::size_t recordsBefore = LogRecords(run);
+  const uint64_t linesBefore = run.program->recogniser->LinesFinished();
+  for (int n = 0; n < 300; ++n) run.tnc->Receive(SpotLine(n));
+  int turns = 0;
+  while (!run.tnc->incoming.empty()) {
+    Pass(run);
+    ++turns;
+    EXPECT_EQ(LogRecords(run) - recordsBefore, run.program->recogniser->LinesFinished() - linesBefore) << "turn " << turns;
+    EXPECT_EQ(run.program->recogniser->HeldLogRecords(), 0u);
+  }
+  EXPECT_GT(turns, 3);
+  EXPECT_EQ(LogRecords(run) - recordsBefore, 300u);
+}
+
+// A turn ends once it holds kTurnRecordsMax records or has run for the present interval (the
+// time a modal screen waited for the user not counted), and never before its first line ends.
+TEST(TurnRecords, ATurnIsBoundedByRecordsAndByTime) {
+  StationRun run;
+  run.station.WriteConfig(kDiskConfig);
+  ASSERT_TRUE(run.Started());
+  Program& program = *run.program;
+  int spot = 0;
+  {
+    program.recogniser->HoldLogRecords();
+    TurnBound turn(program);
+    for (std::size_t n = 1; n < kTurnRecordsMax; ++n) {
+      FeedDirectly(program, SpotLine(spot++));
+      ASSERT_FALSE(turn.Over()) << n;
+    }
+    FeedDirectly(program, SpotLine(spot++));
+    EXPECT_TRUE(turn.Over());
+    WriteLogRecords(program);
+  }
+  {
+    TurnBound turn(program);
+    run.fake.clock.Advance(kPresentIntervalMs);
+    EXPECT_FALSE(turn.Over()) << "no line has ended yet: the turn takes at least one";
+    FeedDirectly(program, SpotLine(spot++));
+    EXPECT_TRUE(turn.Over());
+  }
+  {
+    TurnBound turn(program);
+    run.fake.clock.Advance(kPresentIntervalMs - 1);
+    FeedDirectly(program, SpotLine(spot++));
+    EXPECT_FALSE(turn.Over());
+    program.display->WaitKeyOrTimeout(500);  // a notice of the turn's line
+    FeedDirectly(program, SpotLine(spot++));
+    EXPECT_FALSE(turn.Over()) << "the notice's wait is not the turn's time";
+    run.fake.clock.Advance(kPresentIntervalMs);
+    FeedDirectly(program, SpotLine(spot++));
+    EXPECT_TRUE(turn.Over());
+  }
+}
+
+// Anything that reads or rewrites the logs finds every record taken so far in them, even when it
+// runs while a turn still holds records.
+TEST(TurnRecords, TheExitWritesTheRecordsATurnHolds) {
+  StationRun run;
+  run.station.WriteConfig(kDiskConfig);
+  ASSERT_TRUE(run.Started());
+  Program& program = *run.program;
+  const std::size_t before = LogRecords(run);
+  program.recogniser->HoldLogRecords();
+  FeedDirectly(program, SpotLine(1) + SpotLine(2));
+  ASSERT_EQ(LogRecords(run), before);
+  ShutDown(program);
+  EXPECT_EQ(LogRecords(run), before + 2);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "app/main_loop.h"
 #include "platform/ascii.h"
 #include "tnc/receive_ring.h"
 
@@ -41,7 +42,8 @@ bool ReceiveBytes(Program& program) {
   // A line whose alarm sounded ends the drain too: alarms take seconds each, and a busy node
   // would otherwise keep Alt-G and Alt-B (the keys that quieten it) waiting for minutes.
   ReceivedBlock& block = program.received;
-  while (budget > 0 && program.alarmSpeaker->TonesPlayed() == tonesBefore) {
+  TurnBound turn(program);
+  while (budget > 0 && program.alarmSpeaker->TonesPlayed() == tonesBefore && !turn.Over()) {
     if (block.Empty()) {
       // Taken in blocks: one call to the link per few hundred bytes instead of two per byte.
       if (!block.Fill(link, budget)) break;

@@ -21,8 +21,8 @@ std::string SpotLine(int n) {
 }
 
 struct SaverRun {
-  SaverRun() {
-    run.station.WriteConfig("PORT=5\nSPEED=9600\nDATABITS=8\nLINES=25\nDXBUF=100\nMONBUF=100\nSCRSAVER=60\n");
+  explicit SaverRun(const std::string& extraConfig = "") {
+    run.station.WriteConfig("PORT=5\nSPEED=9600\nDATABITS=8\nLINES=25\nDXBUF=100\nMONBUF=100\nSCRSAVER=60\n" + extraConfig);
     EXPECT_TRUE(run.Started());
     // The last activity: a key that does nothing in receive mode.
     run.fake.console.PushKey(KeyForCharacter('a'));
@@ -91,6 +91,29 @@ TEST(ScreenSaverInTheProgram, ActsInsideTheExitQuestion) {
   EXPECT_TRUE(sawSaver);
   EXPECT_FALSE(s.display().ScreenSaverActive());
   EXPECT_EQ(s.run.fake.console.ScriptedEvents(), 0u);
+}
+
+// A move of the mouse alone ends the saver: the terminal reports such moves while it runs, and
+// only then; the move itself reaches nothing on the screen.
+TEST(ScreenSaverInTheProgram, AMouseMoveWithoutAButtonEndsItAndIsAskedForOnlyMeanwhile) {
+  SaverRun s("MOUSE=1\n");
+  FakeConsole& console = s.run.fake.console;
+  EXPECT_FALSE(console.MotionReports());
+  s.IdleUntil(62'000);
+  ASSERT_TRUE(s.display().ScreenSaverActive());
+  EXPECT_TRUE(console.MotionReports());
+  console.PushMouse(kMouseMove, 0, 10, 5);
+  MainLoopPass(*s.run.program, 0);
+  EXPECT_FALSE(s.display().ScreenSaverActive());
+  EXPECT_FALSE(console.MotionReports());
+  EXPECT_EQ(console.ScriptedEvents(), 0u);
+  // When it starts again, a key ends it as well, and the moves are no longer asked for.
+  s.IdleUntil(s.run.fake.clock.MonotonicMs() - s.activityMs + 62'000);
+  ASSERT_TRUE(s.display().ScreenSaverActive());
+  EXPECT_TRUE(console.MotionReports());
+  console.PushKey(KeyForCharacter('x'));
+  MainLoopPass(*s.run.program, 0);
+  EXPECT_FALSE(console.MotionReports());
 }
 
 }  // namespace

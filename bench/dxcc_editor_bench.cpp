@@ -57,6 +57,7 @@ class BenchConsole : public korval::Console {
     return true;
   }
   void SetMouseEnabled(bool enabled) override { real_.SetMouseEnabled(enabled); }
+  void SetMouseMotionReports(bool on) override { real_.SetMouseMotionReports(on); }
 
   // Starts a timing as if `key` had just been read (F8 is read by the main loop, not here).
   void StartTiming(KeyCode key) {

@@ -49,6 +49,7 @@ class TimingConsole final : public Console {
     return true;
   }
   void SetMouseEnabled(bool enabled) override { inner_.SetMouseEnabled(enabled); }
+  void SetMouseMotionReports(bool on) override { inner_.SetMouseMotionReports(on); }
 
   // The time from opening to the first present.
   void Opening() {

@@ -63,6 +63,10 @@ class Console {
   // Takes the next decoded event without waiting; false when none is pending.
   virtual bool PollEvent(InputEvent& event) = 0;
   virtual void SetMouseEnabled(bool enabled) = 0;
+  // While on (and the mouse is enabled), a move with no button held is reported too, as a
+  // kMouseMove without a button: the screen saver asks for it, as a move must end it. Off
+  // otherwise, so that a moving mouse costs nothing.
+  virtual void SetMouseMotionReports(bool on) = 0;
 };
 
 }  // namespace korval

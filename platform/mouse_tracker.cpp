@@ -35,7 +35,12 @@ bool MouseTracker::Report(const MouseReport& report, uint64_t nowMs, MouseEvent&
 
   const uint8_t button = ButtonOf(report.button);
   if (report.motion) {
-    if (button == 0) return false;  // moves without a button are not reported by the PC driver
+    if (button == 0) {
+      // Moves without a button are not reported by the PC driver; only the saver asks for them.
+      if (!bareMoves_) return false;
+      event.kind = kMouseMove;
+      return true;
+    }
     if (held_ == 0) nextRepeatMs_ = nowMs + kRepeatDelayMs;  // the press went unseen
     held_ = button;
     column_ = report.column;

@@ -16,8 +16,11 @@ class MouseTracker {
   static constexpr uint64_t kRepeatIntervalMs = 55;   // then one per timer tick
   static constexpr uint64_t kDoubleClickMs = 440;     // eight timer ticks between two presses
 
-  // False when the report means nothing to the program (wheel, middle button, a bare move).
+  // False when the report means nothing to the program (wheel, middle button, a bare move unless
+  // bare moves are asked for).
   bool Report(const MouseReport& report, uint64_t nowMs, MouseEvent& event);
+  // A move without a button becomes a kMouseMove without a button (see SetMouseMotionReports).
+  void PassBareMoves(bool on) { bareMoves_ = on; }
   // An auto-repeat event when one is due.
   bool Repeat(uint64_t nowMs, MouseEvent& event);
   std::optional<uint64_t> NextRepeatDueMs() const;
@@ -35,6 +38,7 @@ class MouseTracker {
   int lastPressRow_ = -1;
   uint64_t lastPressMs_ = 0;
   bool lastWasDouble_ = false;
+  bool bareMoves_ = false;
 };
 
 }  // namespace korval

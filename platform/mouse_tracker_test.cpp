@@ -75,5 +75,25 @@ TEST(MouseTracker, DoubleClickSameCellSameButtonInTime) {
   EXPECT_FALSE(click(2, 6, 1700 + MouseTracker::kDoubleClickMs + 1));  // too late
 }
 
+TEST(MouseTracker, ABareMoveIsAnEventOnlyWhenAskedFor) {
+  MouseTracker tracker;
+  MouseEvent e;
+  MouseReport bare;
+  bare.motion = true;
+  bare.button = 3;  // no button
+  bare.column = 4;
+  bare.row = 2;
+  EXPECT_FALSE(tracker.Report(bare, 0, e));
+  tracker.PassBareMoves(true);
+  ASSERT_TRUE(tracker.Report(bare, 0, e));
+  EXPECT_EQ(e.kind, kMouseMove);
+  EXPECT_EQ(e.button, 0);
+  EXPECT_EQ(e.column, 4);
+  EXPECT_EQ(e.row, 2);
+  EXPECT_FALSE(tracker.Repeat(1000, e)) << "a bare move holds no button";
+  tracker.PassBareMoves(false);
+  EXPECT_FALSE(tracker.Report(bare, 0, e));
+}
+
 }  // namespace
 }  // namespace korval

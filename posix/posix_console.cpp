@@ -14,6 +14,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include "platform/cell_diff.h"
 #include "platform/cp437.h"
@@ -28,9 +29,15 @@ namespace korval {
 
 namespace {
 
-// xterm mouse reporting: button-event tracking (press, release, moves while held) in SGR form.
+// xterm mouse reporting: button-event tracking (press, release, moves while held) in SGR form;
+// any-event tracking (every move) only while asked for. The terminal keeps one tracking mode:
+// setting one replaces the other, and clearing either clears tracking, so 1003 is cleared before
+// 1002 is set again for terminals that keep them apart.
 constexpr std::string_view kMouseOn = "\x1b[?1002h\x1b[?1006h";
-constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1002l";
+constexpr std::string_view kMouseAnyMoveOn = "\x1b[?1003h\x1b[?1006h";
+constexpr std::string_view kAnyMoveOn = "\x1b[?1003h";
+constexpr std::string_view kAnyMoveOff = "\x1b[?1003l\x1b[?1002h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1003l";
 constexpr std::size_t kReadChunk = 4096;
 
 constexpr int kCursorHidden = 0;
@@ -114,6 +121,9 @@ void PosixConsole::Start(int rows) {
     meta(stdscr, TRUE);
     scrollok(stdscr, FALSE);
     idlok(stdscr, FALSE);
+    // A frame goes out whole: ncurses need not look for typed keys between its lines, a poll of
+    // the terminal each time (keys are read here, once per pass).
+    typeahead(-1);
     if (has_colors() && start_color() == OK) {
       scheme_ = SchemeFor({COLORS, COLOR_PAIRS});
       // With sixteen colours every PC colour has a pair of its own, so pair 0 can stay the
@@ -177,9 +187,19 @@ void PosixConsole::WriteRaw(const std::string& bytes) {
 }
 
 void PosixConsole::SetMouseReporting(bool on) {
-  if (on == mouseReporting_) return;
-  WriteRaw(std::string(on ? kMouseOn : kMouseOff));
-  mouseReporting_ = on;
+  const MouseMode mode = !on ? MouseMode::Off : motionReports_ ? MouseMode::AnyMove : MouseMode::Buttons;
+  if (mode == mouseMode_) return;
+  std::string_view bytes = kMouseOff;
+  if (mode == MouseMode::Buttons) bytes = mouseMode_ == MouseMode::Off ? kMouseOn : kAnyMoveOff;
+  if (mode == MouseMode::AnyMove) bytes = mouseMode_ == MouseMode::Off ? kMouseAnyMoveOn : kAnyMoveOn;
+  WriteRaw(std::string(bytes));
+  mouseMode_ = mode;
+  mouse_.PassBareMoves(mode == MouseMode::AnyMove);
+}
+
+void PosixConsole::SetMouseMotionReports(bool on) {
+  motionReports_ = on;
+  if (started_) SetMouseReporting(mouseEnabled_);
 }
 
 void PosixConsole::SetMouseEnabled(bool enabled) {
@@ -247,6 +267,7 @@ void PosixConsole::Paint() {
     shown_.clear();
   }
   if (frame_.size() == static_cast<std::size_t>(rows_) * kColumns) {
+    ScrollRows(FindRowScroll(shown_, frame_, rows_, kColumns));
     std::vector<cchar_t> run(kColumns);
     for (const CellRun& r : ChangedRuns(shown_, frame_, rows_, kColumns)) {
       for (int i = 0; i < r.count; ++i) {
@@ -261,6 +282,19 @@ void PosixConsole::Paint() {
   }
   ApplyCursor();
   refresh();
+}
+
+void PosixConsole::ScrollRows(const RowScroll& scroll) {
+  if (scroll.lines <= 0) return;
+  // ncurses moves the rows of its picture and, when the frame goes out, finds the move and has
+  // the terminal scroll (a scroll region and an index where the terminal has them): only the new
+  // rows and the cells that differ beside the moved text are written, here and to the terminal.
+  wsetscrreg(stdscr, scroll.top, scroll.bottom);
+  scrollok(stdscr, TRUE);
+  wscrl(stdscr, scroll.lines);
+  scrollok(stdscr, FALSE);
+  wsetscrreg(stdscr, 0, LINES - 1);
+  ApplyRowScroll(shown_, frame_, scroll, kColumns);
 }
 
 void PosixConsole::ApplyCursor() {
@@ -294,6 +328,8 @@ std::optional<uint64_t> PosixConsole::NextInputDeadlineMs() const {
 
 void PosixConsole::ReadInput() {
   if (inputClosed_) return;
+  // The wait that woke the program for something else has just looked: one poll fewer per wake.
+  if (std::exchange(inputFoundEmpty_, false)) return;
   pollfd p{inputFd_, POLLIN, 0};
   if (poll(&p, 1, 0) <= 0) return;
   char buffer[kReadChunk];

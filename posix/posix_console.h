@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cell_diff.h"
 #include "platform/clock.h"
 #include "platform/colour_map.h"
 #include "platform/console.h"
@@ -43,10 +44,12 @@ class PosixConsole : public Console, public InputSource {
   void Present(const std::vector<Cell>& cells, int rows, const CursorState& cursor) override;
   bool PollEvent(InputEvent& event) override;
   void SetMouseEnabled(bool enabled) override;
+  void SetMouseMotionReports(bool on) override;
 
   int InputFd() const override;
   bool HasBufferedInput() const override;
   std::optional<uint64_t> NextInputDeadlineMs() const override;
+  void InputFoundEmpty() override { inputFoundEmpty_ = true; }
 
  private:
   // Takes a new terminal size; true when everything must be painted again.
@@ -54,6 +57,8 @@ class PosixConsole : public Console, public InputSource {
   void Paint();
   void ShowNotice();
   void ApplyCursor();
+  // Moves rows of the picture as the frame moved them (see FindRowScroll).
+  void ScrollRows(const RowScroll& scroll);
   void WriteRaw(const std::string& bytes);
   void SetMouseReporting(bool on);
   void ReadInput();
@@ -87,8 +92,11 @@ class PosixConsole : public Console, public InputSource {
   std::deque<InputEvent> ready_;
   uint64_t lastByteMs_ = 0;
   bool inputClosed_ = false;
+  bool inputFoundEmpty_ = false;  // by the event wait that just ended
   bool mouseEnabled_ = false;
-  bool mouseReporting_ = false;
+  bool motionReports_ = false;  // asked for; in force while the mouse is enabled
+  enum class MouseMode : uint8_t { Off, Buttons, AnyMove };
+  MouseMode mouseMode_ = MouseMode::Off;  // what the terminal was last told
 };
 
 }  // namespace korval

@@ -130,6 +130,53 @@ TEST(PosixConsole, DecodesTypedKeysAndMouseWhenEnabled) {
   pty.Finish();
 }
 
+// Moves without a button are asked for (any-event tracking) and reported only while the
+// program wants them, and only with the mouse on; back to button tracking afterwards.
+TEST(PosixConsole, BareMouseMovesAreReportedOnlyWhileAskedFor) {
+  PtyHarness pty(kRows, 80, "xterm-256color");
+  pty.Run([](PtyChild& child) {
+    ChildConsole c;
+    c.console.Start(kRows);
+    c.Present();
+    c.console.SetMouseMotionReports(true);  // the mouse is off: nothing to ask
+    child.Sync("mouse off");
+    c.console.SetMouseMotionReports(false);
+    c.console.SetMouseEnabled(true);
+    child.Sync("buttons");
+    c.ReportEvents(child, 200);
+    c.console.SetMouseMotionReports(true);
+    child.Sync("moves");
+    c.ReportEvents(child, 200);
+    c.console.SetMouseMotionReports(false);
+    child.Sync("buttons again");
+    c.ReportEvents(child, 200);
+    child.Sync("done");
+    c.console.Stop();
+    return 0;
+  });
+  EXPECT_FALSE(Contains(pty.Await("mouse off").output, "1003"));
+  pty.Continue();
+  const PtyStep buttons = pty.Await("buttons");
+  EXPECT_TRUE(Contains(buttons.output, "\x1b[?1002h\x1b[?1006h"));
+  EXPECT_FALSE(Contains(buttons.output, "1003"));
+  pty.Type("\x1b[<35;5;5M");  // a move with no button: not for the program now
+  pty.Continue();
+  const PtyStep moves = pty.Await("moves");
+  EXPECT_EQ(moves.reports, std::vector<std::string>{});
+  EXPECT_EQ(moves.output, "\x1b[?1003h");
+  pty.Type("\x1b[<35;6;7M");
+  pty.Continue();
+  const PtyStep again = pty.Await("buttons again");
+  EXPECT_EQ(again.reports, std::vector<std::string>{"mouse 4 0 5 6"});
+  EXPECT_EQ(again.output, "\x1b[?1003l\x1b[?1002h");
+  pty.Type("\x1b[<35;8;8M");
+  pty.Continue();
+  EXPECT_EQ(pty.Await("done").reports, std::vector<std::string>{});
+  pty.Continue();
+  pty.Finish();
+  EXPECT_EQ(pty.ExitStatus(), 0);
+}
+
 TEST(PosixConsole, TooSmallTerminalShowsANoticeUntilEnlarged) {
   PtyHarness pty(20, 70, "xterm-256color");
   pty.Run([](PtyChild& child) {

@@ -32,8 +32,9 @@ void PosixEventWait::Wake() {
 }
 
 void PosixEventWait::DrainPipe() {
+  // A read that does not fill the buffer has emptied the pipe: no second read to learn that.
   char buffer[64];
-  while (read(readFd_, buffer, sizeof buffer) > 0) {
+  while (read(readFd_, buffer, sizeof buffer) == static_cast<ssize_t>(sizeof buffer)) {
   }
 }
 
@@ -57,6 +58,7 @@ void PosixEventWait::WaitForActivity(int timeoutMs) {
   }
   const int ready = poll(fds, count, timeout);
   if (ready > 0 && (fds[0].revents & POLLIN)) DrainPipe();
+  if (ready >= 0 && count == 2 && fds[1].revents == 0) source_->InputFoundEmpty();
   // EINTR: a signal arrived; its handler also wrote to the pipe, and the caller looks again.
 }
 

@@ -17,6 +17,9 @@ class InputSource {
   virtual int InputFd() const = 0;  // -1 while there is none to watch
   virtual bool HasBufferedInput() const = 0;
   virtual std::optional<uint64_t> NextInputDeadlineMs() const = 0;  // monotonic ms
+  // The wait just ended with the input found empty: the next look at it may skip its poll (a
+  // key that comes meanwhile is found by the look after, or ends the next wait at once).
+  virtual void InputFoundEmpty() {}
 };
 
 class PosixEventWait : public EventWait {
@@ -26,7 +29,7 @@ class PosixEventWait : public EventWait {
   PosixEventWait(const PosixEventWait&) = delete;
   PosixEventWait& operator=(const PosixEventWait&) = delete;
 
-  void SetInputSource(const InputSource* source) { source_ = source; }
+  void SetInputSource(InputSource* source) { source_ = source; }
   void WaitForActivity(int timeoutMs) override;
   // Thread-safe and async-signal-safe.
   void Wake() override;
@@ -35,7 +38,7 @@ class PosixEventWait : public EventWait {
   void DrainPipe();
 
   Clock& clock_;
-  const InputSource* source_ = nullptr;
+  InputSource* source_ = nullptr;
   int readFd_ = -1;
   int writeFd_ = -1;
 };

@@ -39,6 +39,12 @@ class LineRecogniser {
 
   // A new main-loop turn: the logs look at their paths again before the turn's first record.
   void BeginTurn() { logs_.BeginTurn(); }
+  // The log records of the lines from now on wait for WriteLogRecords (see LogFiles).
+  void HoldLogRecords() { logs_.HoldTurnRecords(); }
+  void WriteLogRecords() { logs_.WriteTurnRecords(); }
+  std::size_t HeldLogRecords() const { return logs_.HeldRecords(); }
+  // Lines finished (logged or not) since the start: a turn looks at its clock only after one.
+  uint64_t LinesFinished() const { return linesFinished_; }
 
   // One received character, in both modes (after the monitor window has shown it).
   void FeedCharacter(uint8_t ch);

@@ -41,7 +41,7 @@ LogAppendResult LogFiles::Append(LineKind kind, std::string_view logLine) {
   RecordAppender* log = IsSpotKind(kind) ? &dx_ : IsWwvKind(kind) ? &wwv_ : nullptr;
   if (log == nullptr) return LogAppendResult::NotLogged;
   const LogRecord record = MakeLogRecord(logLine);
-  switch (log->Append(record)) {
+  switch (holding_ ? log->Hold(record) : log->Append(record)) {
     case AppendResult::Written:
       return LogAppendResult::Written;
     case AppendResult::OpenFailed:
@@ -50,6 +50,12 @@ LogAppendResult LogFiles::Append(LineKind kind, std::string_view logLine) {
       break;
   }
   return LogAppendResult::WriteFailed;
+}
+
+void LogFiles::WriteTurnRecords() {
+  holding_ = false;
+  dx_.WriteHeld();
+  wwv_.WriteHeld();
 }
 
 }  // namespace korval

@@ -48,15 +48,18 @@ inline bool LogFailed(LogAppendResult result) {
   return result == LogAppendResult::OpenFailed || result == LogAppendResult::WriteFailed;
 }
 
-// The two logs, each kept open for appending between records. Every record is one write of its
-// 80 bytes, so the file is whole after every spot and the log browser may read or rewrite it
-// between two spots. Before the first write of each main-loop turn the log's path is compared
-// with the open descriptor: a log deleted or moved away counts as one that cannot be opened, a
-// replaced one is opened anew, and so is one whose permissions changed. A burst of spots in one
-// turn thus costs one stat(), not one per record. The log browser's purge and trim replace the
-// file from a modal screen, between two turns, so the next turn's check always finds them.
-// A write that fails (a full disk) leaves the log whole and is tried again at the next record:
-// the program goes on receiving.
+// The two logs, each kept open for appending between records. A main-loop turn holds the
+// records of its spots and writes them with one write per log at its end (HoldTurnRecords, then
+// WriteTurnRecords): the file is whole after every turn, and the log browser may read or rewrite
+// it between two turns. A kill loses at most the records of the turn in progress. Outside a turn
+// every record is a write of its own. Before the first record of each turn the log's path is
+// compared with the open descriptor: a log deleted or moved away counts as one that cannot be
+// opened, a replaced one is opened anew, and so is one whose permissions changed. A burst of spots
+// in one turn thus costs one stat(), not one per record. The log browser's purge and trim replace
+// the file from a modal screen, between two turns, so the next turn's check always finds them.
+// A write that fails (a full disk) leaves the log whole and is tried again at the next write (the
+// records of a turn that the disk did not take go again with the next turn's, up to
+// kMaxHeldRecords): the program goes on receiving.
 class LogFiles {
  public:
   // The logs of `dir`, written through `store`, or to the real disk when it is null.
@@ -70,9 +73,18 @@ class LogFiles {
     wwv_.CheckBeforeNextWrite();
   }
 
-  // Writes the record after the last whole record of the kind's log; the log keeps the records
-  // it had whatever happens to the write.
+  // Writes the record after the last whole record of the kind's log (or, in a turn, holds it for
+  // the turn's write: Written then means taken); the log keeps the records it had whatever
+  // happens to the write.
   LogAppendResult Append(LineKind kind, std::string_view logLine);
+
+  // From now on records are held for WriteTurnRecords.
+  void HoldTurnRecords() { holding_ = true; }
+  // Writes the held records, one write per log, and ends the holding. Called at the end of a
+  // turn and before anything reads or rewrites a log.
+  void WriteTurnRecords();
+  // Records held since the turn began (and any a failed write left), of both logs.
+  std::size_t HeldRecords() const { return dx_.HeldRecords() + wwv_.HeldRecords(); }
 
   // A log could not be opened or written for its last record and has taken none since.
   bool NotWriting() const { return dx_.Failing() || wwv_.Failing(); }
@@ -81,6 +93,7 @@ class LogFiles {
   std::unique_ptr<FileStore> ownStore_;  // the real disk, unless a store is given
   RecordAppender dx_;
   RecordAppender wwv_;
+  bool holding_ = false;
 };
 
 }  // namespace korval

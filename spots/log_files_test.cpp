@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -239,6 +240,100 @@ TEST(LogFilesTest, ACutThatFailsIsMadeBeforeTheNextRecord) {
   disk.spaceLeft = -1;
   EXPECT_EQ(logs.Append(LineKind::SpotUser, "three"), LogAppendResult::Written);
   EXPECT_EQ(Contents(dir.path() / kDxLogName), Records({"one", "three"}));
+}
+
+// ---- the records of a main-loop turn ----
+
+int CountSteps(const FaultFileStore& disk, const std::string& step) {
+  return static_cast<int>(std::count(disk.steps().begin(), disk.steps().end(), step));
+}
+
+// A turn's records reach the disk with one write per log at its end, in the order they came,
+// and nothing of them before: a kill within the turn leaves the logs as the last turn left them.
+TEST(LogFilesTest, TheRecordsOfATurnAreOneWritePerLogAtItsEnd) {
+  ScratchDirectory dir;
+  OpenLogFiles(dir.path(), Messages(), true);
+  FaultFileStore disk;
+  LogFiles logs(dir.path(), &disk);
+  ASSERT_EQ(logs.Append(LineKind::SpotUser, "before"), LogAppendResult::Written);
+  for (int turn = 0; turn < 2; ++turn) {
+    logs.BeginTurn();
+    logs.HoldTurnRecords();
+    const std::size_t stepsBefore = disk.steps().size();
+    for (const char* text : {"a", "b", "c"}) {
+      EXPECT_EQ(logs.Append(LineKind::SpotUser, text + std::to_string(turn)), LogAppendResult::Written);
+    }
+    EXPECT_EQ(logs.Append(LineKind::WwvBell, "w" + std::to_string(turn)), LogAppendResult::Written);
+    EXPECT_EQ(logs.Append(LineKind::TalkToMe, "talk"), LogAppendResult::NotLogged);
+    EXPECT_EQ(logs.HeldRecords(), 4u);
+    EXPECT_EQ(CountSteps(disk, "write DXINFO.DAT"), 1 + turn) << "nothing written within the turn";
+    EXPECT_EQ(Contents(dir.path() / kDxLogName).size(), (1 + 3 * turn) * kLogRecordSize);
+    logs.WriteTurnRecords();
+    EXPECT_EQ(CountSteps(disk, "write DXINFO.DAT"), 2 + turn);
+    EXPECT_EQ(CountSteps(disk, "write WWVINFO.DAT"), 1 + turn);
+    EXPECT_EQ(logs.HeldRecords(), 0u);
+    EXPECT_GT(disk.steps().size(), stepsBefore);
+  }
+  EXPECT_EQ(Contents(dir.path() / kDxLogName), Records({"before", "a0", "b0", "c0", "a1", "b1", "c1"}));
+  EXPECT_EQ(Contents(dir.path() / kWwvLogName), Records({"w0", "w1"}));
+  // The turn has ended: a record goes on by itself again.
+  ASSERT_EQ(logs.Append(LineKind::SpotUser, "after"), LogAppendResult::Written);
+  EXPECT_EQ(Contents(dir.path() / kDxLogName).size(), 8 * kLogRecordSize);
+}
+
+// The disk fills during a turn's write: the records it took whole stay, the torn one is cut off,
+// "D" shows, and the records it did not take go again with the next turn's, in order.
+TEST(LogFilesTest, ATurnsWriteOnAFullDiskKeepsWholeRecordsAndTriesTheRestAgain) {
+  ScratchDirectory dir;
+  OpenLogFiles(dir.path(), Messages(), false);
+  FaultFileStore disk;
+  LogFiles logs(dir.path(), &disk);
+  disk.spaceLeft = static_cast<int64_t>(kLogRecordSize + kLogRecordSize / 2);
+  logs.HoldTurnRecords();
+  for (const char* text : {"one", "two", "three"}) ASSERT_EQ(logs.Append(LineKind::SpotUser, text), LogAppendResult::Written);
+  logs.WriteTurnRecords();
+  EXPECT_TRUE(logs.NotWriting());
+  EXPECT_EQ(Contents(dir.path() / kDxLogName), Records({"one"}));
+  EXPECT_EQ(logs.HeldRecords(), 2u);
+
+  disk.spaceLeft = 0;  // still full at the next turn
+  logs.BeginTurn();
+  logs.HoldTurnRecords();
+  ASSERT_EQ(logs.Append(LineKind::SpotUser, "four"), LogAppendResult::Written);
+  logs.WriteTurnRecords();
+  EXPECT_TRUE(logs.NotWriting());
+  EXPECT_EQ(Contents(dir.path() / kDxLogName), Records({"one"}));
+
+  disk.spaceLeft = -1;
+  logs.BeginTurn();
+  logs.HoldTurnRecords();
+  ASSERT_EQ(logs.Append(LineKind::SpotUser, "five"), LogAppendResult::Written);
+  logs.WriteTurnRecords();
+  EXPECT_FALSE(logs.NotWriting());
+  EXPECT_EQ(Contents(dir.path() / kDxLogName), Records({"one", "two", "three", "four", "five"}));
+}
+
+// A disk that stays full holds no more than kMaxHeldRecords in memory: later records are refused
+// (and so not logged, as a record written alone on a full disk), the held ones still go on.
+TEST(LogFilesTest, AFullDiskHoldsABoundedNumberOfRecords) {
+  ScratchDirectory dir;
+  OpenLogFiles(dir.path(), Messages(), false);
+  FaultFileStore disk;
+  LogFiles logs(dir.path(), &disk);
+  disk.spaceLeft = 0;
+  logs.HoldTurnRecords();
+  for (std::size_t n = 0; n < kMaxHeldRecords + 5; ++n) {
+    ASSERT_EQ(logs.Append(LineKind::SpotUser, "r" + std::to_string(n)), LogAppendResult::Written) << n;
+  }
+  logs.WriteTurnRecords();
+  ASSERT_TRUE(logs.NotWriting());
+  logs.HoldTurnRecords();
+  EXPECT_EQ(logs.Append(LineKind::SpotUser, "refused"), LogAppendResult::WriteFailed);
+  EXPECT_EQ(logs.HeldRecords(), kMaxHeldRecords + 5) << "held while the disk was not yet known to be full";
+  disk.spaceLeft = -1;
+  logs.WriteTurnRecords();
+  EXPECT_FALSE(logs.NotWriting());
+  EXPECT_EQ(Contents(dir.path() / kDxLogName).size(), (kMaxHeldRecords + 5) * kLogRecordSize);
 }
 
 }  // namespace

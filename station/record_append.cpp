@@ -77,22 +77,47 @@ AppendResult RecordAppender::Failed(AppendResult result) {
   return result;
 }
 
-AppendResult RecordAppender::Append(std::span<const uint8_t> record) {
+bool RecordAppender::Ready() {
   const bool present = !checkDue_ || CheckPath();
   checkDue_ = false;
-  if (!present || (fd_ < 0 && !OpenAnew())) return Failed(AppendResult::OpenFailed);
+  return present && (fd_ >= 0 || OpenAnew());
+}
+
+AppendResult RecordAppender::Hold(std::span<const uint8_t> record) {
+  if (!Ready()) return Failed(AppendResult::OpenFailed);
+  if (failing_ && HeldRecords() >= kMaxHeldRecords) return AppendResult::WriteFailed;
+  held_.insert(held_.end(), record.begin(), record.end());
+  return AppendResult::Written;
+}
+
+AppendResult RecordAppender::Append(std::span<const uint8_t> record) {
+  const AppendResult held = Hold(record);
+  if (held != AppendResult::Written) return held;
+  const AppendResult written = WriteHeld();
+  // Written alone, a record that failed is not logged: the next one does not bring it back.
+  if (written != AppendResult::Written) held_.clear();
+  return written;
+}
+
+AppendResult RecordAppender::WriteHeld() {
+  if (held_.empty()) return AppendResult::Written;
+  // A file dropped since the records were held (another file at the path) is opened anew.
+  if (fd_ < 0 && !OpenAnew()) return Failed(AppendResult::OpenFailed);
   // After the last whole record: a torn record left by an earlier crash or a short write is cut
-  // off first. A cut that fails is tried again before the next record.
+  // off first. A cut that fails is tried again before the next write.
   if (!CutToWholeRecords()) return Failed(AppendResult::WriteFailed);
 
   std::size_t written = 0;
-  const int error = store_.Write(fd_, record.data(), record.size(), written);
+  const int error = store_.Write(fd_, held_.data(), held_.size(), written);
   size_ += static_cast<int64_t>(written);
-  if (error == 0 && written == record.size()) {
+  if (error == 0 && written == held_.size()) {
+    held_.clear();
     failing_ = false;
     return AppendResult::Written;
   }
-  // The part the disk took goes again, so the file stays a whole number of records.
+  // The whole records the disk took stay; the part of a record it took goes again, so the file
+  // stays a whole number of records.
+  held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(written / recordSize_ * recordSize_));
   CutToWholeRecords();
   return Failed(AppendResult::WriteFailed);
 }

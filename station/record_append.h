@@ -1,13 +1,15 @@
 #pragma once
-// A file of fixed-size records that the program appends to, one record at a time, and keeps open
-// between records (the spot and WWV logs). Whatever happens to a write, the file holds a whole
-// number of records afterwards: a record the disk took only in part is cut off again, and a
-// torn record an earlier crash left is cut off before the next one goes on. A write that fails
-// (a full disk) is reported and tried again at the next record; it never ends the program.
+// A file of fixed-size records that the program appends to and keeps open between writes (the
+// spot and WWV logs). Records go on one at a time, or are held and go on together in one write.
+// Whatever happens to a write, the file holds a whole number of records afterwards: a record the
+// disk took only in part is cut off again, and a torn record an earlier crash left is cut off
+// before the next one goes on. A write that fails (a full disk) is reported and tried again at
+// the next write; it never ends the program.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <vector>
 
 #include "station/file_store.h"
 
@@ -34,13 +36,25 @@ class RecordAppender {
   // The path is compared with the open descriptor before the next write (see LogFiles).
   void CheckBeforeNextWrite() { checkDue_ = true; }
 
-  // Writes the record, in one write, after the last whole record of the file.
+  // Writes the record, in one write, after the last whole record of the file. A record that
+  // fails is not written (the held records, if any, go with it in the same write).
   AppendResult Append(std::span<const uint8_t> record);
+
+  // Keeps the record for the next WriteHeld. The file must be there to hold for (OpenFailed
+  // otherwise). While the file is failing and kMaxHeldRecords are waiting already, the record is
+  // refused (WriteFailed): the memory a full disk can take stays bounded.
+  AppendResult Hold(std::span<const uint8_t> record);
+  // Writes every held record in one write after the last whole record of the file. The records
+  // the disk took whole stay; the rest stay held and go again at the next write.
+  AppendResult WriteHeld();
+  std::size_t HeldRecords() const { return held_.size() / recordSize_; }
 
   // The last record was not written, and none has been since.
   bool Failing() const { return failing_; }
 
  private:
+  // The path is looked at (when due) and the file open.
+  bool Ready();
   // Compares the path with the open descriptor; false when nothing stands at the path.
   bool CheckPath();
   bool OpenAnew();
@@ -57,6 +71,10 @@ class RecordAppender {
   int64_t size_ = 0;  // the file's length as our writes left it
   bool failing_ = false;
   bool checkDue_ = true;
+  std::vector<uint8_t> held_;  // whole records waiting for WriteHeld
 };
+
+// What a full disk may keep waiting in memory, per file (80 KiB of log records).
+constexpr std::size_t kMaxHeldRecords = 1024;
 
 }  // namespace korval

@@ -179,6 +179,8 @@ bool Display::ReadEvent(InputEvent& event) {
     if (event.type == InputEvent::Type::Mouse) {
       if (!MouseEnabled()) continue;
       NoteMouseActivity(event.mouse);
+      // A move without a button only wakes the saver: nothing on the screen answers it.
+      if (event.mouse.kind == kMouseMove && event.mouse.button == 0) continue;
       return true;
     }
   }
@@ -214,6 +216,7 @@ bool Display::WaitEvent(InputEvent& event, int timeoutMs) {
     if (saverDueMs >= 0) waitMs = waitMs < 0 ? saverDueMs : std::min(waitMs, saverDueMs);
     Flush();
     platform_.events.WaitForActivity(waitMs);
+    lastWaitMs_ = clock.MonotonicMs();
   }
 }
 

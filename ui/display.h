@@ -90,6 +90,8 @@ class Display {
   void ShowMousePointer() {}
   void MoveMousePointer(int /*x*/, int /*y*/) {}  // virtual pixels, 8 per cell
   bool MouseEnabled() const { return settings_.mouseOn; }
+  // Moves without a button are reported while the saver runs (a move ends it), and only then.
+  void ReportBareMouseMoves(bool on) { platform_.console.SetMouseMotionReports(on); }
 
   void Tone(int frequencyHz, int durationMs);
   void ErrorSound();
@@ -164,6 +166,8 @@ class Display {
   void Flush();
   // Time since the last Flush, on the monotonic clock.
   uint64_t MsSincePresent() const { return platform_.clock.MonotonicMs() - lastPresentMs_; }
+  // Time since a modal screen last waited for the user (a notice, a question).
+  uint64_t MsSinceWait() const { return platform_.clock.MonotonicMs() - lastWaitMs_; }
 
   // Rebuilds the answer keys from the yes and no letters (the constructor does it once).
   void LoadAnswerKeys();
@@ -232,6 +236,7 @@ class Display {
   InputEvent lastEvent_;
   std::deque<InputEvent> unread_;
   uint64_t lastPresentMs_ = 0;
+  uint64_t lastWaitMs_ = 0;
   ScreenSaver* saver_ = nullptr;
   PopupPlacement popup_;
   std::function<void()> tickService_;

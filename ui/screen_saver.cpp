@@ -34,6 +34,7 @@ void ScreenSaver::End() {
   if (saved_.Rows() == screen.Rows()) screen.Cells() = saved_;
   display_.UseColours(display_.CurrentText(), display_.CurrentBackground());
   active_ = false;
+  display_.ReportBareMouseMoves(false);
   if (display_.Connected()) display_.ShowTextCursor();
   display_.ShowMousePointer();
 }
@@ -95,6 +96,7 @@ void ScreenSaver::Start() {
   idleTicks_ = 0;
   drawCount_ = 0;
   active_ = true;
+  display_.ReportBareMouseMoves(true);
   display_.HideMousePointer();
   display_.HideTextCursor();
   CellBuffer& cells = display_.screen().Cells();

@@ -44,6 +44,7 @@ and a file `steps`, one step a line ('#' starts a comment):
   fill-disk                 fill the station's file system; the station files' contents are noted
   free-disk                 give the space back
   cell ROW COLUMN TEXT      wait until TEXT stands at ROW, COLUMN (both from 1); TEXT "blank": a blank
+  pane FORMAT VALUE         wait until tmux's FORMAT of korval's pane (#{mouse_all_flag} ...) is VALUE
   file-kept NAME            NAME is a whole number of 80-byte records beginning with what it held at fill-disk
   file-grown NAME           wait until NAME is longer than at fill-disk
 """
@@ -364,6 +365,10 @@ class Scenario:
                     raise ScenarioError("%s (sent so far: %r)" % (e, bytes(self.serial_received[-300:])))
         elif op == "sleep":
             time.sleep(float(words[1]))
+        elif op == "pane":
+            fmt, value = words[1], words[2]
+            shown = lambda: self.tmux("display-message", "-p", "-t", "0", fmt).stdout.strip()
+            self.wait_until(lambda: shown() == value, "%s to be %r" % (fmt, value))
         elif op == "exit":
             code = int(words[1])
             self.wait_until(lambda: os.path.exists(self.exit_file) and open(self.exit_file).read().strip(),

@@ -40,6 +40,8 @@ bool FakeConsole::PollEvent(InputEvent& event) {
     const InputEvent next = script_.front().event;
     script_.pop_front();
     if (next.type == InputEvent::Type::Mouse && !mouseEnabled_) continue;
+    const bool bareMove = next.type == InputEvent::Type::Mouse && next.mouse.kind == kMouseMove && next.mouse.button == 0;
+    if (bareMove && !motionReports_) continue;
     event = next;
     return true;
   }

@@ -31,6 +31,9 @@ class FakeConsole : public Console {
   // never reports them then.
   bool PollEvent(InputEvent& event) override;
   void SetMouseEnabled(bool enabled) override { mouseEnabled_ = enabled; }
+  // A scripted move without a button comes out only while these are on, as on a terminal.
+  void SetMouseMotionReports(bool on) override { motionReports_ = on; }
+  bool MotionReports() const { return motionReports_; }
 
   // Script. Delays are virtual milliseconds from now; events come out in the order they fall due.
   void PushKey(KeyCode code, uint64_t delayMs = 0);
@@ -68,6 +71,7 @@ class FakeConsole : public Console {
   bool colours_ = true;
   bool terminal_ = true;
   bool mouseEnabled_ = false;
+  bool motionReports_ = false;
   int rows_ = 0;
   CellBuffer presented_{25};
   CursorState cursor_;
