@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/rig_control.h"
 #include "app/startup_steps.h"
 #include "ui/status_line.h"
 
@@ -47,6 +48,7 @@ void ShutDown(Program& program) {
   Display& display = *program.display;
   Screen& screen = display.screen();
   RemoveScreenSaver(program);
+  CloseRig(program);
   CloseRunningFiles(program);
   ReleaseWindowBuffers(program);
   program.platform.memory.NoteReleased(program.reservedBytes);

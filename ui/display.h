@@ -45,6 +45,11 @@ struct StatusValues {
   bool logNotWritten = false;  // a spot log could not be opened for its last record
   bool linkDown = false;       // the TNC's device or node is not reachable
   bool bytesLost = false;      // received bytes were dropped within the last minute
+  // The radio, when a rig is set: its frequency as kHz text (empty until it first answered) and
+  // whether it answers now.
+  bool rigSet = false;
+  bool rigAnswering = false;
+  std::string rigFrequency;
 };
 
 // Frame styles of DrawBox.
@@ -189,6 +194,8 @@ class Display {
   void SetCaptureName(std::string field) { status_.captureName = std::move(field); }
   // The log, link and bytes-lost marks; true when one of them changed.
   bool SetStatusMarks(bool logNotWritten, bool linkDown, bool bytesLost);
+  // The radio's cells; true when they changed.
+  bool SetStatusRig(bool answering, std::string frequency);
 
   // The input line of connected mode: the line editor changes it by its rules, the cursor
   // placement and the status line read it.
