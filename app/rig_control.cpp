@@ -62,6 +62,8 @@ TuneOutcome TuneToSpot(Program& program, const DxLineTune& spot) {
     SayNotTuned(program);
     return TuneOutcome::NotAnswering;
   }
+  // The next tune ends the mark; a view that tuned from elsewhere paints the DX window anew when
+  // it gives the main area back.
   program.dxWindow->MarkTuned(0);
   return TuneOutcome::Posted;
 }
@@ -69,7 +71,11 @@ TuneOutcome TuneToSpot(Program& program, const DxLineTune& spot) {
 TuneOutcome TuneToDxLine(Program& program, int number) {
   if (number < 1) return TuneOutcome::NoFrequency;
   const TuneOutcome outcome = TuneToSpot(program, program.dxWindow->Tune(number));
-  if (outcome == TuneOutcome::Posted) program.dxWindow->MarkTuned(number);
+  if (outcome == TuneOutcome::Posted) {
+    // The window is on show: its line was clicked, or grab was pressed over it.
+    program.dxWindow->MarkTuned(number);
+    program.dxWindow->ScrollDx(kScrollRepaint);
+  }
   return outcome;
 }
 

@@ -94,6 +94,9 @@ TEST(RigTune, AClickOnASpotLineTunesToItsFrequencyAndAnalysedModeAndMarksTheLine
   // The mark stays with its line while newer spots arrive.
   r.Receive(Spot("21010.0", "JA1XYZ", ""));
   EXPECT_TRUE(r.program().dxWindow->Tuned(5));
+  // ... and goes with it when the full buffer (DXBUF=100) drops it.
+  for (int n = 0; n < 100; ++n) r.Receive(Spot(std::to_string(28001 + n).c_str(), "JA1XYZ", ""));
+  for (int line = 1; line <= 100; ++line) EXPECT_FALSE(r.program().dxWindow->Tuned(line)) << line;
 }
 
 TEST(RigTune, LinesWithoutAFrequencyAndEmptyRowsDoNothing) {

@@ -62,8 +62,6 @@ int DxWindow::NewestSpotLine() const {
 
 void DxWindow::MarkTuned(int number) {
   tuned_ = lines_.Contains(number) && number <= count_ ? info_[InfoIndex(number)].serial : 0;
-  PaintPending();
-  DrawDxWindow();
 }
 
 void DxWindow::DrawDxWindow() {

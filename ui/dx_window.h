@@ -71,6 +71,8 @@ class DxWindow : public ScrolledWindow, private DeferredPaint {
   const DxLineTune& Tune(int number) const { return info_[InfoIndex(number)].tune; }
   // The line the radio was last tuned to is drawn in reverse colours until the next tune; the
   // mark stays with the line while newer lines push it up, and goes when the line is dropped.
+  // 0 takes the mark away. Only sets it: the window is painted by whoever shows it (another view
+  // may stand in its place).
   void MarkTuned(int number);
   bool Tuned(int number) const { return tuned_ != 0 && info_[InfoIndex(number)].serial == tuned_; }
   WindowLines& Lines() { return lines_; }
