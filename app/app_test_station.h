@@ -48,6 +48,7 @@ struct StationRun {
   testing::FakePrinter printer;
   FakeTncDevice* tnc = nullptr;  // owned by the program's link
   std::unique_ptr<Program> program;
+  RigOpener openRig;  // none: no rig
 
   // Starts the program; returns what it wrote on standard output.
   std::string Start(bool* started = nullptr) {
@@ -57,7 +58,7 @@ struct StationRun {
                       tnc = device.get();
                       return device;
                     },
-                    printer};
+                    printer, nullptr, nullptr, openRig};
     program = std::make_unique<Program>(platform, station.dir(), std::move(devices));
     ::testing::internal::CaptureStdout();
     const bool ok = StartProgram(*program);

@@ -7,6 +7,7 @@
 #include "app/main_loop.h"
 #include "app/mode_switch.h"
 #include "app/receive_path.h"
+#include "app/rig_control.h"
 #include "app/shutdown.h"
 #include "station/file_store.h"
 #include "station/report_file.h"
@@ -104,6 +105,9 @@ void SaveBufferKey(Program& program) {
   SaveMonitorBuffer(*program.display, *program.monitor, program.startDir, program.mode.FileActionRunning());
 }
 
+void Grab(Program& program) { GrabNewestSpot(program); }
+void RigSpotKey(Program& program) { PutRigSpotInInput(program); }
+
 void ClearMonitor(Program& program) { program.monitor->ClearMonitorWindow(); }
 void AnswerPassword(Program& program) { program.inputLine->AnswerPassword(); }
 void ChooseMacro(Program& program) { program.inputLine->ChooseMacro(); }
@@ -192,6 +196,7 @@ constexpr std::array kReceiveRows = {
     KeyBinding{kKeyAltM, Run<EnterConnected>},
     KeyBinding{kKeyAltN, Run<ClearDx>},
     KeyBinding{kKeyAltP, Run<TogglePrinting>},
+    KeyBinding{kKeyAltT, Run<Grab>},
     KeyBinding{kKeyAltX, Run<ConfirmExit>},
 };
 
@@ -206,6 +211,7 @@ constexpr std::array kConnectedRows = {
     KeyBinding{kKeyAltM, Run<LeaveConnected>},
     KeyBinding{kKeyAltN, Run<ClearMonitor>},
     KeyBinding{kKeyAltP, Run<AnswerPassword>},
+    KeyBinding{kKeyAltQ, Run<RigSpotKey>},
     KeyBinding{kKeyAltR, Run<CaptureKey>},
     KeyBinding{kKeyAltS, Run<SendFileKey>},
     KeyBinding{kKeyAltW, Run<SaveBufferKey>},
@@ -310,6 +316,8 @@ int ZoneColumn(const Program& program, int edge) {
     case kHelpWordEnd:
       return length(kHelpWordMessage) + kHelpZoneOffset;
     case kModeWordEnd:
+      // With a rig the word may be the short one, and the frequency after it is no zone.
+      if (program.rig) return StatusModeWordEnd(*program.display);
       return program.Connected() ? program.messages.connectedZoneEnd : program.messages.receiveZoneEnd;
     case kExitWordStart:
       return kExitZoneEnd - length(kExitWordMessage);
@@ -338,6 +346,8 @@ LoopResult DispatchMouse(Program& program, const MouseEvent& mouse) {
   const ModeKeys& mode = ClickMode(program);
   if (row == 1) return Click(program, mode.legendZones, column);
   if (row == program.display->Lines()) return Click(program, mode.statusZones, column);
+  // A spot line of the DX window, live or held, puts the radio on the spot.
+  if (!program.Connected() && program.rig) TuneToDxLine(program, program.dxWindow->LineAtRow(mouse.row));
   return LoopResult::Continue;
 }
 

@@ -1,4 +1,5 @@
 // KORVAL: the DX cluster terminal. Everything is built and run from StartUp.
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "posix/printer/posix_printer.h"
 #include "posix/posix_shell.h"
 #include "posix/threaded_alarm_queue.h"
+#include "rig/hamlib_rig.h"
 
 namespace {
 
@@ -60,6 +62,9 @@ int main(int argc, char** argv) {
   korval::PosixPrinter printer(korval::PosixPrinter::TargetFromEnvironment());
   korval::ThreadedAlarmQueue alarms(platform.speaker, platform.clock);
   korval::PosixShell shell;
-  korval::Devices devices{[&events](int port) { return korval::MakeTncDevice(port, events); }, printer, &alarms, &shell};
+  korval::Devices devices{[&events](int port) { return korval::MakeTncDevice(port, events); }, printer, &alarms, &shell,
+                          [](const korval::Settings& settings, std::function<void()> changed) {
+                            return korval::OpenHamlibRig(korval::RigSetupOf(settings), std::move(changed));
+                          }};
   return korval::StartUp(platform, ".", std::move(devices));
 }

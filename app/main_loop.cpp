@@ -4,6 +4,7 @@
 
 #include "app/key_bindings.h"
 #include "app/receive_path.h"
+#include "app/rig_control.h"
 #include "app/shutdown.h"
 #include "config/added_messages.h"
 #include "ui/status_line.h"
@@ -129,6 +130,7 @@ LoopResult MainLoopPass(Program& program, int waitMs) {
   if (ReceiveBytes(program)) active = true;
   WriteLogRecords(program);
   TellSkippedAlarms(program);
+  FollowRig(program);
   NoteLogAndLinkState(program);
   // Also what fell due while the saver ran, which a key or traffic of this pass may have ended.
   ShowStatusLineIfDue(program);

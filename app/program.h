@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "config/message_table.h"
 #include "config/settings.h"
@@ -18,6 +20,7 @@
 #include "iota/iota_table.h"
 #include "platform/alarm_queue.h"
 #include "platform/printer.h"
+#include "rig/rig.h"
 #include "spots/analysis/spot_analyser.h"
 #include "ui/spot_presenter.h"
 #include "spots/line_recogniser.h"
@@ -42,6 +45,10 @@ namespace korval {
 // The memory one screen save slot takes: one 80 x 50 screen of character and attribute bytes.
 constexpr uint64_t kSaveSlotBytes = 8000;
 
+// Opens the rig of the settings (null: none set); `changed` is called, on any thread, whenever
+// its state changes or a failure waits to be taken.
+using RigOpener = std::function<std::unique_ptr<Rig>(const Settings& settings, std::function<void()> changed)>;
+
 // The devices beside the platform: the TNC ports, the printer and the player of the spot alarms
 // (without one the alarms sound inside the main loop).
 struct Devices {
@@ -49,6 +56,7 @@ struct Devices {
   Printer& printer;
   AlarmQueue* alarms = nullptr;
   CommandShell* shell = nullptr;  // Alt-D does nothing without one
+  RigOpener openRig = {};         // no rig without one
 };
 
 // What a key or mouse action asks of the main loop.
@@ -57,7 +65,7 @@ enum class LoopResult { Continue, Quit };
 struct Program {
   Program(Platform& machine, std::filesystem::path workingDir, Devices devices)
       : platform(machine), currentDir(std::move(workingDir)), shell(devices.shell), printer(devices.printer),
-        alarmQueue(devices.alarms), tncDevices(std::move(devices.tncDevices)) {}
+        alarmQueue(devices.alarms), tncDevices(std::move(devices.tncDevices)), openRig(std::move(devices.openRig)) {}
 
   Platform& platform;
   // Where the language file and KORVAL.CFG are looked for (the current directory at start).
@@ -109,6 +117,12 @@ struct Program {
   std::unique_ptr<TncSender> sender;
   // Bytes taken from the link in one block and not yet handed on: an alarm ended the turn.
   ReceivedBlock received;
+
+  // The radio: null without RIG. The main loop only posts requests and reads its last state.
+  RigOpener openRig;
+  std::unique_ptr<Rig> rig;
+  RigState rigShown;                       // the state the status line shows
+  std::vector<std::string> rigFaultTexts;  // failures waiting for the monitor window
 
   bool Connected() const { return mode.Connected(); }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/main_loop.h"
+#include "app/rig_control.h"
 #include "app/startup_steps.h"
 #include "ui/status_line.h"
 
@@ -49,6 +50,7 @@ void ShutDown(Program& program) {
   Screen& screen = display.screen();
   RemoveScreenSaver(program);
   WriteLogRecords(program);
+  CloseRig(program);
   CloseRunningFiles(program);
   ReleaseWindowBuffers(program);
   program.platform.memory.NoteReleased(program.reservedBytes);

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/main_loop.h"
+#include "app/rig_control.h"
 #include "app/shutdown.h"
 #include "app/startup_steps.h"
 #include "config/configuration_file.h"
@@ -125,6 +126,8 @@ bool StartProgram(Program& program) {
     // The flags, the clock's remembered minute and the input line start as constructed.
     StartRunState(program);
     LoadDataFiles(program);
+    // Its thread opens the radio meanwhile; a radio that fails stops nothing.
+    OpenRig(program);
   } catch (const StartupStop& stop) {
     if (linkOpened) ReleaseAfterLateStop(program);
     WriteStopLines(stop);

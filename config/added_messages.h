@@ -34,8 +34,16 @@ inline constexpr int kHelpStatusKeysMessage = 135;    // the M, printer, F, soun
 inline constexpr int kHelpColoursMessage = 136;       // heading, NOWKD, NOCFM, INFO, DXSTN
 inline constexpr int kHelpMoreColoursMessage = 137;   // IOTAM, IOTAW, TALK, the page key's hint
 inline constexpr char kMessageItemSeparator = '|';
+// With a rig set, the mode words of the status line where the full ones leave no room for the
+// radio's frequency.
+inline constexpr int kShortReceiveWordMessage = 138;
+inline constexpr int kShortConnectedWordMessage = 139;
+// The F1 help: the radio's cells of the status line (second page), and the keys of the radio,
+// grab in receive mode and the spot of the radio's frequency in connected mode (first page).
+inline constexpr int kHelpRigCellMessage = 140;
+inline constexpr int kHelpRigKeysMessage = 141;
 
-inline constexpr std::array<AddedMessage, 22> kAddedMessages = {{
+inline constexpr std::array<AddedMessage, 26> kAddedMessages = {{
     // 116-118: the DXCC list. The table is full (the limit follows the text); a report that could
     // not be written (the reason follows); a save of the table that failed.
     {116, 50, "The DXCC table is full. Countries at most:"},
@@ -62,6 +70,10 @@ inline constexpr std::array<AddedMessage, 22> kAddedMessages = {{
     {kHelpStatusKeysMessage, 79, "switch the mode|spots printed / not|macro list|sound on / off|alarm level"},
     {kHelpColoursMessage, 79, "DX window colours|not worked|worked, no QSL|confirmed, or no alarm|sought call"},
     {kHelpMoreColoursMessage, 79, "IOTA not worked|IOTA not confirmed|talk to you|PgDn: status line, colours"},
+    {kShortReceiveWordMessage, 9, "Receive"},
+    {kShortConnectedWordMessage, 9, "Connected"},
+    {kHelpRigCellMessage, 79, "the radio's frequency, kHz; ?: it does not answer"},
+    {kHelpRigKeysMessage, 79, "tune to the newest spot|DX spot of the radio's kHz"},
 }};
 
 }  // namespace korval

@@ -366,6 +366,14 @@ bool Display::SetStatusMarks(bool logNotWritten, bool linkDown, bool bytesLost) 
   return true;
 }
 
+bool Display::SetStatusRig(bool answering, std::string frequency) {
+  if (status_.rigSet && answering == status_.rigAnswering && frequency == status_.rigFrequency) return false;
+  status_.rigSet = true;
+  status_.rigAnswering = answering;
+  status_.rigFrequency = std::move(frequency);
+  return true;
+}
+
 void Display::Flush() {
   platform_.console.Present(screen_.Cells().Cells(), screen_.Rows(), screen_.Cursor());
   lastPresentMs_ = platform_.clock.MonotonicMs();

@@ -46,6 +46,11 @@ struct StatusValues {
   bool linkDown = false;       // the TNC's device or node is not reachable
   bool bytesLost = false;      // received bytes were dropped within the last minute
   bool nodeText = false;       // receive mode: the node's own text waits in the monitor buffer
+  // The radio, when a rig is set: its frequency as kHz text (empty until it first answered) and
+  // whether it answers now.
+  bool rigSet = false;
+  bool rigAnswering = false;
+  std::string rigFrequency;
 };
 
 // Frame styles of DrawBox.
@@ -200,6 +205,8 @@ class Display {
     status_.nodeText = waiting;
     return true;
   }
+  // The radio's cells; true when they changed.
+  bool SetStatusRig(bool answering, std::string frequency);
 
   // The input line of connected mode: the line editor changes it by its rules, the cursor
   // placement and the status line read it.

@@ -9,10 +9,21 @@ namespace korval {
 namespace {
 constexpr int kClearQuestion = 73;
 constexpr int kEnterLineUp = 1, kEnterPageUp = 2, kEnterFirst = 3;
+
+// The line's colours swapped (the bright bit stays with the text); black on light grey where the
+// swap would leave the text unreadable.
+uint8_t TunedAttribute(uint8_t attr) {
+  constexpr uint8_t kColour = 0x07, kBright = 0x08, kBlackOnGrey = 0x70;
+  const uint8_t text = attr & kColour;
+  const uint8_t back = (attr >> 4) & kColour;
+  if (text == back) return kBlackOnGrey;
+  return static_cast<uint8_t>((text << 4) | back | (attr & kBright));
+}
 }  // namespace
 
 DxWindow::DxWindow(Display& display, ScrollBar& bar)
-    : display_(display), bar_(bar), lines_(display.settings().dxBufLines) {
+    : display_(display), bar_(bar), lines_(display.settings().dxBufLines),
+      info_(static_cast<std::size_t>(lines_.Capacity())) {
   const uint8_t info = display_.ElementAttribute(kInfo);
   for (int i = 1; i <= lines_.Capacity(); ++i) lines_[i].Fill(' ', info);
 }
@@ -25,13 +36,32 @@ void DxWindow::BeginScrollBack() {
   display_.HideTextCursor();
 }
 
-void DxWindow::AppendDxLine(std::string_view text, uint8_t attr) {
+void DxWindow::AppendDxLine(std::string_view text, uint8_t attr, DxLineTune tune) {
   ++count_;
   if (count_ > lines_.Capacity()) {
     count_ = lines_.Capacity();
     lines_.DropOldest();
+    infoStart_ = (infoStart_ + 1) % info_.size();
   }
   lines_[count_].SetText(text, attr);
+  info_[InfoIndex(count_)] = LineInfo{tune, ++appended_};
+}
+
+int DxWindow::LineAtRow(int row) const {
+  if (row < 1 || row > Height()) return 0;
+  const int number = top_ + row - 1;
+  return number >= 1 && number <= count_ ? number : 0;
+}
+
+int DxWindow::NewestSpotLine() const {
+  for (int number = count_; number >= 1; --number) {
+    if (Tune(number).HasFrequency()) return number;
+  }
+  return 0;
+}
+
+void DxWindow::MarkTuned(int number) {
+  tuned_ = lines_.Contains(number) && number <= count_ ? info_[InfoIndex(number)].serial : 0;
 }
 
 void DxWindow::DrawDxWindow() {
@@ -44,7 +74,8 @@ void DxWindow::DrawDxWindow() {
     Cell* row = &cells.At(r, 0);
     if (lines_.Contains(number)) {
       const WindowLine& line = lines_[number];
-      for (int c = 0; c < kWindowLineChars; ++c) row[c] = Cell{line.chars[static_cast<std::size_t>(c)], line.attr};
+      const uint8_t attr = number <= count_ && Tuned(number) ? TunedAttribute(line.attr) : line.attr;
+      for (int c = 0; c < kWindowLineChars; ++c) row[c] = Cell{line.chars[static_cast<std::size_t>(c)], attr};
     } else {
       std::fill_n(row, kWindowLineChars, Cell{' ', info});
     }
@@ -195,7 +226,11 @@ void DxWindow::ClearDxWindow() {
   if (count_ == 0) return;
   if (!AskClearQuestion(display_, display_.messages()[kClearQuestion])) return;
   const uint8_t info = display_.ElementAttribute(kInfo);
-  for (int i = 1; i <= count_; ++i) lines_[i].Fill(' ', info);
+  for (int i = 1; i <= count_; ++i) {
+    lines_[i].Fill(' ', info);
+    info_[InfoIndex(i)] = LineInfo{};
+  }
+  tuned_ = 0;
   // Emptied before the repaint, so that the bar shows no thumb over an empty window.
   count_ = 0;
   ScrollDx(kScrollEnd);

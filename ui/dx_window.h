@@ -3,6 +3,7 @@
 // by the last DXBUF lines, live or held on older lines (scroll-back).
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/key_codes.h"
 #include "ui/display.h"
@@ -10,6 +11,15 @@
 #include "ui/window_lines.h"
 
 namespace korval {
+
+// What a line needs to put the radio on it: the spot's frequency and its analysis. A line that
+// is no spot (WWV, announcements, talk) has no frequency.
+struct DxLineTune {
+  double frequencyKhz = 0;  // 0: no frequency
+  uint16_t band = 0;        // BandNumber
+  char mode = ' ';          // ModeLetter
+  bool HasFrequency() const { return frequencyKhz > 0; }
+};
 
 class DxWindow : public ScrolledWindow, private DeferredPaint {
  public:
@@ -22,7 +32,7 @@ class DxWindow : public ScrolledWindow, private DeferredPaint {
   // Stores a spot line (cut or padded to 79 characters) as the newest line, dropping the oldest
   // when the buffer is full. In receive mode the caller then ends the screen saver, sets IdleTicks
   // to 0 and calls ScrollDx(kScrollEnd).
-  void AppendDxLine(std::string_view text, uint8_t attr);
+  void AppendDxLine(std::string_view text, uint8_t attr, DxLineTune tune = {});
   void DrawDxWindow();
   void ScrollDx(int kind);
   // ScrollDx(kScrollEnd) for a new spot: the view is live at once, the window and the bar are
@@ -52,6 +62,19 @@ class DxWindow : public ScrolledWindow, private DeferredPaint {
   void BeginScrollBack() override;
 
   bool ScrollBack() const { return scrollBack_; }
+
+  // The number of the line shown on a screen row (counted from 0, as a mouse event gives it);
+  // 0 when the row shows no line.
+  int LineAtRow(int row) const;
+  // The newest line that has a frequency; 0 when there is none.
+  int NewestSpotLine() const;
+  const DxLineTune& Tune(int number) const { return info_[InfoIndex(number)].tune; }
+  // The line the radio was last tuned to is drawn in reverse colours until the next tune; the
+  // mark stays with the line while newer lines push it up, and goes when the line is dropped.
+  // 0 takes the mark away. Only sets it: the window is painted by whoever shows it (another view
+  // may stand in its place).
+  void MarkTuned(int number);
+  bool Tuned(int number) const { return tuned_ != 0 && info_[InfoIndex(number)].serial == tuned_; }
   WindowLines& Lines() { return lines_; }
   const WindowLines& Lines() const { return lines_; }
 
@@ -62,9 +85,22 @@ class DxWindow : public ScrolledWindow, private DeferredPaint {
   // A deferred painting lands before anything else changes the view.
   void PaintPending() { display_.screen().PaintDeferred(); }
 
+  struct LineInfo {
+    DxLineTune tune;
+    uint64_t serial = 0;  // counts the appended lines, for the tuned mark
+  };
+  std::size_t InfoIndex(int number) const {
+    return (infoStart_ + static_cast<std::size_t>(number - 1)) % info_.size();
+  }
+
   Display& display_;
   ScrollBar& bar_;
   WindowLines lines_;
+  // Beside lines_, numbered as they are.
+  std::vector<LineInfo> info_;
+  std::size_t infoStart_ = 0;
+  uint64_t appended_ = 0;
+  uint64_t tuned_ = 0;  // serial of the tuned line; 0: none
   int count_ = 0;
   int top_ = 1;
   bool scrollBack_ = false;

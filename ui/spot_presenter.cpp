@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "spots/analysis/band_plan.h"
+
 namespace korval {
 
 uint8_t DxLineAttribute(const ColourTable& colours, uint8_t status, LineKind kind) {
@@ -26,9 +28,18 @@ SpotPresenter::SpotPresenter(Display& display, DxWindow& dxWindow, MonitorWindow
     : display_(display), dxWindow_(dxWindow), monitor_(monitor), alarms_(alarms),
       alarm_(display.settings(), speaker), print_(std::move(print)) {}
 
+DxLineTune DxLineTuneOf(const DxLineEntry& entry) {
+  if (!IsSpotKind(entry.kind)) return {};
+  const double frequencyKhz = ParseSpotFrequency(entry.spot.frequencyText);
+  // The analysis sets no mode for a frequency outside the band table: the spot's mode field
+  // still holds the last spot's then.
+  const char mode = InBandTable(frequencyKhz) ? entry.spot.mode : ' ';
+  return DxLineTune{.frequencyKhz = frequencyKhz, .band = entry.spot.band, .mode = mode};
+}
+
 void SpotPresenter::ColourDxLine(const DxLineEntry& entry) {
   const uint8_t attr = DxLineAttribute(display_.colours(), entry.spot.status, entry.kind);
-  dxWindow_.AppendDxLine(entry.line, attr);
+  dxWindow_.AppendDxLine(entry.line, attr, DxLineTuneOf(entry));
   // Receive mode leaves the monitor alone.
   if (!display_.Connected()) return;
   if (entry.kind == LineKind::TalkToMe) {

@@ -25,6 +25,10 @@ constexpr int kRecolourScanColumns = 77;
 // The attribute of a line in the DX window: by status, TALK for talk lines.
 uint8_t DxLineAttribute(const ColourTable& colours, uint8_t status, LineKind kind);
 
+// What the DX window keeps of a line to tune the radio to it: the frequency and analysis of a
+// spot, nothing for every other line.
+DxLineTune DxLineTuneOf(const DxLineEntry& entry);
+
 // A status whose spot is also recoloured on the monitor.
 bool IsAlarmStatus(uint8_t status);
 

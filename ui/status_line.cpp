@@ -1,5 +1,6 @@
 #include "ui/status_line.h"
 
+#include "config/added_messages.h"
 #include "platform/ascii.h"
 #include "ui/notice_box.h"
 
@@ -78,6 +79,37 @@ void UseElement(Display& display, ColourElement element) {
   display.UseElementColours(TextSlot(element), BackSlot(element));
 }
 
+constexpr int kReceiveWord = 28, kConnectedWord = 29;
+constexpr int kModeWordFirstColumn = 15;
+
+// The mode word, and with a rig set the radio's frequency and mark after it, in the 18 cells of
+// the mode word. Where the word and the frequency do not both fit, the short word stands, cut
+// if need be: the frequency is what the operator looks there for.
+struct ModeWordCells {
+  std::string word;  // as shown, without the blanks after it
+  std::string rig;   // the frequency and the mark cell; empty without a rig
+};
+
+ModeWordCells ModeWordOf(const Display& display, bool connected) {
+  const MessageTable& messages = display.messages();
+  const std::string& word = messages[connected ? kConnectedWord : kReceiveWord];
+  const StatusValues& status = display.Status();
+  if (!status.rigSet) return {Cut(word, kModeWordWidth), ""};
+  std::string rig = Cut(status.rigFrequency, kModeWordWidth - 1) + (status.rigAnswering ? ' ' : kRigSilentMark);
+  // One blank between the word and the frequency.
+  const std::size_t room = kModeWordWidth - std::min(kModeWordWidth, rig.size() + 1);
+  const std::string& shown =
+      word.size() <= room ? word : messages[connected ? kShortConnectedWordMessage : kShortReceiveWordMessage];
+  std::string cut = Cut(shown, room);
+  while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+  return {cut, rig};
+}
+
+std::string ModeWordField(const Display& display, bool connected) {
+  const ModeWordCells cells = ModeWordOf(display, connected);
+  return Field(cells.word, kModeWordWidth - cells.rig.size()) + cells.rig;
+}
+
 }  // namespace
 
 std::string BannerColumns() {
@@ -146,14 +178,14 @@ std::string StatusLineText(const Display& display, const LocalDateTime& now) {
   };
   switch (display.StatusScreen()) {
     case ScreenState::Receive: {
-      std::string text = marked(nameField + Field(messages[28], kModeWordWidth) + " " + dateField + "     M " +
+      std::string text = marked(nameField + ModeWordField(display, false) + " " + dateField + "     M " +
                                 static_cast<char>(status.printerIndicator) + " " + indicators + exitFill + "Alt-X=" +
                                 exitLabel);
       if (status.nodeText) text[kStatusNodeTextColumn - 1] = kNodeTextMark;
       return text;
     }
     case ScreenState::Connected:
-      return marked(nameField + Field(messages[29], kModeWordWidth) + " " + dateField + "     M F " + indicators +
+      return marked(nameField + ModeWordField(display, true) + " " + dateField + "     M F " + indicators +
                     exitFill + "Alt-X=" + exitLabel);
     case ScreenState::ConnectedCapture:
       return marked(nameField + "RX:" + Field(status.captureName, StatusValues::kCaptureNameWidth) + "    " +
@@ -174,6 +206,10 @@ std::string StatusLineText(const Display& display, const LocalDateTime& now) {
              exitLabel + ":Esc";
   }
   return std::string();
+}
+
+int StatusModeWordEnd(const Display& display) {
+  return kModeWordFirstColumn - 1 + static_cast<int>(ModeWordOf(display, display.Connected()).word.size());
 }
 
 void DrawStatusLine(Display& display) {
@@ -235,6 +271,13 @@ void WriteHelpLines(Display& display, std::span<const std::string> lines) {
   }
 }
 
+// A second entry on a help line, in the right half: the box has a row for each line only.
+constexpr std::size_t kHelpSecondEntryColumn = 28;
+std::string Beside(std::string line, const std::string& entry) {
+  if (line.size() < kHelpSecondEntryColumn) line.resize(kHelpSecondEntryColumn, ' ');
+  return line + entry;
+}
+
 // The second page: every cell of the status line, then the colours of the DX window, each word
 // shown in its own colour.
 constexpr std::size_t kCellLabelWidth = 9;
@@ -252,7 +295,9 @@ void ShowStatusAndColourHelp(Display& display) {
   };
   const std::string printer = std::string("P / ") + static_cast<char>(kPrinterOffGlyph);
   const std::string sound = std::string{static_cast<char>(kSoundOnGlyph)} + " / O";
-  const std::array<std::string, 10> lines = {
+  std::string rigLabel = "14025.3";
+  rigLabel += kRigSilentMark;
+  const std::array<std::string, 11> lines = {
       MessageItem(marks, 0),
       cell(std::string{kLogNotWrittenMark}, MessageItem(marks, 1)),
       cell(std::string{kLinkDownMark}, MessageItem(marks, 2)),
@@ -263,6 +308,7 @@ void ShowStatusAndColourHelp(Display& display) {
       cell("F", MessageItem(keys, 2), "Alt-F10"),
       cell(sound, MessageItem(keys, 3), "Alt-G"),
       cell("0 1 2 3", MessageItem(keys, 4), "Alt-B"),
+      cell(rigLabel, m[kHelpRigCellMessage]),
   };
   DrawHelpFrame(display);
   WriteHelpLines(display, lines);
@@ -307,6 +353,7 @@ void ShowHelp(Display& display) {
         "Alt-X   : " + m[25], "F8      : " + m[42],  "F9      : " + m[43], "F10     : " + m[44],
         "Alt-F1..F9 : " + m[49], "Alt-F10 : " + m[50], "Up      : " + m[51]};
     for (std::size_t i = 0; i < rest.size(); ++i) lines[5 + i] = rest[i];
+    lines[7] = Beside(lines[7], "Alt-Q : " + MessageItem(m[kHelpRigKeysMessage], 1));
   } else {
     const std::array<std::string, 11> rest = {
         "Alt-P   : " + m[36] + printHint, "Alt-X   : " + m[25], "F2      : SHOW/DX (" + m[37] + ")",
@@ -314,6 +361,7 @@ void ShowHelp(Display& display) {
         "F6      : SHOW/DX " + m[40],     "F7      : SHOW/DX " + m[41], "F8      : " + m[42],
         "F9      : " + m[43],             "F10     : " + m[44]};
     for (std::size_t i = 0; i < rest.size(); ++i) lines[5 + i] = rest[i];
+    lines[8] = Beside(lines[8], "Alt-T : " + MessageItem(m[kHelpRigKeysMessage], 0));
   }
   WriteHelpLines(display, lines);
   // The way to the second page stands in the bottom frame, as the title in the top one.

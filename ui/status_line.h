@@ -32,6 +32,10 @@ constexpr char kBytesLostMark = 'B';
 // until Alt-M shows it; the cell after the time, blank in every running state.
 constexpr int kStatusNodeTextColumn = 54;
 constexpr char kNodeTextMark = 'N';
+// With a rig set, the end of the mode word's field holds the radio's frequency in kHz and, in
+// its last cell, this mark while the radio does not answer.
+constexpr int kStatusRigMarkColumn = 32;
+constexpr char kRigSilentMark = '?';
 
 // The bytes-lost mark stands from a loss until a minute has passed without another one.
 class BytesLostMark {
@@ -57,6 +61,9 @@ void DrawStatusLine(Display& display);
 // The status line of a state as text of 79 characters, columns from 1; the date and weekday are
 // those of `now`.
 std::string StatusLineText(const Display& display, const LocalDateTime& now);
+
+// The last column of the mode word as the status line of receive or connected mode shows it.
+int StatusModeWordEnd(const Display& display);
 
 // F1 help box, the variant of the current mode; returns after a key or a click.
 void ShowHelp(Display& display);

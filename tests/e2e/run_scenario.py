@@ -13,6 +13,14 @@ and a file `steps`, one step a line ('#' starts a comment):
                             repository root) to korval as a node sends them, CR LF after each
                             (with beeps: two BEL bytes before it, as for a user with beeps on)
   serial-sent TEXT          wait until korval has sent TEXT on the serial line (\r, \x18 ... escapes)
+  peer rigctld              Hamlib's dummy radio (rigctld -m 1) on a free loopback port; {rig} in a
+                            `config` value becomes its host:port (the scenario is skipped without
+                            rigctld)
+  rigctld stop|cont         stop (SIGSTOP) or continue the rigctld: a radio that stops answering
+  rigctl ARGS...            rigctl -m 2 on the rigctld with these commands (F 7010000, ...)
+  rigctl-wait TEXT ARGS...  run rigctl ARGS until its output contains TEXT (up to 10 s)
+  click-on TEXT [COLUMN]    a left click (xterm SGR mouse report) on the first row that contains
+                            TEXT, in COLUMN (from 1; default 10)
   node clustersim ARGS...   start build/clustersim on a free port as the next node of {nodes}
   node refusing             a loopback port where nothing listens, as the next node of {nodes}
   config KEY=VALUE          set KEY in the station's KORVAL.CFG (the line of KEY or #KEY, else a
@@ -23,6 +31,7 @@ and a file `steps`, one step a line ('#' starts a comment):
   wait ROW TEXT             wait (up to 30 s) until screen row ROW (from 1) contains TEXT
   wait-any TEXT             wait until some row contains TEXT
   gone ROW TEXT             wait until row ROW no longer contains TEXT
+  gone-any TEXT             wait until no row contains TEXT
   row ROW TEXT              row ROW (from 1), right blanks stripped, equals TEXT exactly
   snapshot NAME             remember the whole screen
   same NAME                 the screen equals the snapshot NAME
@@ -146,6 +155,8 @@ class Scenario:
         self.nodes = []
         self.mounted = False
         self.at_fill = {}
+        self.rigctld = None
+        self.rig_address = ""
 
     # --- set-up -------------------------------------------------------------------------------
     def prepare_station(self):
@@ -189,6 +200,38 @@ class Scenario:
         else:
             self.env["KORVAL_TFX"] = "127.0.0.1:" + port
 
+    def start_rigctld(self):
+        if shutil.which("rigctld") is None or shutil.which("rigctl") is None:
+            raise ScenarioSkipped("no rigctld (libhamlib-utils)")
+        with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
+            s.bind(("127.0.0.1", 0))
+            port = s.getsockname()[1]
+        log = open(os.path.join(self.work, "rigctld.log"), "w")
+        self.rigctld = subprocess.Popen(["rigctld", "-m", "1", "-T", "127.0.0.1", "-t", str(port)],
+                                        stdout=log, stderr=log)
+        self.peers.append(self.rigctld)
+        self.rig_address = "127.0.0.1:%d" % port
+        # Ready once rigctl gets an answer.
+        self.wait_until(lambda: self.rigctl(["f"]).strip().isdigit(), "rigctld to answer", timeout=10)
+
+    def rigctl(self, commands):
+        try:
+            done = subprocess.run(["rigctl", "-m", "2", "-r", self.rig_address] + commands,
+                                  capture_output=True, text=True, timeout=5)
+        except subprocess.TimeoutExpired:
+            return ""
+        return done.stdout
+
+    def click_on(self, text, column):
+        rows = self.screen()
+        for number, row in enumerate(rows, 1):
+            if text in row:
+                # Press and release, as xterm reports them with SGR encoding (columns and rows from 1).
+                self.tmux("send-keys", "-t", "0", "-l", "\x1b[<0;%d;%dM" % (column, number))
+                self.tmux("send-keys", "-t", "0", "-l", "\x1b[<0;%d;%dm" % (column, number))
+                return
+        raise ScenarioError("no row contains %r\n--- screen ---\n%s" % (text, "\n".join(rows)))
+
     def refusing_node(self):
         with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
             s.bind(("127.0.0.1", 0))
@@ -196,7 +239,7 @@ class Scenario:
 
     def set_config(self, setting):
         key = setting.split("=", 1)[0].strip().upper()
-        setting = setting.replace("{nodes}", ",".join(self.nodes))
+        setting = setting.replace("{nodes}", ",".join(self.nodes)).replace("{rig}", self.rig_address)
         path = os.path.join(self.station, "KORVAL.CFG")
         lines = open(path, "rb").read().decode("cp437").split("\r\n")
         for i, line in enumerate(lines):
@@ -309,6 +352,8 @@ class Scenario:
                 self.start_clustersim(words[2:])
             elif words[1] == "pty":
                 self.start_pty_peer(words[2] if len(words) > 2 else "COM1")
+            elif words[1] == "rigctld":
+                self.start_rigctld()
             else:
                 raise ScenarioError("unknown peer " + words[1])
         elif op == "node":
@@ -320,6 +365,22 @@ class Scenario:
                 raise ScenarioError("unknown node " + words[1])
         elif op == "config":
             self.set_config(rest)
+        elif op == "rigctld":
+            if self.rigctld is None:
+                raise ScenarioError("no rigctld peer")
+            self.rigctld.send_signal(signal.SIGSTOP if words[1] == "stop" else signal.SIGCONT)
+        elif op == "rigctl":
+            self.last_output = self.rigctl(words[1:])
+        elif op == "rigctl-wait":
+            self.wait_until(lambda: words[1] in self.rigctl(words[2:]),
+                            "rigctl %s to say %r (last: %r)" % (" ".join(words[2:]), words[1], self.rigctl(words[2:])),
+                            timeout=10)
+        elif op == "click-on":
+            parts = rest.rsplit(None, 1)
+            if len(parts) == 2 and parts[1].isdigit():
+                self.click_on(parts[0], int(parts[1]))
+            else:
+                self.click_on(rest, 10)
         elif op == "start":
             self.start(int(words[1]) if len(words) > 1 else 25)
         elif op == "keys":
@@ -337,6 +398,8 @@ class Scenario:
                 self.wait_until(lambda: self.row(n) == text, "row %d to equal %r" % (n, text), 3)
         elif op == "wait-any":
             self.wait_until(lambda: any(rest in r for r in self.screen()), "a row showing %r" % rest)
+        elif op == "gone-any":
+            self.wait_until(lambda: not any(rest in r for r in self.screen()), "no row showing %r" % rest)
         elif op == "snapshot":
             time.sleep(0.3)
             self.snapshots[words[1]] = self.screen()
@@ -499,7 +562,7 @@ class Scenario:
                 if not raw.strip() or raw.lstrip().startswith("#"):
                     continue
                 try:
-                    self.run_step(shlex.split(raw) if not raw.startswith(("type", "wait", "row", "gone", "file", "serial-sent", "cell"))
+                    self.run_step(shlex.split(raw) if not raw.startswith(("type", "wait", "row", "gone", "file", "serial-sent", "cell", "click-on"))
                                   else raw.split(), raw)
                 except ScenarioError as e:
                     raise ScenarioError("step %d (%s): %s" % (number, raw, e))
@@ -511,6 +574,8 @@ class Scenario:
         if self.serial_fd is not None:
             os.close(self.serial_fd)
         for p in self.peers:
+            if p is self.rigctld:
+                p.send_signal(signal.SIGCONT)  # a stopped process would not end on TERM
             p.terminate()
             try:
                 p.wait(5)
