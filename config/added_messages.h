@@ -42,8 +42,10 @@ inline constexpr int kShortConnectedWordMessage = 139;
 // grab in receive mode and the spot of the radio's frequency in connected mode (first page).
 inline constexpr int kHelpRigCellMessage = 140;
 inline constexpr int kHelpRigKeysMessage = 141;
+// The second page of the F1 help: the status line's N, the node's own text waiting in receive mode.
+inline constexpr int kHelpNodeTextCellMessage = 142;
 
-inline constexpr std::array<AddedMessage, 26> kAddedMessages = {{
+inline constexpr std::array<AddedMessage, 27> kAddedMessages = {{
     // 116-118: the DXCC list. The table is full (the limit follows the text); a report that could
     // not be written (the reason follows); a save of the table that failed.
     {116, 50, "The DXCC table is full. Countries at most:"},
@@ -74,6 +76,7 @@ inline constexpr std::array<AddedMessage, 26> kAddedMessages = {{
     {kShortConnectedWordMessage, 9, "Connected"},
     {kHelpRigCellMessage, 79, "the radio's frequency, kHz; ?: it does not answer"},
     {kHelpRigKeysMessage, 79, "tune to the newest spot|DX spot of the radio's kHz"},
+    {kHelpNodeTextCellMessage, 40, "node text waits"},
 }};
 
 }  // namespace korval

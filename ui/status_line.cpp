@@ -300,7 +300,8 @@ void ShowStatusAndColourHelp(Display& display) {
   const std::array<std::string, 11> lines = {
       MessageItem(marks, 0),
       cell(std::string{kLogNotWrittenMark}, MessageItem(marks, 1)),
-      cell(std::string{kLinkDownMark}, MessageItem(marks, 2)),
+      Beside(cell(std::string{kLinkDownMark}, MessageItem(marks, 2)),
+             cell(std::string{kNodeTextMark}, m[kHelpNodeTextCellMessage], "Alt-M")),
       cell("R", MessageItem(marks, 3), "Alt-R"),
       cell(std::string{kBytesLostMark}, MessageItem(marks, 4)),
       cell("M", MessageItem(keys, 0), "Alt-M"),

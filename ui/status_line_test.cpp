@@ -276,6 +276,7 @@ TEST_P(HelpTest, PgDnShowsTheStatusCellsAndTheColours) {
   w.messages.text[kHelpStatusKeysMessage] = "mode|print|macros|sound|alarm";
   w.messages.text[kHelpColoursMessage] = "Colours|new one|worked|confirmed|sought";
   w.messages.text[kHelpMoreColoursMessage] = "island new|island worked|talk|PgDn: more";
+  w.messages.text[kHelpNodeTextCellMessage] = "node text";
   w.FillPattern();
   w.ShowState(p.connected ? ScreenState::Connected : ScreenState::Receive);
   const CellBuffer before = w.cells();
@@ -300,6 +301,7 @@ TEST_P(HelpTest, PgDnShowsTheStatusCellsAndTheColours) {
       {-7, "Cells"},
       {-6, "D        log"},
       {-5, "L        link"},
+      {-5, "L        link" + std::string(15, ' ') + "N        node text (Alt-M)"},
       {-4, "R        capture (Alt-R)"},
       {-3, "B        lost"},
       {-2, "M        mode (Alt-M)"},
