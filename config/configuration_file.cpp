@@ -343,6 +343,8 @@ class ConfigurationReader {
          .store = [](Settings& s, int64_t v) { s.rigModel = static_cast<uint32_t>(v); }},
         {.name = "RIGPORT", .special = &R::RigPort},
         {.name = "RIGSPEED", .special = &R::RigSpeed},
+        {.name = "BANDMAPAGE", .form = F::Number, .low = 1, .high = 1440, .unit = " [min]",
+         .store = [](Settings& s, int64_t v) { s.bandMapAgeMinutes = static_cast<uint16_t>(v); }},
     };
     return kRules;
   }

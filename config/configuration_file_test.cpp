@@ -495,6 +495,8 @@ TEST_F(ConfigurationTest, EveryRangeHoldsAtBothEnds) {
       {"MONBUF", "50", "1500", "49", "1501", " (expected: 50 to 1500)", [](const Settings& s) { return s.monBufLines; },
        50, 1500},
       {"LINES", "25", "50", "24", "51", " (expected: 25 or 50)", [](const Settings& s) { return s.Lines(); }, 25, 50},
+      {"BANDMAPAGE", "1", "1440", "0", "1441", " (expected: 1 to 1440 [min])",
+       [](const Settings& s) { return s.bandMapAgeMinutes; }, 1, 1440},
       {"TCOLINFO", "0", "15", "-1", "16", " (expected: 0 to 15)", nullptr, 0, 0},
       {"BCOLINFO", "0", "7", "-1", "8", " (expected: 0 to 7)", nullptr, 0, 0},
   };
@@ -541,6 +543,7 @@ TEST_F(ConfigurationTest, ErrorLinesCutLongValues) {
 TEST_F(ConfigurationTest, RigKeys) {
   Accept("");
   EXPECT_EQ(settings_.rigModel, 0u);
+  EXPECT_EQ(settings_.bandMapAgeMinutes, 30u) << "BANDMAPAGE left out";
   EXPECT_EQ(settings_.rigPort, "");
   EXPECT_EQ(settings_.rigSpeed, 0u);
   struct Good {

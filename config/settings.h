@@ -94,6 +94,8 @@ struct Settings {
   uint32_t rigModel = 0;
   std::string rigPort;
   uint32_t rigSpeed = 0;
+  // BANDMAPAGE: minutes a station stays in the band map after its last spot.
+  uint16_t bandMapAgeMinutes = 30;
 
   int Lines() const { return mainBottom + 2; }
 };
