@@ -33,9 +33,14 @@ inline constexpr int kHelpStatusCellsMessage = 134;   // heading, then the D L R
 inline constexpr int kHelpStatusKeysMessage = 135;    // the M, printer, F, sound and alarm cells
 inline constexpr int kHelpColoursMessage = 136;       // heading, NOWKD, NOCFM, INFO, DXSTN
 inline constexpr int kHelpMoreColoursMessage = 137;   // IOTAM, IOTAW, TALK, the page key's hint
+// The band map's texts.
+inline constexpr int kBandMapTitleMessage = 146;    // the title (the band word follows); the help's word
+inline constexpr int kBandMapHeadingMessage = 147;  // the column heading of the rows
+inline constexpr int kBandMapEmptyMessage = 148;    // no station on the band shown
+inline constexpr int kBandMapRadioMessage = 149;    // the marker row, after the radio's frequency
 inline constexpr char kMessageItemSeparator = '|';
 
-inline constexpr std::array<AddedMessage, 22> kAddedMessages = {{
+inline constexpr std::array<AddedMessage, 34> kAddedMessages = {{
     // 116-118: the DXCC list. The table is full (the limit follows the text); a report that could
     // not be written (the reason follows); a save of the table that failed.
     {116, 50, "The DXCC table is full. Countries at most:"},
@@ -62,6 +67,21 @@ inline constexpr std::array<AddedMessage, 22> kAddedMessages = {{
     {kHelpStatusKeysMessage, 79, "switch the mode|spots printed / not|macro list|sound on / off|alarm level"},
     {kHelpColoursMessage, 79, "DX window colours|not worked|worked, no QSL|confirmed, or no alarm|sought call"},
     {kHelpMoreColoursMessage, 79, "IOTA not worked|IOTA not confirmed|talk to you|PgDn: status line, colours"},
+    // 138-145: kept free for the messages of work beside the band map.
+    {138, 20, "(not used)"},
+    {139, 20, "(not used)"},
+    {140, 20, "(not used)"},
+    {141, 20, "(not used)"},
+    {142, 20, "(not used)"},
+    {143, 20, "(not used)"},
+    {144, 20, "(not used)"},
+    {145, 20, "(not used)"},
+    // 146-149: the band map: its title (the band follows), the heading of its columns, the note
+    // on a band without stations, the radio's marker row (after the radio's frequency).
+    {kBandMapTitleMessage, 20, "Band map"},
+    {kBandMapHeadingMessage, 60, "Frequency  Call          Mode   Age  Spotter"},
+    {kBandMapEmptyMessage, 60, "No stations on this band."},
+    {kBandMapRadioMessage, 20, "radio"},
 }};
 
 }  // namespace korval

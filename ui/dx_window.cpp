@@ -35,6 +35,7 @@ void DxWindow::AppendDxLine(std::string_view text, uint8_t attr) {
 }
 
 void DxWindow::DrawDxWindow() {
+  if (cover_ != nullptr) return cover_->DrawCover();
   CellBuffer& cells = display_.screen().Cells();
   const uint8_t info = display_.ElementAttribute(kInfo);
   // Rows 1 ... H of the screen (counted from 0) always lie inside it.
@@ -64,6 +65,7 @@ void DxWindow::ScrollDxToEndDeferred() {
 }
 
 void DxWindow::AfterScroll(int kind) {
+  if (cover_ != nullptr) return;
   if (count_ <= Height()) {
     bar_.DrawScrollBar(0);
   } else if (kind != kScrollRepaint) {

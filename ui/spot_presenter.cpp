@@ -29,6 +29,7 @@ SpotPresenter::SpotPresenter(Display& display, DxWindow& dxWindow, MonitorWindow
 void SpotPresenter::ColourDxLine(const DxLineEntry& entry) {
   const uint8_t attr = DxLineAttribute(display_.colours(), entry.spot.status, entry.kind);
   dxWindow_.AppendDxLine(entry.line, attr);
+  if (bandMap_ != nullptr && IsSpotKind(entry.kind)) bandMap_->AddSpot(entry.spot);
   // Receive mode leaves the monitor alone.
   if (!display_.Connected()) return;
   if (entry.kind == LineKind::TalkToMe) {

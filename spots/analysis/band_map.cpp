@@ -118,7 +118,7 @@ std::size_t MarkerIndex(const std::vector<BandMapStation>& stations, double rigK
 
 int64_t AgeMinutes(const BandMapStation& station, uint64_t nowMs) {
   if (nowMs <= station.arrivalMs) return 0;
-  return static_cast<int64_t>((nowMs - station.arrivalMs) / kMsPerMinute);
+  return static_cast<int64_t>((nowMs - station.arrivalMs) / kBandMapMsPerMinute);
 }
 
 }  // namespace korval

@@ -18,7 +18,7 @@ constexpr std::size_t kBandMapCapacity = 10000;
 // A newer spot of the same call this close (kHz) replaces the older one: a station moves a little
 // as it is spotted again, and the map should show it once.
 constexpr double kBandMapSameStationKhz = 5.0;
-constexpr int64_t kMsPerMinute = 60000;
+constexpr int64_t kBandMapMsPerMinute = 60000;
 
 struct BandMapStation {
   double frequencyKhz = 0;
@@ -34,7 +34,7 @@ struct BandMapStation {
 class BandMap {
  public:
   explicit BandMap(int ageMinutes, std::size_t capacity = kBandMapCapacity)
-      : ageMs_(static_cast<uint64_t>(ageMinutes) * kMsPerMinute), capacity_(capacity) {}
+      : ageMs_(static_cast<uint64_t>(ageMinutes) * kBandMapMsPerMinute), capacity_(capacity) {}
 
   // A spot of the DX window (band and mode from the analysis). Spots without a band, a
   // frequency or a call are left out. Returns whether the map changed.

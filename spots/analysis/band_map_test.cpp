@@ -62,7 +62,7 @@ TEST(BandMap, OneRowPerStationSortedByFrequencyOnItsBand) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BandMap map(30);
-    for (const Arrival& a : c.spots) map.Add(Spot(a.call, a.khz, a.spotter), a.minute * kMsPerMinute);
+    for (const Arrival& a : c.spots) map.Add(Spot(a.call, a.khz, a.spotter), a.minute * kBandMapMsPerMinute);
     EXPECT_EQ(Rows(map, c.band), c.rows);
   }
 }
@@ -70,13 +70,13 @@ TEST(BandMap, OneRowPerStationSortedByFrequencyOnItsBand) {
 TEST(BandMap, AgesOutWithTheClockAlone) {
   BandMap map(30);
   map.Add(Spot("K1A", "14025.0"), 0);
-  map.Add(Spot("K2B", "7010.0"), 5 * kMsPerMinute);
-  EXPECT_FALSE(map.Expire(30 * kMsPerMinute));
+  map.Add(Spot("K2B", "7010.0"), 5 * kBandMapMsPerMinute);
+  EXPECT_FALSE(map.Expire(30 * kBandMapMsPerMinute));
   EXPECT_EQ(map.Size(), 2u);
-  EXPECT_TRUE(map.Expire(30 * kMsPerMinute + 1));
+  EXPECT_TRUE(map.Expire(30 * kBandMapMsPerMinute + 1));
   EXPECT_EQ(Rows(map, 14), "");
   EXPECT_EQ(map.Bands(), std::vector<uint16_t>{7});
-  EXPECT_EQ(AgeMinutes(map.Stations(7)[0], 34 * kMsPerMinute + 59999), 29);
+  EXPECT_EQ(AgeMinutes(map.Stations(7)[0], 34 * kBandMapMsPerMinute + 59999), 29);
 }
 
 TEST(BandMap, MemoryIsBoundedTheOldestGoFirstInAllBands) {
