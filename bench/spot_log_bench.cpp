@@ -92,8 +92,9 @@ struct Figures {
   double cpu = 0;
 };
 
+// bandMap: the burst arrives with the band map (Alt-A) on screen in the DX window's place.
 bool RunKorval(const std::string& korval, const fs::path& data, const fs::path& station, const std::string& burst,
-               int spots, Figures& out) {
+               int spots, bool bandMap, Figures& out) {
   fs::create_directories(station);
   for (const auto& entry : fs::directory_iterator(data)) fs::copy_file(entry.path(), station / entry.path().filename());
   {
@@ -136,6 +137,11 @@ bool RunKorval(const std::string& korval, const fs::path& data, const fs::path& 
   }
   const int node = ::accept(listener, nullptr, nullptr);
   std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // title, login, first screen
+  if (bandMap) {
+    // ESC and a letter is the Alt-letter; the pause lets the escape time-out pass.
+    if (::write(master, "\x1b" "a", 2) != 2) std::fprintf(stderr, "could not type Alt-A\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
   const fs::path log = station / "DXINFO.DAT";
   const std::uintmax_t before = Records(log);
   const double cpu0 = CpuSeconds(pid);
@@ -200,11 +206,14 @@ int main(int argc, char** argv) {
   const fs::path work = fs::temp_directory_path() / ("korval-spotlog-" + std::to_string(::getpid()));
   fs::create_directories(work);
   const std::string burst = Burst(spots);
-  Figures korval, minimal;
-  const bool korvalOk = RunKorval(fs::absolute(argv[1]).string(), fs::absolute(argv[3]), work / "station", burst, spots, korval);
+  Figures korval, withMap, minimal;
+  const bool korvalOk =
+      RunKorval(fs::absolute(argv[1]).string(), fs::absolute(argv[3]), work / "station", burst, spots, false, korval);
+  const bool mapOk = RunKorval(fs::absolute(argv[1]).string(), fs::absolute(argv[3]), work / "station-band-map",
+                               burst, spots, true, withMap);
   const bool minimalOk = RunMinimal(fs::absolute(argv[2]).string(), work, burst, spots, minimal);
   fs::remove_all(work);
-  if (!korvalOk || !minimalOk) {
+  if (!korvalOk || !mapOk || !minimalOk) {
     std::fprintf(stderr, "spot_log_bench: a run did not complete\n");
     return 1;
   }
@@ -213,5 +222,9 @@ int main(int argc, char** argv) {
               spots / korval.seconds, spots, korval.seconds);
   std::printf("CPU per spot: %.2f us; minimal line reader %.3f us (%.0f spots/s); ratio %.1f (target at most 15)\n",
               korvalCpuUs, minimalCpuUs, spots / minimal.seconds, minimalCpuUs > 0 ? korvalCpuUs / minimalCpuUs : 0.0);
+  const double dxRate = spots / korval.seconds, mapRate = spots / withMap.seconds;
+  std::printf("with the band map on screen: %.0f spots/s, %.2f us CPU per spot; %+.1f %% of the DX window's figure "
+              "(target: falls by at most 10 %%)\n",
+              mapRate, withMap.cpu / spots * 1e6, (mapRate / dxRate - 1) * 100);
   return 0;
 }

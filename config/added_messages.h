@@ -35,7 +35,7 @@ inline constexpr int kHelpColoursMessage = 136;       // heading, NOWKD, NOCFM, 
 inline constexpr int kHelpMoreColoursMessage = 137;   // IOTAM, IOTAW, TALK, the page key's hint
 // The band map's texts.
 inline constexpr int kBandMapTitleMessage = 146;    // the title (the band word follows); the help's word
-inline constexpr int kBandMapHeadingMessage = 147;  // the column heading of the rows
+inline constexpr int kBandMapHeadingMessage = 147;  // the column headings: kHz, call, mode, age, spotter
 inline constexpr int kBandMapEmptyMessage = 148;    // no station on the band shown
 inline constexpr int kBandMapRadioMessage = 149;    // the marker row, after the radio's frequency
 inline constexpr char kMessageItemSeparator = '|';
@@ -79,7 +79,7 @@ inline constexpr std::array<AddedMessage, 34> kAddedMessages = {{
     // 146-149: the band map: its title (the band follows), the heading of its columns, the note
     // on a band without stations, the radio's marker row (after the radio's frequency).
     {kBandMapTitleMessage, 20, "Band map"},
-    {kBandMapHeadingMessage, 60, "Frequency  Call          Mode   Age  Spotter"},
+    {kBandMapHeadingMessage, 60, "kHz|Call|Mode|Age|Spotter"},
     {kBandMapEmptyMessage, 60, "No stations on this band."},
     {kBandMapRadioMessage, 20, "radio"},
 }};

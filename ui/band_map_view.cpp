@@ -6,6 +6,7 @@
 #include "rig/rig_mode.h"
 #include "spots/analysis/band_plan.h"
 #include "ui/spot_presenter.h"
+#include "ui/status_line.h"
 
 namespace korval {
 
@@ -13,6 +14,9 @@ namespace {
 
 constexpr int kMapColumns = 80;
 constexpr double kHzPerKhz = 1000.0;
+// Frequency, call, mode, age and spotter in their columns; the headings use it too.
+constexpr const char* kRowFormat = " %10.10s  %-12.12s %-4.4s %5.5s  %-12.12s";
+constexpr std::size_t kTitleColumn = 56;
 
 std::string_view ModeName(char mode) {
   switch (mode) {
@@ -106,9 +110,11 @@ std::vector<BandMapView::Row> BandMapView::Rows(const std::vector<BandMapStation
 
 std::string BandMapView::StationText(const BandMapStation& station, uint64_t now) {
   char text[kMapColumns + 1];
-  std::snprintf(text, sizeof text, " %10.1f  %-12.12s %-4s %4lld'  %-12.12s", station.frequencyKhz,
-                station.call.c_str(), std::string(ModeName(station.mode)).c_str(),
-                static_cast<long long>(AgeMinutes(station, now)), station.spotter.c_str());
+  char frequency[16], age[16];
+  std::snprintf(frequency, sizeof frequency, "%.1f", station.frequencyKhz);
+  std::snprintf(age, sizeof age, "%lld'", static_cast<long long>(AgeMinutes(station, now)));
+  std::snprintf(text, sizeof text, kRowFormat, frequency, station.call.c_str(), std::string(ModeName(station.mode)).c_str(),
+                age, station.spotter.c_str());
   return text;
 }
 
@@ -160,9 +166,12 @@ void BandMapView::DrawCover() {
   const MessageTable& m = display_.messages();
   const uint8_t info = display_.ElementAttribute(kInfo);
   const uint8_t heading = display_.ElementAttribute(kSta);
-  std::string title = " " + m[kBandMapTitleMessage] + " " + BandName(band);
-  title.resize(std::max<std::size_t>(title.size() + 2, 22), ' ');
-  title += m[kBandMapHeadingMessage];
+  // The headings stand over their columns, the map's title and band at the right.
+  const std::string& names = m[kBandMapHeadingMessage];
+  char headings[kMapColumns + 1];
+  std::snprintf(headings, sizeof headings, kRowFormat, MessageItem(names, 0).c_str(), MessageItem(names, 1).c_str(),
+                MessageItem(names, 2).c_str(), MessageItem(names, 3).c_str(), MessageItem(names, 4).c_str());
+  std::string title = Padded(headings).substr(0, kTitleColumn) + m[kBandMapTitleMessage] + " " + BandName(band);
   display_.HideMousePointer();
   Screen& screen = display_.screen();
   screen.PutText(1, 0, Padded(title), heading);

@@ -201,9 +201,6 @@ void DrawStatusLine(Display& display) {
   display.ShowMousePointer();
 }
 
-namespace {
-
-// Item `index` (from 0) of a message that lists several, separated by "|"; empty past the last.
 std::string MessageItem(const std::string& text, std::size_t index) {
   std::size_t start = 0;
   for (std::size_t i = 0; i < index; ++i) {
@@ -213,6 +210,8 @@ std::string MessageItem(const std::string& text, std::size_t index) {
   }
   return text.substr(start, text.find(kMessageItemSeparator, start) - start);
 }
+
+namespace {
 
 // The frame both help pages share: the box, the spaced title, the name and the separator.
 void DrawHelpFrame(Display& display) {
