@@ -575,6 +575,7 @@ class ConfigurationReader {
            Range("0", std::to_string(high)));
     }
     colours_.slot[text ? 2 * element - 1 : 2 * element] = static_cast<uint8_t>(*colour);
+    if (element == kAllTimeNew) settings_.allTimeNewOn = true;
   }
 
   void MacroKey(const std::string& key, const std::string& rawLine) {

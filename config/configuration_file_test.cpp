@@ -404,6 +404,19 @@ TEST_F(ConfigurationTest, ColourKeysSetTheirSlots) {
   EXPECT_EQ(colours_.Attribute(kErr), 0) << "unset slots stay black";
 }
 
+TEST_F(ConfigurationTest, TheAllTimeNewStatusComesWithItsColourKeys) {
+  Accept("");
+  EXPECT_FALSE(settings_.allTimeNewOn);
+  Accept("BCOLNEW=5\n");
+  EXPECT_TRUE(settings_.allTimeNewOn);
+  EXPECT_EQ(colours_.Attribute(kAllTimeNew), 15 + 16 * 5) << "the text colour left at its default";
+  Accept("TCOLNEW=11\n");
+  EXPECT_TRUE(settings_.allTimeNewOn);
+  EXPECT_EQ(colours_.Text(kAllTimeNew), 11);
+  EXPECT_EQ(Read(kRequired + "BCOLNEW=8\n"),
+            std::vector<std::string>{"*** KORVAL.CFG : BCOLNEW=8 is invalid (expected: 0 to 7)"});
+}
+
 TEST_F(ConfigurationTest, BufferReservationNotesEveryLine) {
   Accept("");
   EXPECT_EQ(settings_.dxBufLines, 100);

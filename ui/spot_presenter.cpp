@@ -9,6 +9,7 @@ uint8_t DxLineAttribute(const ColourTable& colours, uint8_t status, LineKind kin
   switch (status) {
     case kStatusUnconfirmed: return colours.Attribute(kNoCfm);
     case kStatusNotWorked: return colours.Attribute(kNoWkd);
+    case kStatusAllTimeNew: return colours.Attribute(kAllTimeNew);
     case kStatusSought: return colours.Attribute(kDxStn);
     case kStatusIotaUnconfirmed: return colours.Attribute(kIotaW);
     case kStatusIotaNotWorked: return colours.Attribute(kIotaM);
@@ -17,7 +18,8 @@ uint8_t DxLineAttribute(const ColourTable& colours, uint8_t status, LineKind kin
 }
 
 bool IsAlarmStatus(uint8_t status) {
-  return status == kStatusUnconfirmed || status == kStatusNotWorked || status == kStatusSought ||
+  return status == kStatusUnconfirmed || status == kStatusNotWorked || status == kStatusAllTimeNew ||
+         status == kStatusSought ||
          status == kStatusIotaUnconfirmed || status == kStatusIotaNotWorked;
 }
 
