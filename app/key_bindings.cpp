@@ -353,6 +353,8 @@ LoopResult DispatchMouse(Program& program, const MouseEvent& mouse) {
   const int column = mouse.column + 1;
   const int row = mouse.row + 1;
   if (column == kScrollBarColumn) {
+    // The band map has no scroll bar: its keys and clicks move it.
+    if (!program.Connected() && program.bandMap && program.bandMap->Shown()) return LoopResult::Continue;
     ScrollBarMouse(program, mouse);
     return LoopResult::Continue;
   }
