@@ -96,14 +96,14 @@ void BandMapView::Refresh() {
   if (expired || minute != drawnMinute_ || rigHz != drawnRigHz_) Defer();
 }
 
-std::vector<BandMapView::Row> BandMapView::Rows(const std::vector<BandMapStation>& stations) const {
+std::vector<BandMapView::Row> BandMapView::Rows(const std::vector<const BandMapStation*>& stations) const {
   std::vector<Row> rows;
   rows.reserve(stations.size() + 1);
   const std::optional<double> rig = RigKhz();
   const std::size_t marker = rig ? MarkerIndex(stations, *rig) : stations.size() + 1;
   for (std::size_t i = 0; i <= stations.size(); ++i) {
     if (i == marker) rows.push_back(Row{nullptr, static_cast<int>(i)});
-    if (i < stations.size()) rows.push_back(Row{&stations[i], static_cast<int>(i)});
+    if (i < stations.size()) rows.push_back(Row{stations[i], static_cast<int>(i)});
   }
   return rows;
 }
@@ -119,9 +119,9 @@ std::string BandMapView::StationText(const BandMapStation& station, uint64_t now
 }
 
 const BandMapStation* BandMapView::Highlighted() {
-  const std::vector<BandMapStation>& stations = map_.Stations(map_.ShownBand(RigKhz()));
+  const std::vector<const BandMapStation*> stations = map_.Stations(map_.ShownBand(RigKhz()));
   if (stations.empty()) return nullptr;
-  return &stations[static_cast<std::size_t>(std::clamp(highlight_, 0, static_cast<int>(stations.size()) - 1))];
+  return stations[static_cast<std::size_t>(std::clamp(highlight_, 0, static_cast<int>(stations.size()) - 1))];
 }
 
 void BandMapView::DrawCover() {
@@ -132,7 +132,7 @@ void BandMapView::DrawCover() {
   drawnMinute_ = static_cast<int64_t>(now / kBandMapMsPerMinute);
   drawnRigHz_ = rig_ != nullptr ? rig_->State().frequencyHz : 0;
   const uint16_t band = map_.ShownBand(RigKhz());
-  const std::vector<BandMapStation>& stations = map_.Stations(band);
+  const std::vector<const BandMapStation*> stations = map_.Stations(band);
   const int count = static_cast<int>(stations.size());
 
   // The highlight stays on its station while others arrive and leave around it.
@@ -143,14 +143,14 @@ void BandMapView::DrawCover() {
     highlightCall_.clear();
   } else if (!highlightCall_.empty()) {
     for (int i = 0; i < count; ++i) {
-      if (stations[static_cast<std::size_t>(i)].call == highlightCall_) {
+      if (stations[static_cast<std::size_t>(i)]->call == highlightCall_) {
         highlight_ = i;
         break;
       }
     }
   }
   highlight_ = std::clamp(highlight_, 0, std::max(count - 1, 0));
-  if (count > 0) highlightCall_ = stations[static_cast<std::size_t>(highlight_)].call;
+  if (count > 0) highlightCall_ = stations[static_cast<std::size_t>(highlight_)]->call;
 
   const std::vector<Row> rows = Rows(stations);
   const int height = StationRows();
@@ -200,10 +200,10 @@ void BandMapView::DrawCover() {
 }
 
 void BandMapView::MoveTo(int index) {
-  const std::vector<BandMapStation>& stations = map_.Stations(map_.ShownBand(RigKhz()));
+  const std::vector<const BandMapStation*> stations = map_.Stations(map_.ShownBand(RigKhz()));
   if (stations.empty()) return;
   highlight_ = std::clamp(index, 0, static_cast<int>(stations.size()) - 1);
-  highlightCall_ = stations[static_cast<std::size_t>(highlight_)].call;
+  highlightCall_ = stations[static_cast<std::size_t>(highlight_)]->call;
   DrawCover();
 }
 
@@ -242,7 +242,7 @@ bool BandMapView::Mouse(const MouseEvent& mouse) {
   if (!shown_ || mouse.kind != kMousePress || mouse.button != kMouseLeft) return false;
   const int r = mouse.row - 2;
   if (r < 0 || r >= StationRows()) return false;
-  const std::vector<BandMapStation>& stations = map_.Stations(map_.ShownBand(RigKhz()));
+  const std::vector<const BandMapStation*> stations = map_.Stations(map_.ShownBand(RigKhz()));
   const std::vector<Row> rows = Rows(stations);
   const std::size_t at = static_cast<std::size_t>(top_ + r);
   if (at >= rows.size() || rows[at].station == nullptr) return true;

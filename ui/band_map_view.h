@@ -58,7 +58,7 @@ class BandMapView final : public DxWindowCover, private DeferredPaint {
   void PaintDeferred() override { DrawCover(); }
   void Defer();
   std::optional<double> RigKhz() const;
-  std::vector<Row> Rows(const std::vector<BandMapStation>& stations) const;
+  std::vector<Row> Rows(const std::vector<const BandMapStation*>& stations) const;
   void MoveTo(int index);
   void Tune();
   int StationRows() const { return display_.MainBottom() - 1; }

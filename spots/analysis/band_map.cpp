@@ -17,8 +17,6 @@ std::string WithoutBlanks(std::string_view text) {
   return out;
 }
 
-const std::vector<BandMapStation> kNoStations;
-
 }  // namespace
 
 bool BandMap::Add(const DxSpot& spot, uint64_t nowMs) {
@@ -26,56 +24,55 @@ bool BandMap::Add(const DxSpot& spot, uint64_t nowMs) {
   std::string call = WithoutBlanks(spot.dxCallsign);
   if (spot.band == 0 || khz <= 0 || call.empty() || capacity_ == 0) return false;
   Expire(nowMs);
-  std::vector<BandMapStation>& stations = bands_[spot.band];
+  auto& stations = bands_[spot.band];
   // The same station spotted again nearby: its older row goes.
-  auto from = std::lower_bound(stations.begin(), stations.end(), khz - kBandMapSameStationKhz,
-                               [](const BandMapStation& s, double f) { return s.frequencyKhz < f; });
-  for (auto it = from; it != stations.end() && it->frequencyKhz <= khz + kBandMapSameStationKhz; ++it) {
-    if (it->call == call) {
-      order_.erase(it->sequence);
+  for (auto it = stations.lower_bound({khz - kBandMapSameStationKhz, 0});
+       it != stations.end() && it->first.first <= khz + kBandMapSameStationKhz; ++it) {
+    if (it->second.call == call) {
+      order_.erase(it->second.sequence);
       stations.erase(it);
       break;
     }
   }
-  BandMapStation station{.frequencyKhz = khz, .call = std::move(call), .mode = spot.mode,
-                         .spotter = WithoutBlanks(spot.spotter), .status = spot.status, .band = spot.band,
-                         .arrivalMs = nowMs, .sequence = nextSequence_++};
-  auto at = std::upper_bound(stations.begin(), stations.end(), khz,
-                             [](double f, const BandMapStation& s) { return f < s.frequencyKhz; });
-  order_.emplace(station.sequence, Arrival{spot.band, nowMs});
-  stations.insert(at, std::move(station));
+  const uint64_t sequence = nextSequence_++;
+  stations.emplace(StationKey{khz, sequence},
+                   BandMapStation{.frequencyKhz = khz, .call = std::move(call), .mode = spot.mode,
+                                  .spotter = WithoutBlanks(spot.spotter), .status = spot.status, .band = spot.band,
+                                  .arrivalMs = nowMs, .sequence = sequence});
+  order_.emplace(sequence, Arrival{spot.band, nowMs, khz});
   newestBand_ = spot.band;
-  while (order_.size() > capacity_) {
-    const auto oldest = order_.begin();
-    Remove(oldest->second.band, oldest->first);
-  }
+  while (order_.size() > capacity_) Remove(order_.begin()->first);
   return true;
 }
 
-void BandMap::Remove(uint16_t band, uint64_t sequence) {
-  order_.erase(sequence);
-  const auto found = bands_.find(band);
-  if (found == bands_.end()) return;
-  std::vector<BandMapStation>& stations = found->second;
-  std::erase_if(stations, [sequence](const BandMapStation& s) { return s.sequence == sequence; });
-  if (stations.empty()) bands_.erase(found);
+void BandMap::Remove(uint64_t sequence) {
+  const auto arrival = order_.find(sequence);
+  if (arrival == order_.end()) return;
+  const auto band = bands_.find(arrival->second.band);
+  if (band != bands_.end()) {
+    band->second.erase(StationKey{arrival->second.frequencyKhz, sequence});
+    if (band->second.empty()) bands_.erase(band);
+  }
+  order_.erase(arrival);
 }
 
 bool BandMap::Expire(uint64_t nowMs) {
   bool removed = false;
   // Arrival order is age order: the oldest stand first.
-  while (!order_.empty()) {
-    const auto oldest = order_.begin();
-    if (nowMs <= oldest->second.ms + ageMs_) break;
-    Remove(oldest->second.band, oldest->first);
+  while (!order_.empty() && nowMs > order_.begin()->second.ms + ageMs_) {
+    Remove(order_.begin()->first);
     removed = true;
   }
   return removed;
 }
 
-const std::vector<BandMapStation>& BandMap::Stations(uint16_t band) const {
+std::vector<const BandMapStation*> BandMap::Stations(uint16_t band) const {
+  std::vector<const BandMapStation*> stations;
   const auto found = bands_.find(band);
-  return found == bands_.end() ? kNoStations : found->second;
+  if (found == bands_.end()) return stations;
+  stations.reserve(found->second.size());
+  for (const auto& [key, station] : found->second) stations.push_back(&station);
+  return stations;
 }
 
 std::vector<uint16_t> BandMap::Bands() const {
@@ -110,9 +107,9 @@ void BandMap::StepBand(int step, std::optional<double> rigKhz) {
   }
 }
 
-std::size_t MarkerIndex(const std::vector<BandMapStation>& stations, double rigKhz) {
+std::size_t MarkerIndex(const std::vector<const BandMapStation*>& stations, double rigKhz) {
   const auto at = std::upper_bound(stations.begin(), stations.end(), rigKhz,
-                                   [](double f, const BandMapStation& s) { return f < s.frequencyKhz; });
+                                   [](double f, const BandMapStation* s) { return f < s->frequencyKhz; });
   return static_cast<std::size_t>(at - stations.begin());
 }
 

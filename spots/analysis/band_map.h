@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "spots/dx_spot.h"
@@ -42,8 +43,8 @@ class BandMap {
   // Drops the stations older than the age limit; true when one went.
   bool Expire(uint64_t nowMs);
 
-  // The stations of a band, lowest frequency first.
-  const std::vector<BandMapStation>& Stations(uint16_t band) const;
+  // The stations of a band, lowest frequency first (spots of one frequency in their order).
+  std::vector<const BandMapStation*> Stations(uint16_t band) const;
   std::size_t Size() const { return order_.size(); }
   // The bands that hold stations, lowest first.
   std::vector<uint16_t> Bands() const;
@@ -55,14 +56,18 @@ class BandMap {
   void StepBand(int step, std::optional<double> rigKhz);
 
  private:
-  void Remove(uint16_t band, uint64_t sequence);
+  void Remove(uint64_t sequence);
 
   uint64_t ageMs_;
   std::size_t capacity_;
-  std::map<uint16_t, std::vector<BandMapStation>> bands_;
+  // Kept in trees, so that a spot costs a few steps however full the band: frequency and
+  // arrival order are the key.
+  using StationKey = std::pair<double, uint64_t>;
+  std::map<uint16_t, std::map<StationKey, BandMapStation>> bands_;
   struct Arrival {
     uint16_t band;
     uint64_t ms;
+    double frequencyKhz;
   };
   std::map<uint64_t, Arrival> order_;  // by sequence: oldest first
   uint64_t nextSequence_ = 1;
@@ -72,7 +77,7 @@ class BandMap {
 };
 
 // The row before which the radio's marker stands: the first station above the radio's frequency.
-std::size_t MarkerIndex(const std::vector<BandMapStation>& stations, double rigKhz);
+std::size_t MarkerIndex(const std::vector<const BandMapStation*>& stations, double rigKhz);
 
 // Whole minutes since the station's spot came in.
 int64_t AgeMinutes(const BandMapStation& station, uint64_t nowMs);

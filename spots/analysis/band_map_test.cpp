@@ -22,9 +22,9 @@ DxSpot Spot(const std::string& call, const std::string& khz, std::string spotter
 
 std::string Rows(const BandMap& map, uint16_t band) {
   std::string text;
-  for (const BandMapStation& s : map.Stations(band)) {
+  for (const BandMapStation* s : map.Stations(band)) {
     char line[64];
-    std::snprintf(line, sizeof line, "%.1f %s/%s;", s.frequencyKhz, s.call.c_str(), s.spotter.c_str());
+    std::snprintf(line, sizeof line, "%.1f %s/%s;", s->frequencyKhz, s->call.c_str(), s->spotter.c_str());
     text += line;
   }
   return text;
@@ -76,7 +76,7 @@ TEST(BandMap, AgesOutWithTheClockAlone) {
   EXPECT_TRUE(map.Expire(30 * kBandMapMsPerMinute + 1));
   EXPECT_EQ(Rows(map, 14), "");
   EXPECT_EQ(map.Bands(), std::vector<uint16_t>{7});
-  EXPECT_EQ(AgeMinutes(map.Stations(7)[0], 34 * kBandMapMsPerMinute + 59999), 29);
+  EXPECT_EQ(AgeMinutes(*map.Stations(7)[0], 34 * kBandMapMsPerMinute + 59999), 29);
 }
 
 TEST(BandMap, MemoryIsBoundedTheOldestGoFirstInAllBands) {
