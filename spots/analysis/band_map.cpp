@@ -24,17 +24,18 @@ bool BandMap::Add(const DxSpot& spot, uint64_t nowMs) {
   std::string call = WithoutBlanks(spot.dxCallsign);
   if (spot.band == 0 || khz <= 0 || call.empty() || capacity_ == 0) return false;
   Expire(nowMs);
-  auto& stations = bands_[spot.band];
   // The same station spotted again nearby: its older row goes.
-  for (auto it = stations.lower_bound({khz - kBandMapSameStationKhz, 0});
-       it != stations.end() && it->first.first <= khz + kBandMapSameStationKhz; ++it) {
-    if (it->second.call == call) {
-      order_.erase(it->second.sequence);
-      stations.erase(it);
+  const auto [first, last] = calls_.equal_range(call);
+  for (auto it = first; it != last; ++it) {
+    const Arrival& older = order_.at(it->second);
+    if (older.band == spot.band && std::abs(older.frequencyKhz - khz) <= kBandMapSameStationKhz) {
+      Remove(it->second);
       break;
     }
   }
+  auto& stations = bands_[spot.band];
   const uint64_t sequence = nextSequence_++;
+  calls_.emplace(call, sequence);
   stations.emplace(StationKey{khz, sequence},
                    BandMapStation{.frequencyKhz = khz, .call = std::move(call), .mode = spot.mode,
                                   .spotter = WithoutBlanks(spot.spotter), .status = spot.status, .band = spot.band,
@@ -50,7 +51,17 @@ void BandMap::Remove(uint64_t sequence) {
   if (arrival == order_.end()) return;
   const auto band = bands_.find(arrival->second.band);
   if (band != bands_.end()) {
-    band->second.erase(StationKey{arrival->second.frequencyKhz, sequence});
+    const auto station = band->second.find(StationKey{arrival->second.frequencyKhz, sequence});
+    if (station != band->second.end()) {
+      const auto [first, last] = calls_.equal_range(station->second.call);
+      for (auto it = first; it != last; ++it) {
+        if (it->second == sequence) {
+          calls_.erase(it);
+          break;
+        }
+      }
+      band->second.erase(station);
+    }
     if (band->second.empty()) bands_.erase(band);
   }
   order_.erase(arrival);

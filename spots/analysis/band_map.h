@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -70,6 +71,9 @@ class BandMap {
     double frequencyKhz;
   };
   std::map<uint64_t, Arrival> order_;  // by sequence: oldest first
+  // The stations of each call, for the spot that replaces one: a burst may hold hundreds of
+  // stations within a few kHz, but a call has few.
+  std::unordered_multimap<std::string, uint64_t> calls_;
   uint64_t nextSequence_ = 1;
   uint16_t newestBand_ = 0;
   std::optional<uint16_t> pickedBand_;
