@@ -179,6 +179,23 @@ LoopResult ScrollBackKey(Program& program, KeyCode key) {
 
 LoopResult Ignore(Program& /*program*/, KeyCode /*key*/) { return LoopResult::Continue; }
 
+void ToggleBandMap(Program& program) { program.bandMap->Toggle(); }
+
+LoopResult BandMapKey(Program& program, KeyCode key) {
+  program.bandMap->Key(key);
+  return LoopResult::Continue;
+}
+
+// The rows of one table followed by those of another: a mode that adds keys to another's.
+template <std::size_t First, std::size_t Second>
+constexpr std::array<KeyBinding, First + Second> Joined(const std::array<KeyBinding, First>& first,
+                                                        const std::array<KeyBinding, Second>& second) {
+  std::array<KeyBinding, First + Second> rows{};
+  for (std::size_t i = 0; i < First; ++i) rows[i] = first[i];
+  for (std::size_t i = 0; i < Second; ++i) rows[First + i] = second[i];
+  return rows;
+}
+
 constexpr std::array kReceiveRows = {
     KeyBinding{kKeyF1, Run<Help>},
     KeyBinding{kKeyF2, Run<DxLog>},
@@ -190,6 +207,7 @@ constexpr std::array kReceiveRows = {
     KeyBinding{kKeyF8, Run<DxccEditor>},
     KeyBinding{kKeyF9, Run<IotaScreen>},
     KeyBinding{kKeyF10, Run<CountryWindow>},
+    KeyBinding{kKeyAltA, Run<ToggleBandMap>},
     KeyBinding{kKeyAltB, Run<CycleAlarmLevel>},
     KeyBinding{kKeyAltD, Run<RunCommandShell>},
     KeyBinding{kKeyAltG, Run<ToggleSound>},
@@ -243,6 +261,16 @@ constexpr std::array kDxScrollBackRows = {
     KeyBinding{kKeyDown, ScrollBackKey},     KeyBinding{kKeyPgUp, ScrollBackKey},
     KeyBinding{kKeyPgDn, ScrollBackKey},
 };
+
+// Receive mode with the band map on show: its keys move the highlight, change the band and tune;
+// the other keys of receive mode work as ever.
+constexpr std::array kBandMapNavigationRows = {
+    KeyBinding{kKeyUp, BandMapKey},      KeyBinding{kKeyDown, BandMapKey},    KeyBinding{kKeyPgUp, BandMapKey},
+    KeyBinding{kKeyPgDn, BandMapKey},    KeyBinding{kKeyHome, BandMapKey},    KeyBinding{kKeyCtrlHome, BandMapKey},
+    KeyBinding{kKeyEnd, BandMapKey},     KeyBinding{kKeyCtrlEnd, BandMapKey}, KeyBinding{kKeyLeft, BandMapKey},
+    KeyBinding{kKeyRight, BandMapKey},   KeyBinding{kKeyEnter, BandMapKey},
+};
+constexpr auto kBandMapRows = Joined(kReceiveRows, kBandMapNavigationRows);
 
 // The legend texts (" F1=" and the help word, then the key labels of each mode) with the
 // columns each label takes.
@@ -309,6 +337,7 @@ void ScrollBarMouse(Program& program, const MouseEvent& mouse) {
 const ModeKeys kReceiveKeys{kReceiveRows, LiveDxKey, kReceiveLegendZones, kReceiveStatusZones};
 const ModeKeys kConnectedKeys{kConnectedRows, EditInput, kConnectedLegendZones, kConnectedStatusZones};
 const ModeKeys kDxScrollBackKeys{kDxScrollBackRows, Ignore, kReceiveLegendZones, kReceiveStatusZones};
+const ModeKeys kBandMapKeys{kBandMapRows, Ignore, kReceiveLegendZones, kReceiveStatusZones};
 
 int ZoneColumn(const Program& program, int edge) {
   const auto length = [&](int message) { return static_cast<int>(program.messages[message].size()); };
@@ -328,6 +357,7 @@ int ZoneColumn(const Program& program, int edge) {
 
 const ModeKeys& KeysInForce(const Program& program) {
   if (program.Connected()) return kConnectedKeys;
+  if (program.bandMap && program.bandMap->Shown()) return kBandMapKeys;
   return program.dxWindow->ScrollBack() ? kDxScrollBackKeys : kReceiveKeys;
 }
 
@@ -339,10 +369,13 @@ LoopResult DispatchMouse(Program& program, const MouseEvent& mouse) {
   const int column = mouse.column + 1;
   const int row = mouse.row + 1;
   if (column == kScrollBarColumn) {
+    // The band map has no scroll bar: its keys and clicks move it.
+    if (!program.Connected() && program.bandMap && program.bandMap->Shown()) return LoopResult::Continue;
     ScrollBarMouse(program, mouse);
     return LoopResult::Continue;
   }
   if (mouse.kind != kMousePress) return LoopResult::Continue;
+  if (!program.Connected() && program.bandMap && program.bandMap->Mouse(mouse)) return LoopResult::Continue;
   const ModeKeys& mode = ClickMode(program);
   if (row == 1) return Click(program, mode.legendZones, column);
   if (row == program.display->Lines()) return Click(program, mode.statusZones, column);

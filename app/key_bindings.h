@@ -44,6 +44,8 @@ struct ModeKeys {
 extern const ModeKeys kReceiveKeys;
 extern const ModeKeys kConnectedKeys;
 extern const ModeKeys kDxScrollBackKeys;
+// Receive mode with the band map in the DX window's place.
+extern const ModeKeys kBandMapKeys;
 
 // The table in force for a key press.
 const ModeKeys& KeysInForce(const Program& program);

@@ -61,6 +61,7 @@ void WriteLogRecords(Program& program) {
 }
 
 void TickClock(Program& program) {
+  if (program.bandMap) program.bandMap->Refresh();
   const LocalDateTime now = program.platform.clock.Now();
   // The date belongs to the minute: a pass an exact hour or day after the last still ticks.
   const int64_t minute = ((int64_t{now.year} * 13 + now.month) * 32 + now.day) * kMinutesPerDay +

@@ -39,6 +39,7 @@
 #include "ui/transfer/capture.h"
 #include "ui/transfer/file_send.h"
 #include "platform/command_shell.h"
+#include "ui/band_map_view.h"
 
 namespace korval {
 
@@ -84,6 +85,8 @@ struct Program {
   std::unique_ptr<ScrollBar> scrollBar;
   std::unique_ptr<DxWindow> dxWindow;
   std::unique_ptr<MonitorWindow> monitor;
+  // The band map, shown in the DX window's place on Alt-A; fed with every spot all the time.
+  std::unique_ptr<BandMapView> bandMap;
   // The input line of connected mode, with what it echoes into and captures to.
   std::unique_ptr<MonitorEchoAdapter> monitorEcho;
   std::unique_ptr<InputLine> inputLine;

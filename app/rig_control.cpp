@@ -37,9 +37,13 @@ void OpenRig(Program& program) {
   EventWait& events = program.platform.events;
   program.rig = program.openRig(program.settings, [&events] { events.Wake(); });
   if (program.rig) NoteRigState(program);
+  if (program.bandMap) program.bandMap->SetRig(program.rig.get());
 }
 
-void CloseRig(Program& program) { program.rig.reset(); }
+void CloseRig(Program& program) {
+  if (program.bandMap) program.bandMap->SetRig(nullptr);
+  program.rig.reset();
+}
 
 void FollowRig(Program& program) {
   if (!program.rig) return;

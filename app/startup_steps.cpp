@@ -74,6 +74,8 @@ void ConnectReceivePath(Program& program, LinkList linkList, SeekList seekList) 
       display, *program.dxWindow, *program.monitor, program.analyser->Alarms(), *program.alarmSpeaker,
       [&printer](const ClusterLine& line) { printer.PrintSpotLine(line); });
   if (program.alarmQueue) program.presenter->PlayAlarmsFrom(*program.alarmQueue);
+  program.bandMap = std::make_unique<BandMapView>(display, *program.dxWindow, program.rig.get());
+  program.presenter->FeedBandMap(*program.bandMap);
   program.recogniser = std::make_unique<LineRecogniser>(program.settings, program.startDir, *program.analyser,
                                                         *program.presenter);
   program.recogniser->SetCurrentDate(program.platform.clock.Now());

@@ -93,8 +93,12 @@ struct Figures {
   double cpu = 0;
 };
 
+// Where the burst arrives: the DX window of receive mode, the monitor of connected mode (Alt-M), or
+// the band map (Alt-A) on screen in the DX window's place.
+enum class View { DxWindow, Connected, BandMap };
+
 bool RunKorval(const std::string& korval, const fs::path& data, const fs::path& station, const std::string& burst,
-               int spots, bool connected, Figures& out) {
+               int spots, View view, Figures& out) {
   fs::create_directories(station);
   for (const auto& entry : fs::directory_iterator(data)) fs::copy_file(entry.path(), station / entry.path().filename());
   {
@@ -137,9 +141,13 @@ bool RunKorval(const std::string& korval, const fs::path& data, const fs::path& 
   }
   const int node = ::accept(listener, nullptr, nullptr);
   std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // title, login, first screen
-  if (connected) {
+  if (view == View::Connected) {
     // Alt-M as the terminal sends it.
     if (::write(master, "\x1bm", 2) != 2) std::fprintf(stderr, "the key to connected mode was not sent\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  } else if (view == View::BandMap) {
+    // ESC and a letter is the Alt-letter; the pause lets the escape time-out pass.
+    if (::write(master, "\x1b" "a", 2) != 2) std::fprintf(stderr, "could not type Alt-A\n");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
   }
   const fs::path log = station / "DXINFO.DAT";
@@ -206,13 +214,15 @@ int main(int argc, char** argv) {
   const fs::path work = fs::temp_directory_path() / ("korval-spotlog-" + std::to_string(::getpid()));
   fs::create_directories(work);
   const std::string burst = Burst(spots);
-  Figures korval, connected, minimal;
-  const bool korvalOk =
-      RunKorval(fs::absolute(argv[1]).string(), fs::absolute(argv[3]), work / "station", burst, spots, false, korval) &&
-      RunKorval(fs::absolute(argv[1]).string(), fs::absolute(argv[3]), work / "connected", burst, spots, true, connected);
+  Figures korval, connected, withMap, minimal;
+  const std::string binary = fs::absolute(argv[1]).string();
+  const fs::path data = fs::absolute(argv[3]);
+  const bool korvalOk = RunKorval(binary, data, work / "station", burst, spots, View::DxWindow, korval) &&
+                        RunKorval(binary, data, work / "connected", burst, spots, View::Connected, connected);
+  const bool mapOk = RunKorval(binary, data, work / "station-band-map", burst, spots, View::BandMap, withMap);
   const bool minimalOk = RunMinimal(fs::absolute(argv[2]).string(), work, burst, spots, minimal);
   fs::remove_all(work);
-  if (!korvalOk || !minimalOk) {
+  if (!korvalOk || !mapOk || !minimalOk) {
     std::fprintf(stderr, "spot_log_bench: a run did not complete\n");
     return 1;
   }
@@ -224,5 +234,9 @@ int main(int argc, char** argv) {
   const double connectedCpuUs = connected.cpu / spots * 1e6;
   std::printf("connected mode: %.0f spots/s, CPU per spot %.2f us; ratio to receive mode %.2f (target at most 1.5)\n",
               spots / connected.seconds, connectedCpuUs, korvalCpuUs > 0 ? connectedCpuUs / korvalCpuUs : 0.0);
+  const double dxRate = spots / korval.seconds, mapRate = spots / withMap.seconds;
+  std::printf("with the band map on screen: %.0f spots/s, %.2f us CPU per spot; %+.1f %% of the DX window's figure "
+              "(target: falls by at most 10 %%)\n",
+              mapRate, withMap.cpu / spots * 1e6, (mapRate / dxRate - 1) * 100);
   return 0;
 }

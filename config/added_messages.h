@@ -33,6 +33,11 @@ inline constexpr int kHelpStatusCellsMessage = 134;   // heading, then the D L R
 inline constexpr int kHelpStatusKeysMessage = 135;    // the M, printer, F, sound and alarm cells
 inline constexpr int kHelpColoursMessage = 136;       // heading, NOWKD, NOCFM, INFO, DXSTN
 inline constexpr int kHelpMoreColoursMessage = 137;   // IOTAM, IOTAW, TALK, the page key's hint
+// The band map's texts.
+inline constexpr int kBandMapTitleMessage = 143;    // the title (the band word follows); the help's word
+inline constexpr int kBandMapHeadingMessage = 144;  // the column headings: kHz, call, mode, age, spotter
+inline constexpr int kBandMapEmptyMessage = 145;    // no station on the band shown
+inline constexpr int kBandMapRadioMessage = 146;    // the marker row, after the radio's frequency
 inline constexpr char kMessageItemSeparator = '|';
 // With a rig set, the mode words of the status line where the full ones leave no room for the
 // radio's frequency.
@@ -45,7 +50,7 @@ inline constexpr int kHelpRigKeysMessage = 141;
 // The second page of the F1 help: the status line's N, the node's own text waiting in receive mode.
 inline constexpr int kHelpNodeTextCellMessage = 142;
 
-inline constexpr std::array<AddedMessage, 27> kAddedMessages = {{
+inline constexpr std::array<AddedMessage, 31> kAddedMessages = {{
     // 116-118: the DXCC list. The table is full (the limit follows the text); a report that could
     // not be written (the reason follows); a save of the table that failed.
     {116, 50, "The DXCC table is full. Countries at most:"},
@@ -77,6 +82,12 @@ inline constexpr std::array<AddedMessage, 27> kAddedMessages = {{
     {kHelpRigCellMessage, 79, "the radio's frequency, kHz; ?: it does not answer"},
     {kHelpRigKeysMessage, 79, "tune to the newest spot|DX spot of the radio's kHz"},
     {kHelpNodeTextCellMessage, 40, "node text waits"},
+    // 143-146: the band map: its title (the band follows), the heading of its columns, the note
+    // on a band without stations, the radio's marker row (after the radio's frequency).
+    {kBandMapTitleMessage, 20, "Band map"},
+    {kBandMapHeadingMessage, 60, "kHz|Call|Mode|Age|Spotter"},
+    {kBandMapEmptyMessage, 60, "No stations on this band."},
+    {kBandMapRadioMessage, 20, "radio"},
 }};
 
 }  // namespace korval

@@ -343,6 +343,8 @@ class ConfigurationReader {
          .store = [](Settings& s, int64_t v) { s.rigModel = static_cast<uint32_t>(v); }},
         {.name = "RIGPORT", .special = &R::RigPort},
         {.name = "RIGSPEED", .special = &R::RigSpeed},
+        {.name = "BANDMAPAGE", .form = F::Number, .low = 1, .high = 1440, .unit = " [min]",
+         .store = [](Settings& s, int64_t v) { s.bandMapAgeMinutes = static_cast<uint16_t>(v); }},
     };
     return kRules;
   }
@@ -573,6 +575,7 @@ class ConfigurationReader {
            Range("0", std::to_string(high)));
     }
     colours_.slot[text ? 2 * element - 1 : 2 * element] = static_cast<uint8_t>(*colour);
+    if (element == kAllTimeNew) settings_.allTimeNewOn = true;
   }
 
   void MacroKey(const std::string& key, const std::string& rawLine) {

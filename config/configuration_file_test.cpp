@@ -404,6 +404,19 @@ TEST_F(ConfigurationTest, ColourKeysSetTheirSlots) {
   EXPECT_EQ(colours_.Attribute(kErr), 0) << "unset slots stay black";
 }
 
+TEST_F(ConfigurationTest, TheAllTimeNewStatusComesWithItsColourKeys) {
+  Accept("");
+  EXPECT_FALSE(settings_.allTimeNewOn);
+  Accept("BCOLNEW=5\n");
+  EXPECT_TRUE(settings_.allTimeNewOn);
+  EXPECT_EQ(colours_.Attribute(kAllTimeNew), 15 + 16 * 5) << "the text colour left at its default";
+  Accept("TCOLNEW=11\n");
+  EXPECT_TRUE(settings_.allTimeNewOn);
+  EXPECT_EQ(colours_.Text(kAllTimeNew), 11);
+  EXPECT_EQ(Read(kRequired + "BCOLNEW=8\n"),
+            std::vector<std::string>{"*** KORVAL.CFG : BCOLNEW=8 is invalid (expected: 0 to 7)"});
+}
+
 TEST_F(ConfigurationTest, BufferReservationNotesEveryLine) {
   Accept("");
   EXPECT_EQ(settings_.dxBufLines, 100);
@@ -495,6 +508,8 @@ TEST_F(ConfigurationTest, EveryRangeHoldsAtBothEnds) {
       {"MONBUF", "50", "1500", "49", "1501", " (expected: 50 to 1500)", [](const Settings& s) { return s.monBufLines; },
        50, 1500},
       {"LINES", "25", "50", "24", "51", " (expected: 25 or 50)", [](const Settings& s) { return s.Lines(); }, 25, 50},
+      {"BANDMAPAGE", "1", "1440", "0", "1441", " (expected: 1 to 1440 [min])",
+       [](const Settings& s) { return s.bandMapAgeMinutes; }, 1, 1440},
       {"TCOLINFO", "0", "15", "-1", "16", " (expected: 0 to 15)", nullptr, 0, 0},
       {"BCOLINFO", "0", "7", "-1", "8", " (expected: 0 to 7)", nullptr, 0, 0},
   };
@@ -541,6 +556,7 @@ TEST_F(ConfigurationTest, ErrorLinesCutLongValues) {
 TEST_F(ConfigurationTest, RigKeys) {
   Accept("");
   EXPECT_EQ(settings_.rigModel, 0u);
+  EXPECT_EQ(settings_.bandMapAgeMinutes, 30u) << "BANDMAPAGE left out";
   EXPECT_EQ(settings_.rigPort, "");
   EXPECT_EQ(settings_.rigSpeed, 0u);
   struct Good {

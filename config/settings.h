@@ -94,27 +94,43 @@ struct Settings {
   uint32_t rigModel = 0;
   std::string rigPort;
   uint32_t rigSpeed = 0;
+  // BANDMAPAGE: minutes a station stays in the band map after its last spot.
+  uint16_t bandMapAgeMinutes = 30;
+  // A TCOLNEW or BCOLNEW line: countries worked in no slot at all get a status of their own.
+  bool allTimeNewOn = false;
 
   int Lines() const { return mainBottom + 2; }
 };
 
-// The 17 colour elements, k = 1..17; slot 2k-1 is the text colour, slot 2k the background.
+// The colour elements, k = 1..18; slot 2k-1 is the text colour, slot 2k the background. NEW (a
+// country worked in no slot at all) came after the first 17.
 enum ColourElement : int {
   kInfo = 1, kNoCfm, kNoWkd, kSta, kMon, kShow, kVidInv, kFile, kSearch, kErr,
-  kMonWin, kInput, kTx, kTalk, kIotaW, kIotaM, kDxStn
+  kMonWin, kInput, kTx, kTalk, kIotaW, kIotaM, kDxStn, kAllTimeNew
 };
-constexpr int kColourElementCount = 17;
+constexpr int kColourElementCount = 18;
 constexpr std::array<const char*, kColourElementCount> kColourElementNames = {
     "INFO", "NOCFM", "NOWKD", "STA", "MON", "SHOW", "VIDINV", "FILE", "SEARCH",
-    "ERR", "MONWIN", "INPUT", "TX", "TALK", "IOTAW", "IOTAM", "DXSTN"};
+    "ERR", "MONWIN", "INPUT", "TX", "TALK", "IOTAW", "IOTAM", "DXSTN", "NEW"};
+// NEW where only one of TCOLNEW/BCOLNEW is set: white on red, apart from NOWKD's light red on blue.
+constexpr uint8_t kAllTimeNewTextDefault = 15;
+constexpr uint8_t kAllTimeNewBackDefault = 4;
 
 struct ColourTable {
-  std::array<uint8_t, 2 * kColourElementCount + 1> slot{};  // index 1..34, 0 unused
+  std::array<uint8_t, 2 * kColourElementCount + 1> slot = DefaultSlots();  // index 1..36, 0 unused
 
   uint8_t Text(ColourElement k) const { return slot[2 * k - 1]; }
   uint8_t Back(ColourElement k) const { return slot[2 * k]; }
   // Attribute byte of an element: text colour + 16 * background.
   uint8_t Attribute(ColourElement k) const { return static_cast<uint8_t>(Text(k) + 16 * Back(k)); }
+
+ private:
+  static constexpr std::array<uint8_t, 2 * kColourElementCount + 1> DefaultSlots() {
+    std::array<uint8_t, 2 * kColourElementCount + 1> slots{};
+    slots[2 * kAllTimeNew - 1] = kAllTimeNewTextDefault;
+    slots[2 * kAllTimeNew] = kAllTimeNewBackDefault;
+    return slots;
+  }
 };
 
 }  // namespace korval

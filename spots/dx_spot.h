@@ -20,6 +20,9 @@ constexpr uint8_t kStatusKnown = 1;
 constexpr uint8_t kStatusUnconfirmed = 2;
 constexpr uint8_t kStatusNotWorked = 3;
 constexpr uint8_t kStatusSought = 4;
+// A country not worked in any slot at all (an all-time new one), on a band or mode whose slot
+// would give it kStatusNotWorked; it alarms as that one does. Only with TCOLNEW/BCOLNEW set.
+constexpr uint8_t kStatusAllTimeNew = 5;
 constexpr uint8_t kStatusIotaUnconfirmed = 10;
 constexpr uint8_t kStatusIotaNotWorked = 11;
 

@@ -65,6 +65,7 @@ void DxWindow::MarkTuned(int number) {
 }
 
 void DxWindow::DrawDxWindow() {
+  if (cover_ != nullptr) return cover_->DrawCover();
   CellBuffer& cells = display_.screen().Cells();
   const uint8_t info = display_.ElementAttribute(kInfo);
   // Rows 1 ... H of the screen (counted from 0) always lie inside it.
@@ -95,6 +96,7 @@ void DxWindow::ScrollDxToEndDeferred() {
 }
 
 void DxWindow::AfterScroll(int kind) {
+  if (cover_ != nullptr) return;
   if (count_ <= Height()) {
     bar_.DrawScrollBar(0);
   } else if (kind != kScrollRepaint) {

@@ -21,6 +21,16 @@ struct DxLineTune {
   bool HasFrequency() const { return frequencyKhz > 0; }
 };
 
+// What may stand in the DX window's place (the band map): every repaint of the window paints it
+// instead, so that no path that redraws the DX window paints over it.
+class DxWindowCover {
+ public:
+  virtual void DrawCover() = 0;
+
+ protected:
+  ~DxWindowCover() = default;
+};
+
 class DxWindow : public ScrolledWindow, private DeferredPaint {
  public:
   // Takes DXBUF from the settings; every line starts as 79 blanks in the INFO attribute.
@@ -60,6 +70,15 @@ class DxWindow : public ScrolledWindow, private DeferredPaint {
   int RowsShown() const override { return Height(); }
   void Scroll(int kind) override { ScrollDx(kind); }
   void BeginScrollBack() override;
+
+  // The window keeps its lines while covered; null uncovers it (the caller repaints it).
+  void SetCover(DxWindowCover* cover) {
+    PaintPending();
+    cover_ = cover;
+    // The cover paints over column 80 too.
+    bar_.Invalidate();
+  }
+  bool Covered() const { return cover_ != nullptr; }
 
   bool ScrollBack() const { return scrollBack_; }
 
@@ -104,6 +123,7 @@ class DxWindow : public ScrolledWindow, private DeferredPaint {
   int count_ = 0;
   int top_ = 1;
   bool scrollBack_ = false;
+  DxWindowCover* cover_ = nullptr;
 };
 
 }  // namespace korval

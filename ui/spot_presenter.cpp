@@ -11,6 +11,7 @@ uint8_t DxLineAttribute(const ColourTable& colours, uint8_t status, LineKind kin
   switch (status) {
     case kStatusUnconfirmed: return colours.Attribute(kNoCfm);
     case kStatusNotWorked: return colours.Attribute(kNoWkd);
+    case kStatusAllTimeNew: return colours.Attribute(kAllTimeNew);
     case kStatusSought: return colours.Attribute(kDxStn);
     case kStatusIotaUnconfirmed: return colours.Attribute(kIotaW);
     case kStatusIotaNotWorked: return colours.Attribute(kIotaM);
@@ -19,7 +20,8 @@ uint8_t DxLineAttribute(const ColourTable& colours, uint8_t status, LineKind kin
 }
 
 bool IsAlarmStatus(uint8_t status) {
-  return status == kStatusUnconfirmed || status == kStatusNotWorked || status == kStatusSought ||
+  return status == kStatusUnconfirmed || status == kStatusNotWorked || status == kStatusAllTimeNew ||
+         status == kStatusSought ||
          status == kStatusIotaUnconfirmed || status == kStatusIotaNotWorked;
 }
 
@@ -40,6 +42,7 @@ DxLineTune DxLineTuneOf(const DxLineEntry& entry) {
 void SpotPresenter::ColourDxLine(const DxLineEntry& entry) {
   const uint8_t attr = DxLineAttribute(display_.colours(), entry.spot.status, entry.kind);
   dxWindow_.AppendDxLine(entry.line, attr, DxLineTuneOf(entry));
+  if (bandMap_ != nullptr && IsSpotKind(entry.kind)) bandMap_->AddSpot(entry.spot);
   // Receive mode leaves the monitor alone.
   if (!display_.Connected()) return;
   if (entry.kind == LineKind::TalkToMe) {

@@ -11,6 +11,7 @@
 #include "spots/analysis/spot_alarm.h"
 #include "spots/dispatch_targets.h"
 #include "ui/display.h"
+#include "ui/band_map_view.h"
 #include "ui/dx_window.h"
 #include "ui/monitor_window.h"
 
@@ -52,6 +53,8 @@ class SpotPresenter final : public DispatchTargets {
   void SoundAlarm(const DxSpot& spot, LineKind kind) override;
   // From now on the alarms play from the queue, beside the main loop.
   void PlayAlarmsFrom(AlarmQueue& queue) { queue_ = &queue; }
+  // From now on every spot of the DX window goes into the band map too.
+  void FeedBandMap(BandMapView& bandMap) { bandMap_ = &bandMap; }
   void PrintSpotLine(const ClusterLine& line) override {
     if (print_) print_(line);
   }
@@ -66,6 +69,7 @@ class SpotPresenter final : public DispatchTargets {
   const AlarmTexts& alarms_;
   SpotAlarm alarm_;
   AlarmQueue* queue_ = nullptr;
+  BandMapView* bandMap_ = nullptr;
   PrintFunction print_;
 };
 

@@ -65,6 +65,7 @@ TEST(ColourDxLine, DxWindowAttributeByStatus) {
       {kStatusSought, LineKind::SpotUser, kDxStn},         {kStatusIotaUnconfirmed, LineKind::SpotUser, kIotaW},
       {kStatusIotaNotWorked, LineKind::SpotUser, kIotaM},  {kStatusKnown, LineKind::AnnounceAll, kInfo},
       {kStatusKnown, LineKind::TalkToMe, kTalk},           {kStatusNotWorked, LineKind::TalkToMe, kTalk},
+      {kStatusAllTimeNew, LineKind::SpotUser, kAllTimeNew},
   };
   PresenterWorld w;
   int count = 0;

@@ -74,6 +74,13 @@ std::string Field(std::string_view text, std::size_t width) {
 }
 
 std::string Cut(std::string_view text, std::size_t width) { return std::string(text.substr(0, width)); }
+// Cut or filled with blanks to the width: the left half of a help row that holds two keys.
+std::string PaddedTo(std::string_view text, std::size_t width) {
+  std::string out = Cut(text, width);
+  out.resize(width, ' ');
+  return out;
+}
+constexpr std::size_t kHelpHalfWidth = 31;
 
 void UseElement(Display& display, ColourElement element) {
   display.UseElementColours(TextSlot(element), BackSlot(element));
@@ -234,9 +241,6 @@ void DrawStatusLine(Display& display) {
   display.ShowMousePointer();
 }
 
-namespace {
-
-// Item `index` (from 0) of a message that lists several, separated by "|"; empty past the last.
 std::string MessageItem(const std::string& text, std::size_t index) {
   std::size_t start = 0;
   for (std::size_t i = 0; i < index; ++i) {
@@ -246,6 +250,8 @@ std::string MessageItem(const std::string& text, std::size_t index) {
   }
   return text.substr(start, text.find(kMessageItemSeparator, start) - start);
 }
+
+namespace {
 
 // The frame both help pages share: the box, the spaced title, the name and the separator.
 void DrawHelpFrame(Display& display) {
@@ -357,7 +363,7 @@ void ShowHelp(Display& display) {
     lines[7] = Beside(lines[7], "Alt-Q : " + MessageItem(m[kHelpRigKeysMessage], 1));
   } else {
     const std::array<std::string, 11> rest = {
-        "Alt-P   : " + m[36] + printHint, "Alt-X   : " + m[25], "F2      : SHOW/DX (" + m[37] + ")",
+        "Alt-P   : " + m[36] + printHint, PaddedTo("Alt-X   : " + m[25], kHelpHalfWidth) + "Alt-A   : " + m[kBandMapTitleMessage], "F2      : SHOW/DX (" + m[37] + ")",
         "F3      : SHOW/WWV",             "F4      : SHOW/DX " + m[38], "F5      : SHOW/DX " + m[39],
         "F6      : SHOW/DX " + m[40],     "F7      : SHOW/DX " + m[41], "F8      : " + m[42],
         "F9      : " + m[43],             "F10     : " + m[44]};

@@ -67,6 +67,8 @@ int StatusModeWordEnd(const Display& display);
 
 // F1 help box, the variant of the current mode; returns after a key or a click.
 void ShowHelp(Display& display);
+// Item `index` (from 0) of a message that lists several, separated by "|"; empty past the last.
+std::string MessageItem(const std::string& text, std::size_t index);
 
 // Start-up title box with the block-letter banner; returns after about one second or a key.
 void ShowTitle(Display& display);

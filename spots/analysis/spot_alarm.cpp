@@ -30,6 +30,7 @@ std::span<const AlarmTone> AlarmTones(uint8_t status, int alarmLevel, LineKind k
       if (alarmLevel >= kUnconfirmedLevel) return kUnconfirmedTones;
       break;
     case kStatusNotWorked:
+    case kStatusAllTimeNew:
     case kStatusIotaNotWorked:
       if (alarmLevel >= kNotWorkedLevel) return kNotWorkedTones;
       break;

@@ -1,5 +1,6 @@
 #include "spots/analysis/spot_analyser.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "spots/analysis/band_plan.h"
@@ -97,7 +98,22 @@ void SpotAnalyser::AnalysePrefixAndStatus(DxSpot& spot) {
   RecordStatus(spot, dxcc_.Row(*row));
 }
 
+namespace {
+
+bool WorkedInNoSlot(const DxccEntry& row) {
+  return std::all_of(row.status.begin(), row.status.end(), [](char letter) { return letter == kNotWorked; });
+}
+
+}  // namespace
+
 void SpotAnalyser::RecordStatus(DxSpot& spot, const DxccEntry& row) {
+  RecordSlotStatus(spot, row);
+  if (settings_.allTimeNewOn && spot.status == kStatusNotWorked && WorkedInNoSlot(row)) {
+    spot.status = kStatusAllTimeNew;
+  }
+}
+
+void SpotAnalyser::RecordSlotStatus(DxSpot& spot, const DxccEntry& row) {
   spot.status = kStatusKnown;
   alarms_.band.clear();
 

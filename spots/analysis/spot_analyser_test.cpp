@@ -93,6 +93,39 @@ TEST(AnalysePrefixAndStatus, StatusAndAlarmTextFromTheRecord) {
   }
 }
 
+// With TCOLNEW/BCOLNEW set, a country worked in no slot at all is all-time new; one worked on any
+// other band or mode stays "not worked" on this one; without the keys nothing changes.
+TEST(AnalysePrefixAndStatus, AllTimeNewOnlyWhereNoSlotIsWorked) {
+  struct Case {
+    const char* name;
+    bool on;
+    DxccSlot worked;  // the one slot worked; Band160 with letter '-' for none
+    char letter;
+    const char* frequency;
+    uint8_t status;
+  } cases[] = {
+      {"no slot worked", true, DxccSlot::Band160, '-', "14025.0", kStatusAllTimeNew},
+      {"no slot worked, switched off", false, DxccSlot::Band160, '-', "14025.0", kStatusNotWorked},
+      {"another band worked", true, DxccSlot::Band160, 'W', "14025.0", kStatusNotWorked},
+      {"another band confirmed", true, DxccSlot::Band15, 'C', "14025.0", kStatusNotWorked},
+      {"only a mode worked", true, DxccSlot::Ssb, 'W', "14025.0", kStatusNotWorked},
+      {"the satellite slot worked", true, DxccSlot::Satellite, 'A', "14025.0", kStatusNotWorked},
+      {"this band worked, its mode not", true, DxccSlot::Band20, 'W', "14025.0", kStatusNotWorked},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AnalysisWorld world;
+    world.settings.allTimeNewOn = c.on;
+    DxccEntry row = MakeDxccEntry("DL", "Germany");
+    row.Letter(c.worked) = c.letter;
+    world.dxcc.Append(row);
+    DxSpot spot;
+    spot.dxCallsign = DxCall("DL1ABC");
+    ASSERT_TRUE(world.Analyse(spot, c.frequency));
+    EXPECT_EQ(spot.status, c.status);
+  }
+}
+
 // What a spot leaves behind when the analysis stops early: the previous spot's prefix and texts,
 // and the status as it came in.
 struct Earlier {

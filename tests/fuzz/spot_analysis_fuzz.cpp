@@ -74,7 +74,7 @@ struct StationData {
 };
 
 bool ValidStatus(uint8_t s) {
-  return s == kStatusMuted || s == kStatusKnown || s == kStatusUnconfirmed || s == kStatusNotWorked ||
+  return s == kStatusMuted || s == kStatusKnown || s == kStatusUnconfirmed || s == kStatusNotWorked || s == kStatusAllTimeNew ||
          s == kStatusSought || s == kStatusIotaUnconfirmed || s == kStatusIotaNotWorked;
 }
 

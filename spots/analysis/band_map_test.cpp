@@ -1,0 +1,142 @@
+#include "spots/analysis/band_map.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "spots/analysis/band_plan.h"
+
+namespace korval {
+namespace {
+
+DxSpot Spot(const std::string& call, const std::string& khz, std::string spotter = "DL1AB") {
+  DxSpot spot;
+  spot.dxCallsign = call + std::string(kDxCallsignWidth - call.size(), ' ');
+  spot.frequencyText = "  " + khz;
+  spot.spotter = std::move(spotter);
+  spot.band = BandNumberOf(ParseSpotFrequency(khz));
+  spot.mode = 'C';
+  return spot;
+}
+
+std::string Rows(const BandMap& map, uint16_t band) {
+  std::string text;
+  for (const BandMapStation* s : map.Stations(band)) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%.1f %s/%s;", s->frequencyKhz, s->call.c_str(), s->spotter.c_str());
+    text += line;
+  }
+  return text;
+}
+
+struct Arrival {
+  std::string call;
+  std::string khz;
+  uint64_t minute;
+  std::string spotter = "DL1AB";
+};
+
+TEST(BandMap, OneRowPerStationSortedByFrequencyOnItsBand) {
+  struct Case {
+    const char* name;
+    std::vector<Arrival> spots;
+    uint16_t band;
+    std::string rows;
+  } cases[] = {
+      {"sorted by frequency", {{"K1A", "14025.0", 0}, {"K2B", "14001.5", 0}, {"K3C", "14300.0", 0}}, 14,
+       "14001.5 K2B/DL1AB;14025.0 K1A/DL1AB;14300.0 K3C/DL1AB;"},
+      {"a newer spot of the same call nearby replaces the older",
+       {{"K1A", "14025.0", 0, "W1X"}, {"K1A", "14026.2", 1, "W2Y"}}, 14, "14026.2 K1A/W2Y;"},
+      {"the same call far away on the band is another row",
+       {{"K1A", "14025.0", 0}, {"K1A", "14250.0", 1}}, 14, "14025.0 K1A/DL1AB;14250.0 K1A/DL1AB;"},
+      {"the same call on another band stays on its own band",
+       {{"K1A", "14025.0", 0}, {"K1A", "7025.0", 1}}, 14, "14025.0 K1A/DL1AB;"},
+      {"equal frequencies keep their arrival order", {{"K1A", "14025.0", 0}, {"K2B", "14025.0", 0}}, 14,
+       "14025.0 K1A/DL1AB;14025.0 K2B/DL1AB;"},
+      {"spots older than the age leave; exactly the age stays",
+       {{"K1A", "14025.0", 0}, {"K2B", "14030.0", 10}, {"K3C", "14040.0", 40}}, 14,
+       "14030.0 K2B/DL1AB;14040.0 K3C/DL1AB;"},
+      {"a spot without a frequency is left out", {{"K1A", "abc", 0}}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BandMap map(30);
+    for (const Arrival& a : c.spots) map.Add(Spot(a.call, a.khz, a.spotter), a.minute * kBandMapMsPerMinute);
+    EXPECT_EQ(Rows(map, c.band), c.rows);
+  }
+}
+
+TEST(BandMap, AgesOutWithTheClockAlone) {
+  BandMap map(30);
+  map.Add(Spot("K1A", "14025.0"), 0);
+  map.Add(Spot("K2B", "7010.0"), 5 * kBandMapMsPerMinute);
+  EXPECT_FALSE(map.Expire(30 * kBandMapMsPerMinute));
+  EXPECT_EQ(map.Size(), 2u);
+  EXPECT_TRUE(map.Expire(30 * kBandMapMsPerMinute + 1));
+  EXPECT_EQ(Rows(map, 14), "");
+  EXPECT_EQ(map.Bands(), std::vector<uint16_t>{7});
+  EXPECT_EQ(AgeMinutes(*map.Stations(7)[0], 34 * kBandMapMsPerMinute + 59999), 29);
+}
+
+TEST(BandMap, MemoryIsBoundedTheOldestGoFirstInAllBands) {
+  BandMap map(30, 3);
+  map.Add(Spot("K1A", "14025.0"), 0);
+  map.Add(Spot("K2B", "7010.0"), 1);
+  map.Add(Spot("K3C", "14030.0"), 2);
+  map.Add(Spot("K1A", "14025.5"), 3);  // replaced, so now the newest
+  map.Add(Spot("K4D", "21010.0"), 4);  // the oldest (K2B on 40 m) goes
+  EXPECT_EQ(map.Size(), 3u);
+  EXPECT_EQ(Rows(map, 7), "");
+  EXPECT_EQ(Rows(map, 14), "14025.5 K1A/DL1AB;14030.0 K3C/DL1AB;");
+  map.Add(Spot("K5E", "21020.0"), 5);  // then K3C
+  EXPECT_EQ(Rows(map, 14), "14025.5 K1A/DL1AB;");
+}
+
+TEST(BandMap, TheBandShown) {
+  BandMap map(30);
+  EXPECT_EQ(map.ShownBand(std::nullopt), 0);
+  map.Add(Spot("K1A", "14025.0"), 0);
+  map.Add(Spot("K2B", "7010.0"), 0);
+  map.Add(Spot("K4D", "21010.0"), 0);
+  // Without a rig: the band of the newest spot, until a key picks one.
+  EXPECT_EQ(map.ShownBand(std::nullopt), 21);
+  map.StepBand(-1, std::nullopt);
+  EXPECT_EQ(map.ShownBand(std::nullopt), 14);
+  map.Add(Spot("K5E", "7020.0"), 0);
+  EXPECT_EQ(map.ShownBand(std::nullopt), 14);
+  map.StepBand(-1, std::nullopt);
+  map.StepBand(-1, std::nullopt);  // no band below 40 m: stays
+  EXPECT_EQ(map.ShownBand(std::nullopt), 7);
+  map.StepBand(+1, std::nullopt);
+  map.StepBand(+1, std::nullopt);
+  map.StepBand(+1, std::nullopt);
+  EXPECT_EQ(map.ShownBand(std::nullopt), 21);
+
+  // With a rig: the radio's band; a key picks another until the radio changes band.
+  BandMap rigMap(30);
+  rigMap.Add(Spot("K1A", "14025.0"), 0);
+  rigMap.Add(Spot("K4D", "21010.0"), 0);
+  EXPECT_EQ(rigMap.ShownBand(7003.0), 7);  // the radio's band, even without stations
+  rigMap.StepBand(+1, 7003.0);
+  EXPECT_EQ(rigMap.ShownBand(7005.0), 14);
+  rigMap.StepBand(+1, 7005.0);
+  EXPECT_EQ(rigMap.ShownBand(7005.0), 21);
+  EXPECT_EQ(rigMap.ShownBand(14200.0), 14);  // the radio went to 20 m: the map follows it
+  EXPECT_EQ(rigMap.ShownBand(21200.0), 21);
+}
+
+TEST(BandMap, TheRadiosMarkerStandsBeforeTheFirstStationAboveIt) {
+  BandMap map(30);
+  map.Add(Spot("K1A", "14010.0"), 0);
+  map.Add(Spot("K2B", "14020.0"), 0);
+  map.Add(Spot("K3C", "14030.0"), 0);
+  const struct {
+    double rigKhz;
+    std::size_t index;
+  } cases[] = {{14000.0, 0}, {14010.0, 1}, {14015.0, 1}, {14029.9, 2}, {14030.0, 3}, {14300.0, 3}};
+  for (const auto& c : cases) EXPECT_EQ(MarkerIndex(map.Stations(14), c.rigKhz), c.index) << c.rigKhz;
+}
+
+}  // namespace
+}  // namespace korval

@@ -1,0 +1,138 @@
+#include "ui/band_map_view.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "spots/analysis/band_plan.h"
+#include "tests/support/fake_rig.h"
+#include "ui/spot_presenter.h"
+#include "ui/ui_test_world.h"
+
+namespace korval {
+namespace {
+
+// A LINES=50 screen with the DX window, the band map over it and a radio.
+struct MapWorld {
+  explicit MapWorld(bool withRig = true) {
+    ui.messages.text[kBandMapTitleMessage] = "Band map";
+    ui.messages.text[kBandMapHeadingMessage] = "Frequency  Call";
+    ui.messages.text[kBandMapEmptyMessage] = "No stations on this band.";
+    ui.messages.text[kBandMapRadioMessage] = "radio";
+    ui.settings.bandMapAgeMinutes = 30;
+    rig.state.frequencyHz = 14000000;
+    dx = std::make_unique<DxWindow>(ui.d(), bar);
+    view = std::make_unique<BandMapView>(ui.d(), *dx, withRig ? &rig : nullptr);
+  }
+  void Add(const std::string& call, double khz, uint8_t status = kStatusKnown, char mode = kModeCw) {
+    DxSpot spot;
+    spot.dxCallsign = call;
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", khz);
+    spot.frequencyText = text;
+    spot.band = BandNumberOf(khz);
+    spot.mode = mode;
+    spot.spotter = "DL1AB";
+    spot.status = status;
+    view->AddSpot(spot);
+  }
+  std::string Row(int row) { return ui.Row(row); }
+  uint8_t Attr(int row) { return ui.cells().At(row, 5).attr; }
+
+  testing::UiWorld ui{50};
+  ScrollBar bar{ui.d()};
+  FakeRig rig;
+  std::unique_ptr<DxWindow> dx;
+  std::unique_ptr<BandMapView> view;
+};
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(BandMapView, ShowsTheStationsOfTheRadiosBandInTheirStatusColourAndUpdatesAsSpotsArrive) {
+  MapWorld w;
+  w.Add("K1A", 14025.0, kStatusNotWorked);
+  w.Add("JA1XX", 7010.0);
+  w.view->Toggle();
+  ASSERT_TRUE(w.view->Shown());
+  EXPECT_TRUE(Has(w.Row(1), "Band map 20 m")) << w.Row(1);
+  // The radio at 14000.0 stands above K1A.
+  EXPECT_TRUE(Has(w.Row(2), "14000.0  radio ---")) << w.Row(2);
+  EXPECT_TRUE(Has(w.Row(3), "14025.0  K1A          CW      0'  DL1AB")) << w.Row(3);
+  EXPECT_FALSE(Has(w.ui.Row(4), "JA1XX"));
+
+  // A new spot is painted with the next present, without a key; a DX window repaint paints the
+  // map, not the DX lines under it.
+  w.Add("W1AW", 14010.0, kStatusUnconfirmed);
+  w.dx->AppendDxLine("DX de G3XYZ: 14010.0 W1AW", 1);
+  w.dx->ScrollDxToEndDeferred();
+  w.ui.screen().PaintDeferred();
+  EXPECT_TRUE(Has(w.Row(3), "14010.0  W1AW")) << w.Row(3);
+  EXPECT_TRUE(Has(w.Row(4), "14025.0  K1A")) << w.Row(4);
+  EXPECT_EQ(w.Attr(4), DxLineAttribute(w.ui.colours, kStatusNotWorked, LineKind::SpotUser));
+  // The highlight (the first station) is the status colour inverted.
+  const uint8_t noCfm = DxLineAttribute(w.ui.colours, kStatusUnconfirmed, LineKind::SpotUser);
+  EXPECT_EQ(w.Attr(3), static_cast<uint8_t>(((noCfm & 0x0F) << 4) | (noCfm >> 4)));
+
+  // The radio moves: the marker follows on the next pass.
+  w.rig.state.frequencyHz = 14020000;
+  w.view->Refresh();
+  w.ui.screen().PaintDeferred();
+  EXPECT_TRUE(Has(w.Row(3), "14020.0  radio")) << w.Row(3);
+
+  // Hidden again: the DX window is back.
+  w.view->Toggle();
+  EXPECT_TRUE(Has(w.Row(1), "DX de G3XYZ: 14010.0 W1AW")) << w.Row(1);
+}
+
+TEST(BandMapView, HighlightKeysMoveAndEnterOrAClickTunesTheRadio) {
+  MapWorld w;
+  w.rig.state.frequencyHz = 14500000;  // above every station: the marker is the last row
+  for (int n = 0; n < 60; ++n) w.Add("K" + std::to_string(n) + "A", 14000.0 + 5.5 * n);
+  w.view->Toggle();
+  // The whole height of LINES=50: the title on row 1, stations on rows 2 ... 48.
+  EXPECT_TRUE(Has(w.Row(48), "14253.0  K46A")) << w.Row(48);
+  const struct {
+    KeyCode key;
+    const char* call;
+  } steps[] = {{kKeyDown, "K1A"}, {kKeyDown, "K2A"}, {kKeyUp, "K1A"},    {kKeyPgDn, "K47A"},
+               {kKeyEnd, "K59A"}, {kKeyPgUp, "K13A"}, {kKeyHome, "K0A"}, {kKeyUp, "K0A"}};
+  for (const auto& step : steps) {
+    EXPECT_TRUE(w.view->Key(step.key));
+    ASSERT_NE(w.view->Highlighted(), nullptr);
+    EXPECT_EQ(w.view->Highlighted()->call, step.call) << std::hex << step.key;
+  }
+  w.view->Key(kKeyEnd);
+  EXPECT_TRUE(Has(w.Row(48), "14324.5  K59A")) << "the highlight stays on show";
+
+  w.view->Key(kKeyEnter);
+  ASSERT_EQ(w.rig.requests.size(), 1u);
+  EXPECT_EQ(w.rig.requests[0], (TuneRequest{14324500, RigMode::Cw}));
+
+  MouseEvent click;
+  click.kind = kMousePress;
+  click.button = kMouseLeft;
+  click.row = 2;
+  click.column = 10;
+  w.view->Key(kKeyHome);
+  EXPECT_TRUE(w.view->Mouse(click));
+  ASSERT_EQ(w.rig.requests.size(), 2u);
+  EXPECT_EQ(w.rig.requests[1].frequencyHz, 14000000);
+}
+
+TEST(BandMapView, WithoutARadioTheNewestSpotsBandIsShownArrowsChangeItAndEnterTunesNothing) {
+  MapWorld w(false);
+  w.view->Toggle();
+  EXPECT_TRUE(Has(w.Row(2), "No stations on this band.")) << w.Row(2);
+  w.Add("K1A", 14025.0);
+  w.Add("JA1XX", 7010.0);
+  w.ui.screen().PaintDeferred();
+  EXPECT_TRUE(Has(w.Row(1), "40 m")) << w.Row(1);
+  EXPECT_TRUE(Has(w.Row(2), "7010.0  JA1XX")) << w.Row(2);
+  w.view->Key(kKeyRight);
+  EXPECT_TRUE(Has(w.Row(2), "14025.0  K1A")) << w.Row(2);
+  EXPECT_TRUE(w.view->Key(kKeyEnter));
+  EXPECT_TRUE(w.rig.requests.empty());
+}
+
+}  // namespace
+}  // namespace korval
