@@ -144,12 +144,8 @@ void BandMapView::DrawCover() {
     top_ = 0;
     highlightCall_ = BandMapText();
   } else if (!highlightCall_.empty()) {
-    for (int i = 0; i < count; ++i) {
-      if (stations[static_cast<std::size_t>(i)]->call == highlightCall_) {
-        highlight_ = i;
-        break;
-      }
-    }
+    const std::size_t at = map_.IndexOf(band, highlightCall_);
+    if (at != BandMap::kNotInMap) highlight_ = static_cast<int>(at);
   }
   highlight_ = std::clamp(highlight_, 0, std::max(count - 1, 0));
   if (count > 0) highlightCall_ = stations[static_cast<std::size_t>(highlight_)]->call;

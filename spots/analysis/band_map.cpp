@@ -45,9 +45,12 @@ BandMap::BandMap(int ageMinutes, std::size_t capacity)
 uint32_t& BandMap::Bucket(std::string_view call) { return buckets_[CallHash(call) & (buckets_.size() - 1)]; }
 
 bool BandMap::Add(const DxSpot& spot, uint64_t nowMs) {
-  const double khz = ParseSpotFrequency(spot.frequencyText);
   BandMapText call;
   call.AssignWithoutBlanks(spot.dxCallsign);
+  // The index's chain of the call is far from the cache in a full map: asked for while the
+  // frequency is read.
+  __builtin_prefetch(&Bucket(call.View()));
+  const double khz = ParseSpotFrequency(spot.frequencyText);
   if (spot.band == 0 || khz <= 0 || call.empty() || capacity_ == 0) return false;
   Expire(nowMs);
   // The same station spotted again nearby: its older row goes.
@@ -89,7 +92,32 @@ bool BandMap::Add(const DxSpot& spot, uint64_t nowMs) {
   ++changes_;
   newestBand_ = spot.band;
   while (size_ > capacity_) Remove(oldest_);
+  // A full map drops its oldest station with the next spot: its chain and its successor are
+  // fetched meanwhile, while the program handles the line.
+  if (size_ == capacity_ && oldest_ != kNone) {
+    const Slot& next = pool_[oldest_];
+    __builtin_prefetch(&Bucket(next.station.call.View()));
+    if (next.newer != kNone) __builtin_prefetch(&pool_[next.newer]);
+  }
   return true;
+}
+
+std::size_t BandMap::IndexOf(uint16_t band, const BandMapText& call) const {
+  const BandMapStation* first = nullptr;
+  for (uint32_t at = buckets_[CallHash(call.View()) & (buckets_.size() - 1)]; at != kNone; at = pool_[at].nextOfHash) {
+    const BandMapStation& s = pool_[at].station;
+    if (s.band != band || !(s.call == call)) continue;
+    if (first == nullptr || s.frequencyKhz < first->frequencyKhz ||
+        (s.frequencyKhz == first->frequencyKhz && s.sequence < first->sequence)) {
+      first = &s;
+    }
+  }
+  if (first == nullptr) return kNotInMap;
+  const std::vector<const BandMapStation*>& stations = Stations(band);
+  const auto at = std::lower_bound(stations.begin(), stations.end(), first, [](const BandMapStation* a, const BandMapStation* b) {
+    return a->frequencyKhz != b->frequencyKhz ? a->frequencyKhz < b->frequencyKhz : a->sequence < b->sequence;
+  });
+  return at != stations.end() && *at == first ? static_cast<std::size_t>(at - stations.begin()) : kNotInMap;
 }
 
 void BandMap::Remove(uint32_t slot) {

@@ -62,6 +62,9 @@ class BandMap {
   // Valid until the map next changes.
   const std::vector<const BandMapStation*>& Stations(uint16_t band) const;
   std::size_t Size() const { return size_; }
+  // Where the first station of a call stands among the stations of a band; kNotInMap if none.
+  static constexpr std::size_t kNotInMap = SIZE_MAX;
+  std::size_t IndexOf(uint16_t band, const BandMapText& call) const;
   // The bands that hold stations, lowest first.
   std::vector<uint16_t> Bands() const;
   // Counts every change of the stations: a view redraws only when it moved.
