@@ -82,9 +82,9 @@ void BandMapView::Defer() {
   if (shown_ && !display_.Connected()) display_.screen().DeferPaint(*this);
 }
 
-void BandMapView::AddSpot(const DxSpot& spot) {
+void BandMapView::AddSpot(const DxSpot& spot, double khz) {
   const uint64_t now = display_.platform().clock.MonotonicMs();
-  if (map_.Add(spot, now)) Defer();
+  if (map_.Add(spot, khz, now)) Defer();
 }
 
 void BandMapView::Refresh() {

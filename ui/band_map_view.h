@@ -36,7 +36,9 @@ class BandMapView final : public DxWindowCover, private DeferredPaint {
   void Toggle();
 
   // Every spot the DX window takes; painted with the next present while the map is on show.
-  void AddSpot(const DxSpot& spot);
+  void AddSpot(const DxSpot& spot) { AddSpot(spot, ParseSpotFrequency(spot.frequencyText)); }
+  // The same with the frequency the DX window already read from it.
+  void AddSpot(const DxSpot& spot, double khz);
   // Each pass of the main loop: the ages of a new minute, the radio's new frequency or band.
   void Refresh();
 

@@ -44,13 +44,11 @@ BandMap::BandMap(int ageMinutes, std::size_t capacity)
 
 uint32_t& BandMap::Bucket(std::string_view call) { return buckets_[CallHash(call) & (buckets_.size() - 1)]; }
 
-bool BandMap::Add(const DxSpot& spot, uint64_t nowMs) {
+bool BandMap::Add(const DxSpot& spot, double khz, uint64_t nowMs) {
   BandMapText call;
   call.AssignWithoutBlanks(spot.dxCallsign);
-  // The index's chain of the call is far from the cache in a full map: asked for while the
-  // frequency is read.
+  // The index's chain of the call is far from the cache in a full map: asked for early.
   __builtin_prefetch(&Bucket(call.View()));
-  const double khz = ParseSpotFrequency(spot.frequencyText);
   if (spot.band == 0 || khz <= 0 || call.empty() || capacity_ == 0) return false;
   Expire(nowMs);
   // The same station spotted again nearby: its older row goes.

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "spots/analysis/band_plan.h"
 #include "spots/dx_spot.h"
 
 namespace korval {
@@ -54,7 +55,9 @@ class BandMap {
 
   // A spot of the DX window (band and mode from the analysis). Spots without a band, a
   // frequency or a call are left out. Returns whether the map changed.
-  bool Add(const DxSpot& spot, uint64_t nowMs);
+  bool Add(const DxSpot& spot, uint64_t nowMs) { return Add(spot, ParseSpotFrequency(spot.frequencyText), nowMs); }
+  // The same with the spot's frequency already read (kHz; 0 if it has none).
+  bool Add(const DxSpot& spot, double khz, uint64_t nowMs);
   // Drops the stations older than the age limit; true when one went.
   bool Expire(uint64_t nowMs);
 
