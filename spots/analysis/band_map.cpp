@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "spots/analysis/band_plan.h"
 
@@ -157,7 +158,8 @@ void BandMap::Bring(SortedBand& sorted, uint16_t band) const {
     return !s.used || s.station.sequence != e.sequence;
   });
   // The newcomers stand at the new end of the arrival order.
-  std::vector<Entry> added;
+  std::vector<Entry>& added = sorted.added;
+  added.clear();
   for (uint32_t at = newest_; at != kNone && pool_[at].station.sequence > sorted.builtUpToSequence; at = pool_[at].older) {
     if (pool_[at].station.band == band) added.push_back(Entry{at, pool_[at].station.sequence, pool_[at].station.frequencyKhz});
   }
@@ -165,10 +167,11 @@ void BandMap::Bring(SortedBand& sorted, uint16_t band) const {
     return a.frequencyKhz != b.frequencyKhz ? a.frequencyKhz < b.frequencyKhz : a.sequence < b.sequence;
   };
   std::sort(added.begin(), added.end(), before);
-  const std::size_t kept = sorted.entries.size();
-  sorted.entries.insert(sorted.entries.end(), added.begin(), added.end());
-  std::inplace_merge(sorted.entries.begin(), sorted.entries.begin() + static_cast<std::ptrdiff_t>(kept),
-                     sorted.entries.end(), before);
+  // Merged into a buffer kept from the last time: a present allocates nothing.
+  sorted.merged.clear();
+  std::merge(sorted.entries.begin(), sorted.entries.end(), added.begin(), added.end(), std::back_inserter(sorted.merged),
+             before);
+  sorted.entries.swap(sorted.merged);
   sorted.stations.clear();
   for (const Entry& e : sorted.entries) sorted.stations.push_back(&pool_[e.slot].station);
   sorted.builtAtChange = changes_;

@@ -98,6 +98,7 @@ class BandMap {
       double frequencyKhz;
     };
     std::vector<Entry> entries;
+    std::vector<Entry> added, merged;  // kept between the times, so that they allocate once
     std::vector<const BandMapStation*> stations;
     uint64_t builtAtChange = UINT64_MAX;
     uint64_t builtUpToSequence = 0;
