@@ -18,7 +18,7 @@ constexpr double kHzPerKhz = 1000.0;
 constexpr const char* kRowFormat = " %10.10s  %-12.12s %-4.4s %5.5s  %-12.12s";
 constexpr std::size_t kTitleColumn = 56;
 
-std::string_view ModeName(char mode) {
+const char* ModeName(char mode) {
   switch (mode) {
     case kModeCw: return "CW";
     case kModeSsb: return "SSB";
@@ -82,9 +82,9 @@ void BandMapView::Defer() {
   if (shown_ && !display_.Connected()) display_.screen().DeferPaint(*this);
 }
 
-void BandMapView::AddSpot(const DxSpot& spot) {
+void BandMapView::AddSpot(const DxSpot& spot, double khz) {
   const uint64_t now = display_.platform().clock.MonotonicMs();
-  if (map_.Add(spot, now)) Defer();
+  if (map_.Add(spot, khz, now)) Defer();
 }
 
 void BandMapView::Refresh() {
@@ -96,16 +96,18 @@ void BandMapView::Refresh() {
   if (expired || minute != drawnMinute_ || rigHz != drawnRigHz_) Defer();
 }
 
-std::vector<BandMapView::Row> BandMapView::Rows(const std::vector<const BandMapStation*>& stations) const {
-  std::vector<Row> rows;
-  rows.reserve(stations.size() + 1);
+// The marker stands before the first station above the radio; without a radio there is none.
+std::size_t BandMapView::Marker(const std::vector<const BandMapStation*>& stations) const {
   const std::optional<double> rig = RigKhz();
-  const std::size_t marker = rig ? MarkerIndex(stations, *rig) : stations.size() + 1;
-  for (std::size_t i = 0; i <= stations.size(); ++i) {
-    if (i == marker) rows.push_back(Row{nullptr, static_cast<int>(i)});
-    if (i < stations.size()) rows.push_back(Row{stations[i], static_cast<int>(i)});
-  }
-  return rows;
+  return rig ? MarkerIndex(stations, *rig) : kNoMarker;
+}
+
+// Rows are counted, not built: a band of thousands of stations costs only the rows on show.
+BandMapView::Row BandMapView::RowAt(const std::vector<const BandMapStation*>& stations, std::size_t marker,
+                                    std::size_t at) {
+  if (at == marker) return Row{nullptr, static_cast<int>(at)};
+  const std::size_t index = marker != kNoMarker && at > marker ? at - 1 : at;
+  return Row{stations[index], static_cast<int>(index)};
 }
 
 std::string BandMapView::StationText(const BandMapStation& station, uint64_t now) {
@@ -113,13 +115,13 @@ std::string BandMapView::StationText(const BandMapStation& station, uint64_t now
   char frequency[16], age[16];
   std::snprintf(frequency, sizeof frequency, "%.1f", station.frequencyKhz);
   std::snprintf(age, sizeof age, "%lld'", static_cast<long long>(AgeMinutes(station, now)));
-  std::snprintf(text, sizeof text, kRowFormat, frequency, station.call.c_str(), std::string(ModeName(station.mode)).c_str(),
+  std::snprintf(text, sizeof text, kRowFormat, frequency, station.call.c_str(), ModeName(station.mode),
                 age, station.spotter.c_str());
   return text;
 }
 
 const BandMapStation* BandMapView::Highlighted() {
-  const std::vector<const BandMapStation*> stations = map_.Stations(map_.ShownBand(RigKhz()));
+  const std::vector<const BandMapStation*>& stations = map_.Stations(map_.ShownBand(RigKhz()));
   if (stations.empty()) return nullptr;
   return stations[static_cast<std::size_t>(std::clamp(highlight_, 0, static_cast<int>(stations.size()) - 1))];
 }
@@ -132,7 +134,7 @@ void BandMapView::DrawCover() {
   drawnMinute_ = static_cast<int64_t>(now / kBandMapMsPerMinute);
   drawnRigHz_ = rig_ != nullptr ? rig_->State().frequencyHz : 0;
   const uint16_t band = map_.ShownBand(RigKhz());
-  const std::vector<const BandMapStation*> stations = map_.Stations(band);
+  const std::vector<const BandMapStation*>& stations = map_.Stations(band);
   const int count = static_cast<int>(stations.size());
 
   // The highlight stays on its station while others arrive and leave around it.
@@ -140,28 +142,23 @@ void BandMapView::DrawCover() {
     drawnBand_ = band;
     highlight_ = 0;
     top_ = 0;
-    highlightCall_.clear();
+    highlightCall_ = BandMapText();
   } else if (!highlightCall_.empty()) {
-    for (int i = 0; i < count; ++i) {
-      if (stations[static_cast<std::size_t>(i)]->call == highlightCall_) {
-        highlight_ = i;
-        break;
-      }
-    }
+    const std::size_t at = map_.IndexOf(band, highlightCall_);
+    if (at != BandMap::kNotInMap) highlight_ = static_cast<int>(at);
   }
   highlight_ = std::clamp(highlight_, 0, std::max(count - 1, 0));
   if (count > 0) highlightCall_ = stations[static_cast<std::size_t>(highlight_)]->call;
 
-  const std::vector<Row> rows = Rows(stations);
+  const std::size_t marker = Marker(stations);
+  const std::size_t rowCount = stations.size() + (marker != kNoMarker ? 1 : 0);
   const int height = StationRows();
   // Keep the highlighted row on show.
-  int highlightRow = 0;
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    if (rows[r].station != nullptr && rows[r].index == highlight_) highlightRow = static_cast<int>(r);
-  }
+  const int highlightRow =
+      count == 0 ? 0 : highlight_ + (marker != kNoMarker && static_cast<std::size_t>(highlight_) >= marker ? 1 : 0);
   if (highlightRow < top_) top_ = highlightRow;
   if (highlightRow >= top_ + height) top_ = highlightRow - height + 1;
-  top_ = std::clamp(top_, 0, std::max(static_cast<int>(rows.size()) - height, 0));
+  top_ = std::clamp(top_, 0, std::max(static_cast<int>(rowCount) - height, 0));
 
   const MessageTable& m = display_.messages();
   const uint8_t info = display_.ElementAttribute(kInfo);
@@ -178,12 +175,12 @@ void BandMapView::DrawCover() {
   for (int r = 0; r < height; ++r) {
     const int screenRow = r + 2;
     const std::size_t at = static_cast<std::size_t>(top_ + r);
-    if (at >= rows.size()) {
+    if (at >= rowCount) {
       const bool emptyNote = r == 0 && count == 0;
       screen.PutText(screenRow, 0, Padded(emptyNote ? "  " + m[kBandMapEmptyMessage] : ""), info);
       continue;
     }
-    const Row& row = rows[at];
+    const Row row = RowAt(stations, marker, at);
     if (row.station == nullptr) {
       char text[kMapColumns + 1];
       std::snprintf(text, sizeof text, " %10.1f  ", static_cast<double>(drawnRigHz_) / kHzPerKhz);
@@ -200,7 +197,7 @@ void BandMapView::DrawCover() {
 }
 
 void BandMapView::MoveTo(int index) {
-  const std::vector<const BandMapStation*> stations = map_.Stations(map_.ShownBand(RigKhz()));
+  const std::vector<const BandMapStation*>& stations = map_.Stations(map_.ShownBand(RigKhz()));
   if (stations.empty()) return;
   highlight_ = std::clamp(index, 0, static_cast<int>(stations.size()) - 1);
   highlightCall_ = stations[static_cast<std::size_t>(highlight_)]->call;
@@ -242,11 +239,13 @@ bool BandMapView::Mouse(const MouseEvent& mouse) {
   if (!shown_ || mouse.kind != kMousePress || mouse.button != kMouseLeft) return false;
   const int r = mouse.row - 2;
   if (r < 0 || r >= StationRows()) return false;
-  const std::vector<const BandMapStation*> stations = map_.Stations(map_.ShownBand(RigKhz()));
-  const std::vector<Row> rows = Rows(stations);
+  const std::vector<const BandMapStation*>& stations = map_.Stations(map_.ShownBand(RigKhz()));
+  const std::size_t marker = Marker(stations);
   const std::size_t at = static_cast<std::size_t>(top_ + r);
-  if (at >= rows.size() || rows[at].station == nullptr) return true;
-  MoveTo(rows[at].index);
+  if (at >= stations.size() + (marker != kNoMarker ? 1 : 0)) return true;
+  const Row row = RowAt(stations, marker, at);
+  if (row.station == nullptr) return true;
+  MoveTo(row.index);
   Tune();
   return true;
 }

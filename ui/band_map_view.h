@@ -3,6 +3,7 @@
 // by frequency, each in the colour the DX window gives its status, a highlight to move and tune
 // from, and with a radio a marker row where it stands. A view, not a loop of its own: the
 // program goes on receiving, and the map follows each spot as it arrives.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,7 +36,9 @@ class BandMapView final : public DxWindowCover, private DeferredPaint {
   void Toggle();
 
   // Every spot the DX window takes; painted with the next present while the map is on show.
-  void AddSpot(const DxSpot& spot);
+  void AddSpot(const DxSpot& spot) { AddSpot(spot, ParseSpotFrequency(spot.frequencyText)); }
+  // The same with the frequency the DX window already read from it.
+  void AddSpot(const DxSpot& spot, double khz);
   // Each pass of the main loop: the ages of a new minute, the radio's new frequency or band.
   void Refresh();
 
@@ -58,7 +61,9 @@ class BandMapView final : public DxWindowCover, private DeferredPaint {
   void PaintDeferred() override { DrawCover(); }
   void Defer();
   std::optional<double> RigKhz() const;
-  std::vector<Row> Rows(const std::vector<const BandMapStation*>& stations) const;
+  static constexpr std::size_t kNoMarker = SIZE_MAX;
+  std::size_t Marker(const std::vector<const BandMapStation*>& stations) const;
+  static Row RowAt(const std::vector<const BandMapStation*>& stations, std::size_t marker, std::size_t at);
   void MoveTo(int index);
   void Tune();
   int StationRows() const { return display_.MainBottom() - 1; }
@@ -70,7 +75,7 @@ class BandMapView final : public DxWindowCover, private DeferredPaint {
   BandMap map_;
   bool shown_ = false;
   int highlight_ = 0;       // index among the stations of the band shown
-  std::string highlightCall_;  // the station the highlight sits on, kept while others arrive
+  BandMapText highlightCall_;  // the station the highlight sits on, kept while others arrive
   int top_ = 0;             // first row shown
   uint16_t drawnBand_ = 0;
   int64_t drawnMinute_ = -1;

@@ -41,8 +41,9 @@ DxLineTune DxLineTuneOf(const DxLineEntry& entry) {
 
 void SpotPresenter::ColourDxLine(const DxLineEntry& entry) {
   const uint8_t attr = DxLineAttribute(display_.colours(), entry.spot.status, entry.kind);
-  dxWindow_.AppendDxLine(entry.line, attr, DxLineTuneOf(entry));
-  if (bandMap_ != nullptr && IsSpotKind(entry.kind)) bandMap_->AddSpot(entry.spot);
+  const DxLineTune tune = DxLineTuneOf(entry);
+  dxWindow_.AppendDxLine(entry.line, attr, tune);
+  if (bandMap_ != nullptr && IsSpotKind(entry.kind)) bandMap_->AddSpot(entry.spot, tune.frequencyKhz);
   // Receive mode leaves the monitor alone.
   if (!display_.Connected()) return;
   if (entry.kind == LineKind::TalkToMe) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "spots/analysis/band_plan.h"
 
@@ -9,88 +10,183 @@ namespace korval {
 
 namespace {
 
-std::string WithoutBlanks(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    if (c != ' ') out.push_back(c);
-  }
-  return out;
+// FNV-1a: the calls differ in few characters, and it needs no copy of them.
+uint32_t CallHash(std::string_view call) {
+  uint32_t hash = 2166136261u;
+  for (const char c : call) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+  return hash;
+}
+
+std::size_t BucketCount(std::size_t capacity) {
+  std::size_t count = 16;
+  while (count < 2 * capacity) count *= 2;
+  return count;
 }
 
 }  // namespace
 
-bool BandMap::Add(const DxSpot& spot, uint64_t nowMs) {
-  const double khz = ParseSpotFrequency(spot.frequencyText);
-  std::string call = WithoutBlanks(spot.dxCallsign);
+void BandMapText::AssignWithoutBlanks(std::string_view text) {
+  std::size_t n = 0;
+  for (const char c : text) {
+    if (c == ' ') continue;
+    if (n == kMax) break;
+    chars_[n++] = c;
+  }
+  chars_[n] = '\0';
+  length_ = static_cast<uint8_t>(n);
+}
+
+BandMap::BandMap(int ageMinutes, std::size_t capacity)
+    : ageMs_(static_cast<uint64_t>(ageMinutes) * kBandMapMsPerMinute), capacity_(capacity),
+      buckets_(BucketCount(capacity), kNone) {
+  // Reserved whole: the sorted bands point into it.
+  pool_.reserve(capacity);
+}
+
+uint32_t& BandMap::Bucket(std::string_view call) { return buckets_[CallHash(call) & (buckets_.size() - 1)]; }
+
+bool BandMap::Add(const DxSpot& spot, double khz, uint64_t nowMs) {
+  BandMapText call;
+  call.AssignWithoutBlanks(spot.dxCallsign);
+  // The index's chain of the call is far from the cache in a full map: asked for early.
+  __builtin_prefetch(&Bucket(call.View()));
   if (spot.band == 0 || khz <= 0 || call.empty() || capacity_ == 0) return false;
   Expire(nowMs);
   // The same station spotted again nearby: its older row goes.
-  const auto [first, last] = calls_.equal_range(call);
-  for (auto it = first; it != last; ++it) {
-    const Arrival& older = order_.at(it->second);
-    if (older.band == spot.band && std::abs(older.frequencyKhz - khz) <= kBandMapSameStationKhz) {
-      Remove(it->second);
+  for (uint32_t at = Bucket(call.View()); at != kNone; at = pool_[at].nextOfHash) {
+    const BandMapStation& older = pool_[at].station;
+    if (older.call == call && older.band == spot.band && std::abs(older.frequencyKhz - khz) <= kBandMapSameStationKhz) {
+      Remove(at);
       break;
     }
   }
-  auto& stations = bands_[spot.band];
-  const uint64_t sequence = nextSequence_++;
-  calls_.emplace(call, sequence);
-  stations.emplace(StationKey{khz, sequence},
-                   BandMapStation{.frequencyKhz = khz, .call = std::move(call), .mode = spot.mode,
-                                  .spotter = WithoutBlanks(spot.spotter), .status = spot.status, .band = spot.band,
-                                  .arrivalMs = nowMs, .sequence = sequence});
-  order_.emplace(sequence, Arrival{spot.band, nowMs, khz});
+  uint32_t slot;
+  if (!free_.empty()) {
+    slot = free_.back();
+    free_.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(pool_.size());
+    pool_.emplace_back();
+  }
+  Slot& s = pool_[slot];
+  s.station.frequencyKhz = khz;
+  s.station.call = call;
+  s.station.mode = spot.mode;
+  s.station.spotter.AssignWithoutBlanks(spot.spotter);
+  s.station.status = spot.status;
+  s.station.band = spot.band;
+  s.station.arrivalMs = nowMs;
+  s.station.sequence = nextSequence_++;
+  s.used = true;
+  s.older = newest_;
+  s.newer = kNone;
+  if (newest_ != kNone) pool_[newest_].newer = slot;
+  newest_ = slot;
+  if (oldest_ == kNone) oldest_ = slot;
+  uint32_t& head = Bucket(call.View());
+  s.nextOfHash = head;
+  head = slot;
+  ++bandCounts_[spot.band];
+  ++size_;
+  ++changes_;
   newestBand_ = spot.band;
-  while (order_.size() > capacity_) Remove(order_.begin()->first);
+  while (size_ > capacity_) Remove(oldest_);
+  // A full map drops its oldest station with the next spot: its chain and its successor are
+  // fetched meanwhile, while the program handles the line.
+  if (size_ == capacity_ && oldest_ != kNone) {
+    const Slot& next = pool_[oldest_];
+    __builtin_prefetch(&Bucket(next.station.call.View()));
+    if (next.newer != kNone) __builtin_prefetch(&pool_[next.newer]);
+  }
   return true;
 }
 
-void BandMap::Remove(uint64_t sequence) {
-  const auto arrival = order_.find(sequence);
-  if (arrival == order_.end()) return;
-  const auto band = bands_.find(arrival->second.band);
-  if (band != bands_.end()) {
-    const auto station = band->second.find(StationKey{arrival->second.frequencyKhz, sequence});
-    if (station != band->second.end()) {
-      const auto [first, last] = calls_.equal_range(station->second.call);
-      for (auto it = first; it != last; ++it) {
-        if (it->second == sequence) {
-          calls_.erase(it);
-          break;
-        }
-      }
-      band->second.erase(station);
+std::size_t BandMap::IndexOf(uint16_t band, const BandMapText& call) const {
+  const BandMapStation* first = nullptr;
+  for (uint32_t at = buckets_[CallHash(call.View()) & (buckets_.size() - 1)]; at != kNone; at = pool_[at].nextOfHash) {
+    const BandMapStation& s = pool_[at].station;
+    if (s.band != band || !(s.call == call)) continue;
+    if (first == nullptr || s.frequencyKhz < first->frequencyKhz ||
+        (s.frequencyKhz == first->frequencyKhz && s.sequence < first->sequence)) {
+      first = &s;
     }
-    if (band->second.empty()) bands_.erase(band);
   }
-  order_.erase(arrival);
+  if (first == nullptr) return kNotInMap;
+  const std::vector<const BandMapStation*>& stations = Stations(band);
+  const auto at = std::lower_bound(stations.begin(), stations.end(), first, [](const BandMapStation* a, const BandMapStation* b) {
+    return a->frequencyKhz != b->frequencyKhz ? a->frequencyKhz < b->frequencyKhz : a->sequence < b->sequence;
+  });
+  return at != stations.end() && *at == first ? static_cast<std::size_t>(at - stations.begin()) : kNotInMap;
+}
+
+void BandMap::Remove(uint32_t slot) {
+  Slot& s = pool_[slot];
+  if (!s.used) return;
+  (s.older != kNone ? pool_[s.older].newer : oldest_) = s.newer;
+  (s.newer != kNone ? pool_[s.newer].older : newest_) = s.older;
+  for (uint32_t* link = &Bucket(s.station.call.View()); *link != kNone; link = &pool_[*link].nextOfHash) {
+    if (*link == slot) {
+      *link = s.nextOfHash;
+      break;
+    }
+  }
+  const auto count = bandCounts_.find(s.station.band);
+  if (count != bandCounts_.end() && --count->second == 0) bandCounts_.erase(count);
+  s.used = false;
+  s.older = s.newer = s.nextOfHash = kNone;
+  free_.push_back(slot);
+  --size_;
+  ++changes_;
 }
 
 bool BandMap::Expire(uint64_t nowMs) {
   bool removed = false;
   // Arrival order is age order: the oldest stand first.
-  while (!order_.empty() && nowMs > order_.begin()->second.ms + ageMs_) {
-    Remove(order_.begin()->first);
+  while (oldest_ != kNone && nowMs > pool_[oldest_].station.arrivalMs + ageMs_) {
+    Remove(oldest_);
     removed = true;
   }
   return removed;
 }
 
-std::vector<const BandMapStation*> BandMap::Stations(uint16_t band) const {
-  std::vector<const BandMapStation*> stations;
-  const auto found = bands_.find(band);
-  if (found == bands_.end()) return stations;
-  stations.reserve(found->second.size());
-  for (const auto& [key, station] : found->second) stations.push_back(&station);
-  return stations;
+void BandMap::Bring(SortedBand& sorted, uint16_t band) const {
+  using Entry = SortedBand::Entry;
+  // The rows still there keep their order; a station that left or was replaced is gone from its
+  // slot, or the slot holds a newer one.
+  std::erase_if(sorted.entries, [this](const Entry& e) {
+    const Slot& s = pool_[e.slot];
+    return !s.used || s.station.sequence != e.sequence;
+  });
+  // The newcomers stand at the new end of the arrival order.
+  std::vector<Entry>& added = sorted.added;
+  added.clear();
+  for (uint32_t at = newest_; at != kNone && pool_[at].station.sequence > sorted.builtUpToSequence; at = pool_[at].older) {
+    if (pool_[at].station.band == band) added.push_back(Entry{at, pool_[at].station.sequence, pool_[at].station.frequencyKhz});
+  }
+  const auto before = [](const Entry& a, const Entry& b) {
+    return a.frequencyKhz != b.frequencyKhz ? a.frequencyKhz < b.frequencyKhz : a.sequence < b.sequence;
+  };
+  std::sort(added.begin(), added.end(), before);
+  // Merged into a buffer kept from the last time: a present allocates nothing.
+  sorted.merged.clear();
+  std::merge(sorted.entries.begin(), sorted.entries.end(), added.begin(), added.end(), std::back_inserter(sorted.merged),
+             before);
+  sorted.entries.swap(sorted.merged);
+  sorted.stations.clear();
+  for (const Entry& e : sorted.entries) sorted.stations.push_back(&pool_[e.slot].station);
+  sorted.builtAtChange = changes_;
+  sorted.builtUpToSequence = nextSequence_ - 1;
+}
+
+const std::vector<const BandMapStation*>& BandMap::Stations(uint16_t band) const {
+  SortedBand& sorted = sorted_[band];
+  if (sorted.builtAtChange != changes_) Bring(sorted, band);
+  return sorted.stations;
 }
 
 std::vector<uint16_t> BandMap::Bands() const {
   std::vector<uint16_t> bands;
-  for (const auto& [band, stations] : bands_) {
-    if (!stations.empty()) bands.push_back(band);
-  }
+  for (const auto& [band, count] : bandCounts_) bands.push_back(band);
   return bands;
 }
 

@@ -5,12 +5,10 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <string>
 #include <string_view>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
+#include "spots/analysis/band_plan.h"
 #include "spots/dx_spot.h"
 
 namespace korval {
@@ -22,11 +20,29 @@ constexpr std::size_t kBandMapCapacity = 10000;
 constexpr double kBandMapSameStationKhz = 5.0;
 constexpr int64_t kBandMapMsPerMinute = 60000;
 
+// A call or spotter kept inside the station's record: a spot costs no allocation for it.
+class BandMapText {
+ public:
+  static constexpr std::size_t kMax = 16;
+  // The text without its blanks, cut at kMax characters.
+  void AssignWithoutBlanks(std::string_view text);
+  const char* c_str() const { return chars_; }
+  std::string_view View() const { return {chars_, length_}; }
+  bool empty() const { return length_ == 0; }
+  friend bool operator==(const BandMapText& a, const BandMapText& b) { return a.View() == b.View(); }
+  friend bool operator==(const BandMapText& a, std::string_view b) { return a.View() == b; }
+  friend bool operator==(const BandMapText& a, const char* b) { return a.View() == std::string_view(b); }
+
+ private:
+  char chars_[kMax + 1] = {};
+  uint8_t length_ = 0;
+};
+
 struct BandMapStation {
   double frequencyKhz = 0;
-  std::string call;     // without blanks
+  BandMapText call;     // without blanks
   char mode = ' ';      // ModeLetter
-  std::string spotter;
+  BandMapText spotter;
   uint8_t status = kStatusKnown;
   uint16_t band = 0;    // BandNumber
   uint64_t arrivalMs = 0;  // monotonic time the spot came in
@@ -35,20 +51,27 @@ struct BandMapStation {
 
 class BandMap {
  public:
-  explicit BandMap(int ageMinutes, std::size_t capacity = kBandMapCapacity)
-      : ageMs_(static_cast<uint64_t>(ageMinutes) * kBandMapMsPerMinute), capacity_(capacity) {}
+  explicit BandMap(int ageMinutes, std::size_t capacity = kBandMapCapacity);
 
   // A spot of the DX window (band and mode from the analysis). Spots without a band, a
   // frequency or a call are left out. Returns whether the map changed.
-  bool Add(const DxSpot& spot, uint64_t nowMs);
+  bool Add(const DxSpot& spot, uint64_t nowMs) { return Add(spot, ParseSpotFrequency(spot.frequencyText), nowMs); }
+  // The same with the spot's frequency already read (kHz; 0 if it has none).
+  bool Add(const DxSpot& spot, double khz, uint64_t nowMs);
   // Drops the stations older than the age limit; true when one went.
   bool Expire(uint64_t nowMs);
 
   // The stations of a band, lowest frequency first (spots of one frequency in their order).
-  std::vector<const BandMapStation*> Stations(uint16_t band) const;
-  std::size_t Size() const { return order_.size(); }
+  // Valid until the map next changes.
+  const std::vector<const BandMapStation*>& Stations(uint16_t band) const;
+  std::size_t Size() const { return size_; }
+  // Where the first station of a call stands among the stations of a band; kNotInMap if none.
+  static constexpr std::size_t kNotInMap = SIZE_MAX;
+  std::size_t IndexOf(uint16_t band, const BandMapText& call) const;
   // The bands that hold stations, lowest first.
   std::vector<uint16_t> Bands() const;
+  // Counts every change of the stations: a view redraws only when it moved.
+  uint64_t Changes() const { return changes_; }
 
   // The band on show: the radio's when one is set (a band change of the radio drops a band
   // picked with the keys), else a band picked with the keys, else that of the newest spot.
@@ -57,23 +80,44 @@ class BandMap {
   void StepBand(int step, std::optional<double> rigKhz);
 
  private:
-  void Remove(uint64_t sequence);
+  static constexpr uint32_t kNone = UINT32_MAX;
+  // The stations live in one pool, allocated once; the arrival order (oldest first, which is
+  // also age order) and the chains of the index by call are links between its slots.
+  struct Slot {
+    BandMapStation station;
+    uint32_t older = kNone, newer = kNone;
+    uint32_t nextOfHash = kNone;
+    bool used = false;
+  };
+  // A band's stations by frequency, brought up to date only when asked for: while the map is
+  // hidden, a spot does no sorting at all.
+  struct SortedBand {
+    struct Entry {
+      uint32_t slot;
+      uint64_t sequence;  // the station's: a slot used again holds another
+      double frequencyKhz;
+    };
+    std::vector<Entry> entries;
+    std::vector<Entry> added, merged;  // kept between the times, so that they allocate once
+    std::vector<const BandMapStation*> stations;
+    uint64_t builtAtChange = UINT64_MAX;
+    uint64_t builtUpToSequence = 0;
+  };
+
+  void Remove(uint32_t slot);
+  uint32_t& Bucket(std::string_view call);
+  void Bring(SortedBand& sorted, uint16_t band) const;
 
   uint64_t ageMs_;
   std::size_t capacity_;
-  // Kept in trees, so that a spot costs a few steps however full the band: frequency and
-  // arrival order are the key.
-  using StationKey = std::pair<double, uint64_t>;
-  std::map<uint16_t, std::map<StationKey, BandMapStation>> bands_;
-  struct Arrival {
-    uint16_t band;
-    uint64_t ms;
-    double frequencyKhz;
-  };
-  std::map<uint64_t, Arrival> order_;  // by sequence: oldest first
-  // The stations of each call, for the spot that replaces one: a burst may hold hundreds of
-  // stations within a few kHz, but a call has few.
-  std::unordered_multimap<std::string, uint64_t> calls_;
+  std::vector<Slot> pool_;
+  std::vector<uint32_t> free_;
+  std::vector<uint32_t> buckets_;  // heads of the chains by call; a power of two long
+  uint32_t oldest_ = kNone, newest_ = kNone;
+  std::size_t size_ = 0;
+  std::map<uint16_t, uint32_t> bandCounts_;  // stations per band
+  mutable std::map<uint16_t, SortedBand> sorted_;
+  uint64_t changes_ = 0;
   uint64_t nextSequence_ = 1;
   uint16_t newestBand_ = 0;
   std::optional<uint16_t> pickedBand_;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -136,6 +140,62 @@ TEST(BandMap, TheRadiosMarkerStandsBeforeTheFirstStationAboveIt) {
     std::size_t index;
   } cases[] = {{14000.0, 0}, {14010.0, 1}, {14015.0, 1}, {14029.9, 2}, {14030.0, 3}, {14300.0, 3}};
   for (const auto& c : cases) EXPECT_EQ(MarkerIndex(map.Stations(14), c.rigKhz), c.index) << c.rigKhz;
+}
+
+
+// The pool, the index by call and the band sorted only when asked for, against the rules written
+// out plainly: slots used again, calls replaced, stations aged out and evicted between the times a
+// band is read must leave exactly the rows the rules give.
+TEST(BandMap, KeepsToTheRulesThroughEvictionReplacementAndAgeingBetweenReads) {
+  struct Plain {
+    double khz;
+    std::string call;
+    uint16_t band;
+    uint64_t ms, sequence;
+  };
+  constexpr std::size_t kCapacity = 40;
+  constexpr uint64_t kAgeMs = 30 * kBandMapMsPerMinute;
+  BandMap map(30, kCapacity);
+  std::vector<Plain> plain;
+  uint64_t sequence = 0, ms = 0;
+  unsigned seed = 12345;
+  const auto next = [&seed](unsigned range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % range;
+  };
+  for (int n = 0; n < 3000; ++n) {
+    ms += next(3) == 0 ? 2 * kBandMapMsPerMinute : 1000;
+    // A grid of 10 kHz: a call spotted again nearby is on the same frequency, so which older row
+    // it replaces is never in doubt.
+    const bool forty = next(4) == 0;
+    const double khz = (forty ? 7000.0 : 14000.0) + 10.0 * next(8);
+    const std::string call = "K" + std::to_string(next(60)) + "A";
+    map.Add(Spot(call, std::to_string(khz).substr(0, 7)), ms);
+    std::erase_if(plain, [&](const Plain& p) { return ms > p.ms + kAgeMs; });
+    const uint16_t band = BandNumberOf(khz);
+    const auto older = std::find_if(plain.begin(), plain.end(), [&](const Plain& p) {
+      return p.call == call && p.band == band && std::abs(p.khz - khz) <= kBandMapSameStationKhz;
+    });
+    if (older != plain.end()) plain.erase(older);
+    plain.push_back(Plain{khz, call, band, ms, ++sequence});
+    if (plain.size() > kCapacity) plain.erase(plain.begin());
+    if (next(5) != 0) continue;  // the bands are read now and then, as a present would
+    for (const uint16_t b : {uint16_t{7}, uint16_t{14}}) {
+      std::vector<Plain> rows;
+      for (const Plain& p : plain) {
+        if (p.band == b) rows.push_back(p);
+      }
+      std::stable_sort(rows.begin(), rows.end(), [](const Plain& a, const Plain& c) { return a.khz < c.khz; });
+      std::string expected;
+      for (const Plain& p : rows) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%.1f %s/%s;", p.khz, p.call.c_str(), "DL1AB");
+        expected += line;
+      }
+      ASSERT_EQ(Rows(map, b), expected) << "spot " << n << ", band " << b;
+    }
+    ASSERT_EQ(map.Size(), plain.size());
+  }
 }
 
 }  // namespace
