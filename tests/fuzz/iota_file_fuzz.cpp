@@ -2,8 +2,6 @@
 // Only 1200 status letters load, and then every one in its place; anything else stops the start
 // naming the first bad reference, or leaves the reloaded table as it was. An odd first byte fills
 // or cuts the file to 1200 bytes, most of them letters, so that the size is right as often as not.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,24 +13,13 @@
 
 #include "config/startup_stop.h"
 #include "iota/iota_file.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
-// A station directory of this process's own, removed at its exit.
-struct FuzzDirectory {
-  FuzzDirectory() : path(std::filesystem::temp_directory_path() / ("korval-iota-fuzz-" + std::to_string(getpid()))) {
-    std::filesystem::create_directories(path);
-  }
-  ~FuzzDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::filesystem::path path;
-};
-
 const std::filesystem::path& Station() {
-  static const FuzzDirectory dir;
-  return dir.path;
+  static const korval::ScratchDirectory dir;
+  return dir.path();
 }
 
 }  // namespace

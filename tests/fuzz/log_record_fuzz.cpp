@@ -2,8 +2,6 @@
 // first byte picks the query and the length of its input, which follows; the rest is DXINFO.DAT.
 // Every whole record is read, every text is at most 79 characters, and the search hands out
 // exactly the matching records, newest first.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -17,25 +15,14 @@
 #include <vector>
 
 #include "spots/logs/show_query.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
-// A directory of this process's own for the log, removed at its exit.
-struct FuzzDirectory {
-  FuzzDirectory() : path(std::filesystem::temp_directory_path() / ("korval-log-fuzz-" + std::to_string(getpid()))) {
-    std::filesystem::create_directories(path);
-  }
-  ~FuzzDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::filesystem::path path;
-};
-
 const std::filesystem::path& LogPath() {
   static const std::filesystem::path path = [] {
-    static const FuzzDirectory dir;
-    return dir.path / "DXINFO.DAT";
+    static const korval::ScratchDirectory dir;
+    return dir / "DXINFO.DAT";
   }();
   return path;
 }
