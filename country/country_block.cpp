@@ -9,9 +9,8 @@ std::string_view WindowLine(const std::string& line) {
 
 bool IsPrefixLine(std::string_view line) { return !line.empty() && line.front() == '#'; }
 
-}  // namespace
-
-std::optional<std::string> FindCountryBlock(const CountryFile& file, std::string_view pattern) {
+// The index of the data line the search ends on.
+std::optional<std::size_t> FindDataLine(const CountryFile& file, std::string_view pattern) {
   const std::size_t count = file.lines.size();
   std::size_t hit = 0;
   while (hit < count) {
@@ -23,9 +22,30 @@ std::optional<std::string> FindCountryBlock(const CountryFile& file, std::string
   if (hit + 1 >= count) return std::nullopt;
   for (std::size_t i = hit + 1; i < count; ++i) {
     std::string_view line = WindowLine(file.lines[i]);
-    if (!IsPrefixLine(line)) return std::string(line);
+    if (!IsPrefixLine(line)) return i;
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> FindCountryBlock(const CountryFile& file, std::string_view pattern) {
+  const std::optional<std::size_t> data = FindDataLine(file, pattern);
+  if (!data) return std::nullopt;
+  return std::string(WindowLine(file.lines[*data]));
+}
+
+std::optional<CountryRecord> FindCountry(const CountryFile& file, std::string_view pattern) {
+  const std::optional<std::size_t> data = FindDataLine(file, pattern);
+  if (!data) return std::nullopt;
+  CountryRecord record = ParseCountryRecord(WindowLine(file.lines[*data]));
+  for (std::size_t i = *data; i-- > 0 && IsPrefixLine(file.lines[i]);) {
+    if (const Continent mark = ContinentMarkOf(file.lines[i]); mark != Continent::Unknown) {
+      record.continent = mark;
+      break;
+    }
+  }
+  return record;
 }
 
 }  // namespace korval

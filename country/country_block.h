@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "country/country_file.h"
+#include "country/country_record.h"
 
 namespace korval {
 
@@ -14,5 +15,9 @@ namespace korval {
 // not begin with "#". nullopt when there is no such prefix line, when the hit is on the last
 // line, or when the file ends before a data line.
 std::optional<std::string> FindCountryBlock(const CountryFile& file, std::string_view pattern);
+
+// The same search, the data line parsed, with the continent that the block's prefix lines (those
+// after the data line before it) name.
+std::optional<CountryRecord> FindCountry(const CountryFile& file, std::string_view pattern);
 
 }  // namespace korval

@@ -133,5 +133,44 @@ TEST_F(FindCountryBlockTest, TheWindowReadsLinesOfEightyCharacters) {
   EXPECT_EQ(block->size(), kCountryWindowLineMax);
 }
 
+// The continent mark: on any prefix line of the block, the one nearest the data line counting; a
+// mark of the block before, an unknown code or a broken mark gives no continent; the marks never
+// change which block a prefix search ends on.
+TEST_F(FindCountryBlockTest, TheBlockNamesItsContinentOnAMarkLine) {
+  CountryFile file = File(
+      "#UA#R#\n"
+      "#!eu#\n"
+      "UA European-Russia 29 16 -4.0 53.65 41.37\n"
+      "#UA9#\n"
+      "#!AS#UA0#\n"
+      "UA9 Asiatic-Russia 30 17 -7.0 55.88 84.08\n"
+      "#K#W#\n"
+      "K United-States 8 5 5 37 -91\n"
+      "#VE#!XX#!NA#\n"
+      "VE Canada 9 5 5 45 -75\n"
+      "#ZL#!OC\n"
+      "ZL New-Zealand 60 32 -12 -41 174\n");
+  struct Case {
+    const char* pattern;
+    const char* prefix;
+    Continent continent;
+  } cases[] = {
+      {"#R#", "UA", Continent::EU},  {"#UA0#", "UA9", Continent::AS}, {"#UA9#", "UA9", Continent::AS},
+      {"#W#", "K", Continent::Unknown}, {"#VE#", "VE", Continent::NA}, {"#ZL#", "ZL", Continent::Unknown},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    std::optional<CountryRecord> record = FindCountry(file, c.pattern);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->prefix, c.prefix);
+    EXPECT_EQ(record->continent, c.continent);
+  }
+  EXPECT_EQ(FindCountry(file, "#Q#"), std::nullopt);
+  EXPECT_EQ(ParseContinentCode("sa"), Continent::SA);
+  EXPECT_EQ(ParseContinentCode("XX"), Continent::Unknown);
+  EXPECT_EQ(ContinentCode(Continent::AN), "AN");
+  EXPECT_EQ(ContinentCode(Continent::Unknown), "");
+}
+
 }  // namespace
 }  // namespace korval

@@ -32,7 +32,12 @@ CountryIndex::CountryIndex(const CountryFile& file) {
     answerOf[i] = next;
     if (!IsPrefixLine(lines[i])) {
       prefixes_.push_back(FirstWord(lines[i]));
+      continents_.push_back(Continent::Unknown);
       next = static_cast<int32_t>(prefixes_.size() - 1);
+    } else if (next != kNoDataLine && continents_[static_cast<std::size_t>(next)] == Continent::Unknown) {
+      // The prefix lines above a data line, up to the data line before it, are its block's; the
+      // mark nearest the data line counts, as the country window reads it.
+      continents_[static_cast<std::size_t>(next)] = ContinentMarkOf(lines[i]);
     }
   }
   // A hit on the last line counts as no hit, so that line is never indexed.
@@ -53,18 +58,36 @@ CountryIndex::CountryIndex(const CountryFile& file) {
   }
 }
 
-std::optional<std::string_view> CountryIndex::Search(std::string_view key) const {
+std::optional<int32_t> CountryIndex::FindAnswer(std::string_view key) const {
   if (key.size() > kCountrySearchKeyMax) return std::nullopt;
   auto found = answers_.find(PackKey(key));
   if (found == answers_.end() || found->second == kNoDataLine) return std::nullopt;
-  return std::string_view(prefixes_[static_cast<std::size_t>(found->second)]);
+  return found->second;
+}
+
+std::optional<int32_t> CountryIndex::FindSpotAnswer(std::string_view callsign) const {
+  for (std::size_t k = kCountrySearchKeyMax; k >= 1; --k) {
+    if (auto answer = FindAnswer(callsign.substr(0, std::min(k, callsign.size())))) return answer;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string_view> CountryIndex::Search(std::string_view key) const {
+  const std::optional<int32_t> answer = FindAnswer(key);
+  if (!answer) return std::nullopt;
+  return std::string_view(prefixes_[static_cast<std::size_t>(*answer)]);
 }
 
 std::optional<std::string_view> CountryIndex::SpotPrefix(std::string_view callsign) const {
-  for (std::size_t k = kCountrySearchKeyMax; k >= 1; --k) {
-    if (auto prefix = Search(callsign.substr(0, std::min(k, callsign.size())))) return prefix;
-  }
-  return std::nullopt;
+  const std::optional<int32_t> answer = FindSpotAnswer(callsign);
+  if (!answer) return std::nullopt;
+  return std::string_view(prefixes_[static_cast<std::size_t>(*answer)]);
+}
+
+Continent CountryIndex::SpotContinent(std::string_view callsign) const {
+  const std::optional<int32_t> answer = FindSpotAnswer(callsign);
+  if (!answer) return Continent::Unknown;
+  return continents_[static_cast<std::size_t>(*answer)];
 }
 
 }  // namespace korval

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "country/continent.h"
 #include "country/country_file.h"
 
 namespace korval {
@@ -34,11 +35,19 @@ class CountryIndex {
   // the callsign (all of it when shorter). nullopt when all four fail.
   std::optional<std::string_view> SpotPrefix(std::string_view callsign) const;
 
+  // The continent of the block that SpotPrefix finds; Unknown when it finds none or the block
+  // names no continent.
+  Continent SpotContinent(std::string_view callsign) const;
+
  private:
   static constexpr int32_t kNoDataLine = -1;
 
   std::unordered_map<uint64_t, int32_t> answers_;  // packed key -> index into prefixes_
+  std::optional<int32_t> FindAnswer(std::string_view key) const;
+  std::optional<int32_t> FindSpotAnswer(std::string_view callsign) const;
+
   std::vector<std::string> prefixes_;
+  std::vector<Continent> continents_;  // beside prefixes_
 };
 
 }  // namespace korval

@@ -164,6 +164,33 @@ TEST(CountryIndex, AnswersAsTheScanForEveryPrefixOfTheShippedFile) {
       EXPECT_TRUE(index.Search(key)) << key;
     }
   }
+  // Every country of the shipped file names its continent, and the index gives the block's.
+  const CountryFile file = ParseCountryFileText(bytes);
+  for (std::size_t i = 0; i < file.lines.size(); ++i) {
+    if (!file.lines[i].empty() && file.lines[i].front() != '#') {
+      EXPECT_TRUE(i > 0 && ContinentMarkOf(file.lines[i - 1]) != Continent::Unknown) << file.lines[i];
+    }
+  }
+  struct Case {
+    const char* call;
+    Continent continent;
+  } cases[] = {
+      {"DL1ABC", Continent::EU}, {"UA9AA", Continent::AS},  {"UA3AA", Continent::EU},  {"K1ABC", Continent::NA},
+      {"PY2XX", Continent::SA},  {"ZS6AA", Continent::AF},  {"VK2AB", Continent::OC},  {"JA1XYZ", Continent::AS},
+      {"TA2AA", Continent::AS},  {"5B4AA", Continent::AS},  {"Q1Q", Continent::Unknown},
+  };
+  for (const Case& c : cases) EXPECT_EQ(index.SpotContinent(c.call), c.continent) << c.call;
+}
+
+TEST(CountryIndex, TheContinentIsTheBlocksNearestMark) {
+  const CountryIndex index(ParseCountryFileText(
+      "#!EU#\n#G#M#\nG England 27 14 0 52 -1\n#GM#\n#!EU#\nGM Scotland 27 14 0 56 -4\n#VE#\n"
+      "VE Canada 9 5 5 45 -75\n#!XX#K#\n#!NA#\nK United-States 8 5 5 37 -91\n"));
+  EXPECT_EQ(index.SpotContinent("G4ABC"), Continent::EU);
+  EXPECT_EQ(index.SpotContinent("GM3ABC"), Continent::EU);
+  EXPECT_EQ(index.SpotContinent("VE3ABC"), Continent::Unknown);  // the mark above is another block's
+  EXPECT_EQ(index.SpotContinent("K1ABC"), Continent::NA);
+  EXPECT_EQ(index.SpotPrefix("K1ABC"), "K");  // marks change no search
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #pragma once
-// One data line of COUNTRY.DAT, parsed: main prefix, name, zones, time offset and position.
+// One data line of COUNTRY.DAT, parsed: main prefix, name, zones, time offset and position; and
+// the continent its block names.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "country/continent.h"
 
 namespace korval {
 
@@ -18,6 +21,7 @@ struct CountryRecord {
   double timeOffset = 0;  // T in hours: local time there = UTC - T
   double latitude = 0;    // degrees, north positive
   double longitude = 0;   // degrees, east positive
+  Continent continent = Continent::Unknown;  // from the block's mark, not from the data line
 };
 
 // Each field is the text up to the next space once leading spaces are skipped; the longitude is

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "country/continent.h"
 #include "tools/ctyconv/cty_source.h"
 #include "tools/ctyconv/station_data.h"
 
@@ -241,10 +242,19 @@ TEST_F(ShippedData, CountryDatIsBlocksOfPrefixLinesAndOneDataLine) {
 
   std::set<std::string> seen;
   bool inBlock = false;
+  bool marked = false;
   for (const auto& line : lines) {
     SCOPED_TRACE(line);
     ASSERT_FALSE(line.empty());
     EXPECT_LE(line.size(), kCountryLineMax) << "the country window would miss the end of this line";
+    if (line.size() > 1 && line[1] == kContinentMarkSign) {
+      EXPECT_TRUE(inBlock) << "a continent before the block's prefixes";
+      EXPECT_FALSE(marked) << "two continents in one block";
+      EXPECT_EQ(line.size(), 5u);
+      EXPECT_NE(ContinentMarkOf(line), Continent::Unknown);
+      marked = true;
+      continue;
+    }
     if (line[0] == '#') {
       ASSERT_GE(line.size(), 3u);
       EXPECT_EQ(line.back(), '#');
@@ -258,7 +268,9 @@ TEST_F(ShippedData, CountryDatIsBlocksOfPrefixLinesAndOneDataLine) {
       continue;
     }
     EXPECT_TRUE(inBlock) << "data line without prefix lines";
+    EXPECT_TRUE(marked) << "data line without a continent";
     inBlock = false;
+    marked = false;
     const auto words = Words(line);
     ASSERT_EQ(words.size(), 7u);
     EXPECT_EQ(line.find("  "), std::string::npos);
@@ -695,10 +707,11 @@ TEST(StationDataFiles, WritesBlocksAndRecordsInTheirLayouts) {
   const std::string nepal =
       "#9N#QA10#QA11#QA12#QA13#QA14#QA15#QA16#QA17#QA18#QA19#QA20#QA21#QA22#QA23#QA24#\r\n"
       "#QA25#QA26#QA27#QA28#QA29#QB#\r\n"
+      "#!AS#\r\n"
       "9N Nepal 42 22 -5.75 27.70 85.33\r\n";
   EXPECT_EQ(text.substr(0, nepal.size()), nepal);
-  EXPECT_THAT(text, HasSubstr("#FR/J#FT0E#FT0J#\r\nFR/J Juan-de-Nova,-Europa 53 39 -3.0 -17.05 42.72\r\n"));
-  EXPECT_THAT(text, HasSubstr("#K#AA#N#W#KA0#\r\nK United-States-of-America 8 5 5.0 37.60 -91.87\r\n"));
+  EXPECT_THAT(text, HasSubstr("#FR/J#FT0E#FT0J#\r\n#!AF#\r\nFR/J Juan-de-Nova,-Europa 53 39 -3.0 -17.05 42.72\r\n"));
+  EXPECT_THAT(text, HasSubstr("#K#AA#N#W#KA0#\r\n#!NA#\r\nK United-States-of-America 8 5 5.0 37.60 -91.87\r\n"));
 
   const std::string bytes = DxccRawBytes(data);
   ASSERT_EQ(bytes.size(), data.entities.size() * kDxccRecordSize);

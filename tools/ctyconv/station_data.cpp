@@ -6,6 +6,7 @@
 #include <set>
 #include <string_view>
 
+#include "country/continent.h"
 #include "platform/ascii.h"
 
 namespace korval {
@@ -126,6 +127,7 @@ StationData BuildStationData(const std::vector<CtyEntity>& source) {
     station.timeOffset = entity.timeOffset;
     station.latitude = entity.latitude;
     station.longitudeEast = -entity.longitudeWest;
+    station.continent = entity.continent;
     station.dxccNumber = entity.dxccNumber;
     data.entities.push_back(station);
     // The main prefix leads, so the country window finds the entity by the very text it is shown.
@@ -219,6 +221,14 @@ std::string CountryDatText(const StationData& data) {
       line += prefix + "#";
     }
     text += line;
+    text += kLineEnd;
+    // The continent on a prefix line of its own, "#!EU#", which no prefix search can end on.
+    if (ParseContinentCode(entity.continent) == Continent::Unknown) {
+      throw StationDataError("entity \"" + entity.name + "\" has no continent");
+    }
+    text += "#";
+    text += kContinentMarkSign;
+    text += entity.continent + "#";
     text += kLineEnd;
 
     std::string name = entity.name;

@@ -41,6 +41,7 @@ struct StationEntity {
   double timeOffset = 0;  // local time = UTC - timeOffset
   double latitude = 0;
   double longitudeEast = 0;
+  std::string continent;  // two letters, as the source gives it
   std::vector<std::string> searchPrefixes;  // listed on the prefix lines, main prefix first
   int dxccNumber = 0;                       // the entity number logs write; 0 when not known
 };
