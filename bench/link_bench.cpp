@@ -82,6 +82,9 @@ class Sink {
     port = ntohs(a.sin_port);
     thread_ = std::thread([this] {
       const int fd = ::accept(listen_, nullptr, nullptr);
+      // A node speaks first; the network TNC holds text until it has.
+      static constexpr char kPrompt[] = "login: ";
+      ::send(fd, kPrompt, sizeof kPrompt - 1, MSG_NOSIGNAL);
       char buffer[65536];
       for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) bytes += static_cast<uint64_t>(n);
       ::close(fd);

@@ -1,6 +1,7 @@
 #include "tnc/tnc_sender.h"
 
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "platform/ascii.h"
@@ -53,14 +54,17 @@ void TncSender::Pause() {
 bool TncSender::SendText(std::string_view text) {
   for (char c : text) {
     const auto byte = static_cast<uint8_t>(c);
-    const uint64_t firstOffer = clock_.MonotonicMs();
+    // The clock is read only once the character has been refused: a TNC that takes everything
+    // costs no clock read per character.
+    std::optional<uint64_t> firstRefusal;
     for (;;) {
       link_.SendByte(byte);
       Pause();
       if (link_.LastSendOk()) break;
       if (refusedLimitMs_ > 0) {
+        if (!firstRefusal) firstRefusal = clock_.MonotonicMs();
         if (pacing_.charDelayMs == 0) clock_.SleepMs(1);  // a refusing TNC gets its moment
-        if (clock_.MonotonicMs() - firstOffer >= refusedLimitMs_) return false;
+        if (clock_.MonotonicMs() - *firstRefusal >= refusedLimitMs_) return false;
       }
     }
     if (pacing_.echoOn && echo_) echo_(byte);
