@@ -1,5 +1,5 @@
 // Prints how the log browser and the SHOW queries fare on big logs: F2 on 10 million records,
-// End, Home and a scroll-bar jump there, a CS query without a match over 1 million records, the
+// End, Home and a scroll-bar jump there, the queries without a match over 10 million records, the
 // first page of evenly spread matches, and a purge of 1 million records with 10 % marked.
 // The logs are made in a temporary directory and removed afterwards. Not a test.
 #include <sys/resource.h>
@@ -93,24 +93,41 @@ void BrowserFigures(const std::filesystem::path& dir) {
   std::filesystem::remove(dir / "DXINFO.DAT");
 }
 
+// Each query twice: the first run brings the file into the page cache, the second is the figure.
+double QueryMs(const LogRecordFile& file, QueryKind kind, const char* input, std::size_t& found) {
+  double ms = 0;
+  for (int run = 0; run < 2; ++run) {
+    const auto start = Clock::now();
+    QuerySearch search(file, *MakeQueryRule(kind, input));
+    found = search.NextPage(23).size();
+    ms = MsSince(start);
+  }
+  return ms;
+}
+
 void QueryFigures(const std::filesystem::path& dir) {
   const auto path = dir / "DXINFO.DAT";
-  MakeLog(path, 1'000'000, 1000, 0);
+  MakeLog(path, 10'000'000, 1000, 0);
   auto file = LogRecordFile::Open(path);
-  {
-    const auto start = Clock::now();
-    QuerySearch search(*file, *MakeQueryRule(QueryKind::Callsign, "ZZ9ZZ"));
-    const auto page = search.NextPage(23);
-    std::printf("SHOW CS without a match over 1 000 000 records: %.1f ms, %zu found (target < 300 ms)\n",
-                MsSince(start), page.size());
+  const struct {
+    const char* name;
+    QueryKind kind;
+    const char* input;
+  } misses[] = {{"SHOW CS", QueryKind::Callsign, "ZZ9ZZ"},
+                {"SHOW CS with a wildcard", QueryKind::Callsign, "*ZZ9"},
+                {"SHOW CO", QueryKind::Comment, "QRT"},
+                {"SHOW SP", QueryKind::Spotter, "ZZ9ZZ"},
+                {"SHOW BA (a band without spots)", QueryKind::Band, "28"}};
+  for (const auto& query : misses) {
+    std::size_t found = 0;
+    const double ms = QueryMs(*file, query.kind, query.input, found);
+    std::printf("%s without a match over 10 000 000 records, the file in the page cache: %.1f ms, %zu found%s\n",
+                query.name, ms, found, query.kind == QueryKind::Band ? "" : " (target <= 150 ms)");
   }
-  {
-    const auto start = Clock::now();
-    QuerySearch search(*file, *MakeQueryRule(QueryKind::Callsign, "VK0XX"));
-    const auto page = search.NextPage(23);
-    std::printf("SHOW CS, first page of matches one in 1000 records: %.2f ms, %zu rows (target < 20 ms)\n",
-                MsSince(start), page.size());
-  }
+  std::size_t found = 0;
+  const double ms = QueryMs(*file, QueryKind::Callsign, "VK0XX", found);
+  std::printf("SHOW CS, first page of matches one in 1000 records: %.2f ms, %zu rows (target < 20 ms)\n", ms, found);
+  std::filesystem::remove(path);
 }
 
 // A purge in a child process, so its peak memory is its own.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/ascii.h"
 #include "spots/analysis/band_plan.h"
@@ -134,8 +135,91 @@ bool MatchesQuery(const QueryRule& rule, const LogRecord& record) {
 }
 
 QuerySearch::QuerySearch(const LogRecordFile& file, QueryRule rule)
-    : file_(file), rule_(std::move(rule)), next_(file.Count() - 1) {
-  block_.reserve(kBlockRecords);
+    : file_(file), rule_(std::move(rule)), next_(file.Count() - 1) {}
+
+void QuerySearch::ReadBlock() {
+  const int64_t first = std::max<int64_t>(0, next_ - (kBlockRecords - 1));
+  block_.resize(static_cast<std::size_t>(next_ - first + 1));
+  file_.Read(first, static_cast<int64_t>(block_.size()), block_.data());
+  next_ = first - 1;
+  candidates_.clear();
+  if (rule_.kind == QueryKind::Band) {
+    // No fixed text: every record meets the frequency rule.
+    for (uint32_t i = 0; i < block_.size(); ++i) candidates_.push_back(i);
+  } else {
+    FindCandidates();
+  }
+  position_ = static_cast<int>(candidates_.size()) - 1;
+}
+
+namespace {
+
+// Bytes of a block whose counts choose the byte to look for.
+constexpr std::size_t kSampleBytes = 2048;  // 25 records
+
+bool SameText(const char* at, std::string_view needle, bool caseless) {
+  if (!caseless) return std::memcmp(at, needle.data(), needle.size()) == 0;
+  for (std::size_t i = 0; i < needle.size(); ++i) {
+    if (AsciiUpper(at[i]) != needle[i]) return false;
+  }
+  return true;
+}
+
+// The position in `needle` of its byte that is rarest in the first bytes of the block: looking
+// for that byte skips most of the block at memchr's speed, where its first byte would stop in
+// every record (the "Z" of the time, the digits of the frequency).
+std::size_t RarestPosition(std::string_view needle, const char* base, std::size_t size, bool caseless) {
+  std::array<uint32_t, 256> counts{};
+  for (std::size_t i = 0; i < std::min(size, kSampleBytes); ++i) {
+    ++counts[static_cast<uint8_t>(caseless ? AsciiUpper(base[i]) : base[i])];
+  }
+  std::size_t rarest = 0;
+  for (std::size_t i = 1; i < needle.size(); ++i) {
+    if (counts[static_cast<uint8_t>(needle[i])] < counts[static_cast<uint8_t>(needle[rarest])]) rarest = i;
+  }
+  return rarest;
+}
+
+}  // namespace
+
+void QuerySearch::FindCandidates() {
+  static_assert(sizeof(LogRecord) == kLogRecordSize, "the block is read as one run of bytes");
+  const std::string_view needle = rule_.needle;
+  // An empty text matches nothing (see OccursWithin).
+  if (needle.empty()) return;
+  // The comment query compares in upper case; the needle is upper case already.
+  const bool caseless = rule_.kind == QueryKind::Comment;
+  const std::size_t size = block_.size() * kLogRecordSize;
+  const char* base = reinterpret_cast<const char*>(block_.data());
+  const std::size_t pos = RarestPosition(needle, base, size, caseless);
+  const char rare = needle[pos];
+  const char lower = static_cast<char>(rare >= 'A' && rare <= 'Z' ? rare - 'A' + 'a' : rare);
+  // A hit that runs over a record's end only makes that record a candidate: the column rules
+  // then refuse it, and the search goes on at the next record's start.
+  std::size_t next[2] = {0, 0};  // where to look next for the byte as it is and in lower case
+  for (std::size_t at = 0; at + needle.size() <= size;) {
+    // The next place of the rare byte at or after at + pos, in either case for the comment query.
+    const char* hit = nullptr;
+    for (int variant = 0; variant < (caseless && lower != rare ? 2 : 1); ++variant) {
+      const char wanted = variant == 0 ? rare : lower;
+      std::size_t& from = next[variant];
+      if (from == std::string_view::npos) continue;
+      if (from < at + pos) {
+        const void* found = std::memchr(base + at + pos, wanted, size - (at + pos));
+        from = found == nullptr ? std::string_view::npos : static_cast<std::size_t>(static_cast<const char*>(found) - base);
+      }
+      if (from != std::string_view::npos && (hit == nullptr || base + from < hit)) hit = base + from;
+    }
+    if (hit == nullptr) break;
+    const std::size_t start = static_cast<std::size_t>(hit - base) - pos;
+    if (start + needle.size() <= size && SameText(base + start, needle, caseless)) {
+      const std::size_t record = start / kLogRecordSize;
+      candidates_.push_back(static_cast<uint32_t>(record));
+      at = (record + 1) * kLogRecordSize;
+    } else {
+      at = start + 1;
+    }
+  }
 }
 
 std::vector<std::string> QuerySearch::NextPage(int pageSize) {
@@ -143,13 +227,10 @@ std::vector<std::string> QuerySearch::NextPage(int pageSize) {
   while (static_cast<int>(page.size()) < pageSize) {
     if (position_ < 0) {
       if (next_ < 0) break;
-      const int64_t first = std::max<int64_t>(0, next_ - (kBlockRecords - 1));
-      block_.resize(static_cast<std::size_t>(next_ - first + 1));
-      file_.Read(first, static_cast<int64_t>(block_.size()), block_.data());
-      position_ = static_cast<int>(block_.size()) - 1;
-      next_ = first - 1;
+      ReadBlock();
+      continue;
     }
-    const LogRecord& record = block_[static_cast<std::size_t>(position_--)];
+    const LogRecord& record = block_[candidates_[static_cast<std::size_t>(position_--)]];
     if (MatchesQuery(rule_, record)) page.push_back(RecordText(record));
   }
   return page;

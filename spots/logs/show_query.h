@@ -30,11 +30,13 @@ std::optional<QueryRule> MakeQueryRule(QueryKind kind, std::string_view input);
 
 bool MatchesQuery(const QueryRule& rule, const LogRecord& record);
 
-// The search itself: reads the log backwards in blocks of 100 records and hands out the texts of
-// matching records, newest first.
+// The search itself: reads the log backwards in large blocks and hands out the texts of matching
+// records, newest first. A query with a fixed text first finds, in the whole block at once, the
+// records that hold it anywhere (the comment query in either case); only those meet the column
+// rules, so a query that matches little costs about one pass of a fast byte search.
 class QuerySearch {
  public:
-  static constexpr int kBlockRecords = 100;
+  static constexpr int kBlockRecords = 4096;
 
   QuerySearch(const LogRecordFile& file, QueryRule rule);
   // Up to pageSize matches more; fewer only when the first record of the log has been examined.
@@ -43,11 +45,15 @@ class QuerySearch {
   bool Finished() const { return next_ < 0 && position_ < 0; }
 
  private:
+  void ReadBlock();
+  void FindCandidates();
+
   const LogRecordFile& file_;
   QueryRule rule_;
   int64_t next_;          // newest record not read yet (-1: all read)
   std::vector<LogRecord> block_;
-  int position_ = -1;     // next slot of the block to examine, counting down (-1: block used up)
+  std::vector<uint32_t> candidates_;  // records of the block that may match, oldest first
+  int position_ = -1;     // next candidate to examine, counting down (-1: block used up)
 };
 
 }  // namespace korval

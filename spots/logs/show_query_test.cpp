@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 
 #include "spots/analysis/band_plan.h"
 
@@ -180,6 +181,55 @@ TEST_F(QuerySearchTest, LogOfOneRecord) {
   QuerySearch search(*file, *MakeQueryRule(QueryKind::Callsign, "K1ABC"));
   EXPECT_EQ(search.NextPage(23).size(), 1u);
   EXPECT_TRUE(search.Finished());
+}
+
+// The block search finds its candidates by the query's fixed text over the whole block; it must
+// give exactly the records the column rules give one by one, newest first, across block ends, for
+// texts that also stand in other columns, run over a record's end, or differ only in case.
+TEST_F(QuerySearchTest, BlockSearchGivesWhatTheRulesGiveRecordByRecord) {
+  std::mt19937 random(20261226);
+  const char* calls[] = {"K1ABC", "VK0XX", "DL1ABC", "XVK0X", "W1AW"};
+  const char* comments[] = {"cq", "up 2 vk0", "VK0 big", "tnx Dl1abc", "", "k1abc k1abc"};
+  const char* spotters[] = {"DL1ABC", "VK0XX", "W1AW-#", "K1ABC"};
+  std::vector<std::string> texts;
+  const int count = 2 * QuerySearch::kBlockRecords + 517;
+  for (int i = 0; i < count; ++i) {
+    texts.push_back(SpotText(i % 7 == 0 ? "7012.5" : "14025.0", calls[random() % 5], comments[random() % 6],
+                             spotters[random() % 4]));
+  }
+  // A text that runs over the end of a record into the next one's length byte and text.
+  texts[100].resize(kLogRecordTextMax, ' ');
+  texts[100].replace(kLogRecordTextMax - 3, 3, "VK0");
+  WriteLogFile(Dat(), texts);
+  auto file = LogRecordFile::Open(Dat());
+  const struct {
+    QueryKind kind;
+    const char* input;
+  } queries[] = {{QueryKind::Callsign, "VK0"},   {QueryKind::Callsign, "*VK0"}, {QueryKind::Callsign, "K1ABC"},
+                 {QueryKind::Comment, "vk0"},    {QueryKind::Comment, "DL1ABC"}, {QueryKind::Spotter, "VK0XX"},
+                 {QueryKind::Spotter, "-#"},     {QueryKind::Band, "7"},         {QueryKind::Callsign, "ZZ9ZZ"},
+                 {QueryKind::Comment, ""}};
+  for (const auto& q : queries) {
+    SCOPED_TRACE(q.input);
+    const QueryRule rule = *MakeQueryRule(q.kind, q.input);
+    std::vector<std::string> expected;
+    for (int i = count - 1; i >= 0; --i) {
+      const LogRecord record = MakeLogRecord(texts[static_cast<std::size_t>(i)]);
+      if (MatchesQuery(rule, record)) expected.push_back(RecordText(record));
+    }
+    QuerySearch search(*file, rule);
+    std::vector<std::string> seen;
+    for (;;) {
+      const auto page = search.NextPage(23);
+      seen.insert(seen.end(), page.begin(), page.end());
+      if (page.size() < 23) break;
+    }
+    EXPECT_EQ(seen, expected);
+    EXPECT_TRUE(search.Finished());
+    if (q.kind != QueryKind::Band && q.input[0] != 'Z' && q.input[0] != '\0') {
+      EXPECT_GT(expected.size(), 50u);
+    }
+  }
 }
 
 }  // namespace
