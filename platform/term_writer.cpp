@@ -189,6 +189,11 @@ void TermWriter::MoveTo(int row, int column, const std::vector<ShownCell>& want,
   const auto consider = [&best](std::string candidate) {
     if (!candidate.empty() && candidate.size() < best.size()) best = std::move(candidate);
   };
+  // Waiting to wrap at the end of this row, a carriage return still takes the cursor to its start.
+  if (row_ == row && wrapNext_ && !caps_.carriageReturn.empty()) {
+    if (column == 0) consider(caps_.carriageReturn);
+    else if (caps_.right) consider(caps_.carriageReturn + caps_.right(column));
+  }
   if (row_ == row && !wrapNext_) {
     if (caps_.columnTo) consider(caps_.columnTo(column));
     const int n = column - column_;
@@ -246,9 +251,12 @@ void TermWriter::Put(int row, int column, const std::vector<ShownCell>& want, co
     column_ = column + 1;
   } else if (wouldScroll) {
     row_ = -1;
-  } else if (caps_.autoMargins) {
+  } else if (caps_.autoMargins && caps_.wrapPending) {
     column_ = column;
     wrapNext_ = true;
+  } else if (caps_.autoMargins) {
+    row_ = row + 1;  // wrapped at once (never on the region's bottom row: see wouldScroll)
+    column_ = 0;
   } else {
     column_ = column;
   }
@@ -351,9 +359,13 @@ void TermWriter::ApplyCursor(const CursorState& cursor, int rows, std::string& o
   if (visibility != 0) MoveTo(cursor.row, cursor.column, want_, out);
   if (visibility == visibility_) return;
   if (visibility == 0) out += caps_.cursorHidden;
-  // Terminals without a block cursor take the normal one.
-  if (visibility == 2) out += caps_.cursorBlock.empty() ? caps_.cursorNormal : caps_.cursorBlock;
   if (visibility == 1) out += caps_.cursorNormal;
+  if (visibility == 2) {
+    // The very visible cursor is a variant of the normal one, which alone undoes the hidden one
+    // (screen's cvvis does not show a hidden cursor). Terminals without it take the normal one.
+    if (visibility_ != 1 || caps_.cursorBlock.empty()) out += caps_.cursorNormal;
+    out += caps_.cursorBlock;
+  }
   visibility_ = visibility;
 }
 
