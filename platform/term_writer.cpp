@@ -266,16 +266,22 @@ void TermWriter::WriteRun(int row, int first, int count, const std::vector<Shown
                           const std::vector<Cell>& frame, std::string& out) {
   const std::size_t base = static_cast<std::size_t>(row) * kColumns;
   int end = first + count;
-  // A run to the end of the line that ends in blanks of one background: erase them instead,
-  // when the erase cannot touch columns beside the screen or paint them in another colour.
-  if (end == kColumns && !caps_.clearToEnd.empty()) {
-    const ShownCell last = want[base + kColumns - 1];
+  // A run that ends in blanks of one background, the rest of the row being blanks of it too:
+  // erase them to the end of the row instead, when the erase cannot touch columns beside the
+  // screen or paint them in another colour.
+  const ShownCell last = want[base + kColumns - 1];
+  bool blankToTheEnd = !caps_.clearToEnd.empty();
+  for (int c = end; c < kColumns && blankToTheEnd; ++c) blankToTheEnd = want[base + static_cast<std::size_t>(c)] == last;
+  if (blankToTheEnd) {
     int blanks = 0;
     while (blanks < count && want[base + static_cast<std::size_t>(end - 1 - blanks)] == last) ++blanks;
+    // The erase spares writing these blanks and the changed cells after the run.
+    std::size_t spared = static_cast<std::size_t>(blanks);
+    for (int c = end; c < kColumns; ++c) spared += shown_[base + static_cast<std::size_t>(c)] == last ? 0 : 1;
     const bool blank = last.foreground == kAnyColour;
     const bool erasable = last.background < 0 || (caps_.backgroundErase && caps_.columns == kColumns);
     const std::size_t styleCost = styleKnown_ && Shows(style_, last) ? 0 : 12;
-    if (blank && erasable && static_cast<std::size_t>(blanks) > caps_.clearToEnd.size() + styleCost) {
+    if (blank && erasable && spared > caps_.clearToEnd.size() + styleCost) {
       end -= blanks;
       for (int c = first; c < end; ++c) Put(row, c, want, frame, out);
       MoveTo(row, end, want, out);
@@ -394,7 +400,13 @@ void TermWriter::Frame(const std::vector<Cell>& frame, int rows, const CursorSta
     if (scroll.lines > 0 && scroll.bottom < caps_.rows) Scroll(scroll, want_, frame, out);
   }
   for (const CellRun& run : ChangedRuns(shown_, want_, rows, kColumns)) {
-    WriteRun(run.row, run.column, run.count, want_, frame, out);
+    // An erase to the end of the row may have written this run already.
+    const std::size_t base = static_cast<std::size_t>(run.row) * kColumns;
+    int first = run.column;
+    int end = run.column + run.count;
+    while (first < end && shown_[base + static_cast<std::size_t>(first)] == want_[base + static_cast<std::size_t>(first)]) ++first;
+    while (end > first && shown_[base + static_cast<std::size_t>(end - 1)] == want_[base + static_cast<std::size_t>(end - 1)]) --end;
+    if (first < end) WriteRun(run.row, first, end - first, want_, frame, out);
   }
   ApplyCursor(cursor, rows, out);
 }
