@@ -194,6 +194,11 @@ void TermWriter::MoveTo(int row, int column, const std::vector<ShownCell>& want,
     if (column == 0) consider(caps_.carriageReturn);
     else if (caps_.right) consider(caps_.carriageReturn + caps_.right(column));
   }
+  // To the start of the next row: a carriage return and a line feed, where the feed cannot scroll.
+  const bool feedMoves = caps_.index == "\n" && regionTop_ >= 0 && row_ != regionBottom_ && row_ < caps_.rows - 1;
+  if (row_ >= 0 && row == row_ + 1 && column == 0 && feedMoves && !caps_.carriageReturn.empty()) {
+    consider(caps_.carriageReturn + caps_.index);
+  }
   if (row_ == row && !wrapNext_) {
     if (caps_.columnTo) consider(caps_.columnTo(column));
     const int n = column - column_;
@@ -301,33 +306,33 @@ void TermWriter::WriteRun(int row, int first, int count, const std::vector<Shown
 void TermWriter::Scroll(const RowScroll& scroll, const std::vector<ShownCell>& want, const std::vector<Cell>& frame,
                         std::string& out) {
   // The rows brought in are blank in the current background where the terminal erases so, in
-  // its own colours otherwise (and where the row goes on beside the screen).
+  // its own colours otherwise (and where the row goes on beside the screen). The background is
+  // the one most of their blanks have.
+  const std::size_t firstNew = static_cast<std::size_t>(scroll.bottom + 1 - scroll.lines) * kColumns;
+  const std::size_t endNew = static_cast<std::size_t>(scroll.bottom + 1) * kColumns;
   int16_t background = -1;
-  std::size_t fromCell = 0;
   if (caps_.backgroundErase && caps_.columns == kColumns) {
     std::vector<std::pair<int16_t, int>> counts;
-    for (int r = scroll.bottom + 1 - scroll.lines; r <= scroll.bottom; ++r) {
-      for (int c = 0; c < kColumns; ++c) {
-        const std::size_t i = static_cast<std::size_t>(r) * kColumns + static_cast<std::size_t>(c);
-        if (want[i].foreground != kAnyColour) continue;
-        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& p) { return p.first == want[i].background; });
-        if (it == counts.end()) {
-          counts.emplace_back(want[i].background, 1);
-          if (counts.size() == 1) fromCell = i;
-        } else {
-          ++it->second;
-        }
-      }
+    for (std::size_t i = firstNew; i < endNew; ++i) {
+      if (want[i].foreground != kAnyColour) continue;
+      auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& p) { return p.first == want[i].background; });
+      if (it == counts.end()) counts.emplace_back(want[i].background, 1);
+      else ++it->second;
     }
     if (!counts.empty()) {
-      const auto most = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-      background = most->first;
-      for (std::size_t i = 0; i < want.size(); ++i) {
-        if (want[i].foreground == kAnyColour && want[i].background == background) {
-          fromCell = i;
-          break;
-        }
-      }
+      background = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                     return a.second < b.second;
+                   })->first;
+    }
+  }
+  // Brought in with the style of their first cell in that background, the text that follows
+  // needs no code of its own.
+  Style erase;
+  for (std::size_t i = firstNew; i < endNew && background >= 0; ++i) {
+    const Style style = StyleOf(frame[i]);
+    if (style.background == background && (style.attributes & (kReverse | kUnderline)) == 0) {
+      erase = style;
+      break;
     }
   }
   if (regionTop_ != scroll.top || regionBottom_ != scroll.bottom) {
@@ -338,14 +343,7 @@ void TermWriter::Scroll(const RowScroll& scroll, const std::vector<ShownCell>& w
   }
   MoveTo(scroll.bottom, 0, want, out);
   const ShownCell erased = Blank(background);
-  if (!styleKnown_ || !Shows(style_, erased)) {
-    Style style;
-    if (background >= 0) {
-      style = StyleOf(frame[fromCell]);
-      style.attributes = 0;
-    }
-    SetStyle(style, out);
-  }
+  if (!styleKnown_ || !Shows(style_, erased)) SetStyle(erase, out);
   std::string index = Repeat(caps_.index, scroll.lines);
   if (caps_.indexN && scroll.lines > 1) {
     std::string n = caps_.indexN(scroll.lines);
@@ -395,11 +393,18 @@ void TermWriter::Frame(const std::vector<Cell>& frame, int rows, const CursorSta
     visibility_ = 0;
   }
   const bool canScroll = caps_.scrollRegion && (!caps_.index.empty() || caps_.indexN);
+  RowScroll scroll;
   if (canScroll) {
-    const RowScroll scroll = FindRowScroll(shown_, want_, rows, kColumns);
+    scroll = FindRowScroll(shown_, want_, rows, kColumns);
     if (scroll.lines > 0 && scroll.bottom < caps_.rows) Scroll(scroll, want_, frame, out);
+    else scroll = RowScroll{};
   }
-  for (const CellRun& run : ChangedRuns(shown_, want_, rows, kColumns)) {
+  std::vector<CellRun> runs = ChangedRuns(shown_, want_, rows, kColumns);
+  // The rows a scroll brought in first: the cursor and the style are theirs already.
+  std::stable_partition(runs.begin(), runs.end(), [&scroll](const CellRun& run) {
+    return scroll.lines > 0 && run.row > scroll.bottom - scroll.lines && run.row <= scroll.bottom;
+  });
+  for (const CellRun& run : runs) {
     // An erase to the end of the row may have written this run already.
     const std::size_t base = static_cast<std::size_t>(run.row) * kColumns;
     int first = run.column;

@@ -107,9 +107,31 @@ TEST(TermWriter, AScrollIsARegionAnIndexAndTheNewLineOnly) {
   // Three lines at once: three indexes (as short as one code with a count); another region once
   // the window is another.
   for (const char* text : {"AAAA", "BBBB", "CCCC"}) s.TakeLine(2, 11, text, 0x1F);
-  EXPECT_EQ(s.Paint(), "\r\n\n\n\x1b[10;1HAAAA\x1b[11;1HBBBB\x1b[12;1HCCCC");
+  EXPECT_EQ(s.Paint(), "\r\n\n\n\x1b[10;1HAAAA\r\nBBBB\r\nCCCC");
   s.TakeLine(2, 9, "DDDD", 0x1F);
   EXPECT_EQ(s.Paint(), "\x1b[3;10r\x1b[10;1H\nDDDD");
+}
+
+// A window with a scroll bar in its last column: the bar moves with the text, so its arrows and
+// its thumb are written again; the new line first, the style in use kept for the index when its
+// background is the line's.
+TEST(TermWriter, TheNewLineGoesFirstThenTheScrollBarBesideIt) {
+  Screen s = WindowOfLines();
+  const auto bar = [&s](int thumb) {
+    for (int r = 2; r <= 11; ++r) {
+      const char* glyph = r == 2 ? "\x18" : r == 11 ? "\x19" : r == thumb ? "\xDB" : "\xB0";
+      s.Text(r, 79, glyph, 0x13);
+    }
+  };
+  bar(10);
+  s.Paint();
+  s.TakeLine(2, 11, "", 0x1F);
+  s.Text(11, 0, "DX", 0x1E);
+  s.Text(11, 2, "de", 0x1F);
+  bar(10);
+  EXPECT_EQ(s.Paint(),
+            "\x1b[3;12r\x1b[12;1H\n\x1b[93mDX\x1b[97mde\x1b[80G\x1b[36m\xe2\x86\x93"  // the line, then ↓
+            "\x1b[3;80H\xe2\x86\x91\x1b[10;80H\xe2\x96\x91\x1b[11;80H\xe2\x96\x88");  // ↑, then ░ and █
 }
 
 TEST(TermWriter, TheScrolledInRowTakesTheBackgroundOfItsBlanks) {
