@@ -135,6 +135,11 @@ TermWriter::Style TermWriter::StyleOf(const Cell& cell) const {
   if (s.pair > 0 && static_cast<std::size_t>(s.pair) < pairs_.size()) {
     style.foreground = static_cast<int16_t>(pairs_[static_cast<std::size_t>(s.pair)].foreground);
     style.background = static_cast<int16_t>(pairs_[static_cast<std::size_t>(s.pair)].background);
+  } else if (scheme_ == ColourScheme::Eight) {
+    // Pair 0 of eight colours is light grey on black, said as such: not the terminal's own
+    // colours, which may be anything.
+    style.foreground = static_cast<int16_t>(TerminalColour(7, scheme_));
+    style.background = static_cast<int16_t>(TerminalColour(0, scheme_));
   }
   style.attributes = static_cast<uint8_t>((s.bold ? kBold : 0) | (s.blink ? kBlink : 0) |
                                           (s.reverse ? kReverse : 0) | (s.underline ? kUnderline : 0));

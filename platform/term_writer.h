@@ -53,10 +53,10 @@ struct TermCaps {
 // any text colour, bold or blinking: such blanks keep only their background, so that a blank
 // erased by the terminal equals a blank written.
 struct ShownCell {
-  char32_t glyph = 0;  // 0: unknown, differs from every cell
-  int16_t foreground = -1;  // terminal colour numbers; -1 the terminal's own
+  char32_t glyph = 0;       // 0: unknown, differs from every cell
+  int16_t foreground = -1;  // terminal colour numbers; -1 the terminal's own, -2 any (a blank)
   int16_t background = -1;
-  uint8_t attributes = 0;  // kBoldBit ...
+  uint8_t attributes = 0;  // bold 1, blink 2, reverse 4, underline 8
   friend bool operator==(const ShownCell&, const ShownCell&) = default;
 };
 
@@ -68,7 +68,8 @@ class TermWriter {
   // The scroll region is taken as unknown too.
   void Forget();
   // The terminal was just cleared to its own colours by someone else, who may have moved the
-  // cursor and changed its style, but not the scroll region.
+  // cursor and changed its style, but not the scroll region. (ncurses clears an eight-colour
+  // terminal to light grey on black, which no frame takes for the terminal's own colours.)
   void Cleared();
   void Resize(int terminalRows, int terminalColumns);
 
@@ -113,7 +114,8 @@ class TermWriter {
   std::vector<ShownCell> shown_;
   int shownRows_ = 0;
   // The cursor: row -1 unknown. After a character in the last column the terminal may wait to
-  // wrap; the only safe step from there is the next character at the start of the next row.
+  // wrap; the only safe steps from there are the next character at the start of the next row, a
+  // carriage return and an absolute move.
   int row_ = -1;
   int column_ = -1;
   bool wrapNext_ = false;

@@ -253,13 +253,13 @@ TEST(TermWriter, MonochromeAndEightColourTerminals) {
   m.Text(1, 3, "B", 0x0F);  // bold
   EXPECT_EQ(m.Paint(), "\x1b[2;1H\x1b(B\x1b[0;7mR\x1b(B\x1b[0;4mU\x1b[C\x1b(B\x1b[0;1mB");
 
+  // Eight colours: bright text is bold; light grey on black is said as such, not left to the
+  // terminal's own colours.
   Screen e(Xterm(), ColourScheme::Eight);
-  e.Text(1, 0, "W", 0x0F);  // bright light grey on black: bold in the terminal's own colours
-  e.Text(1, 1, "G", 0x07);  // light grey on black: the terminal's own colours
+  e.Text(1, 0, "W", 0x0F);
+  e.Text(1, 1, "G", 0x07);
   e.Text(1, 3, "C", 0x03);
-  EXPECT_EQ(e.Paint(), "\x1b[2;1H\x1b(B\x1b[0;1mW\x1b(B\x1b[mG \x1b[36;40mC");
-  e.Text(1, 4, "g", 0x07);
-  EXPECT_EQ(e.Paint(), "\x1b[39;49mg");
+  EXPECT_EQ(e.Paint(), "\x1b[2;1H\x1b[1mW\x1b(B\x1b[0;37;40mG \x1b[36mC");
 }
 
 TEST(TermWriter, CapabilityText) {

@@ -141,6 +141,10 @@ std::string Describe(const Cell& cell, korval::ColourScheme scheme) {
       bg = p.background;
     }
   }
+  if (s.pair == 0 && scheme == korval::ColourScheme::Eight) {
+    fg = 7;  // light grey on black
+    bg = 0;
+  }
   char glyph[16];
   std::snprintf(glyph, sizeof glyph, "%X", static_cast<unsigned>(s.invisible ? U' ' : korval::Cp437ToUnicode(cell.ch)));
   std::string attributes;
