@@ -412,10 +412,11 @@ void TermWriter::Frame(const std::vector<Cell>& frame, int rows, const CursorSta
   for (const CellRun& run : runs) {
     // An erase to the end of the row may have written this run already.
     const std::size_t base = static_cast<std::size_t>(run.row) * kColumns;
+    const auto same = [&](int c) { return shown_[base + static_cast<std::size_t>(c)] == want_[base + static_cast<std::size_t>(c)]; };
     int first = run.column;
     int end = run.column + run.count;
-    while (first < end && shown_[base + static_cast<std::size_t>(first)] == want_[base + static_cast<std::size_t>(first)]) ++first;
-    while (end > first && shown_[base + static_cast<std::size_t>(end - 1)] == want_[base + static_cast<std::size_t>(end - 1)]) --end;
+    while (first < end && same(first)) ++first;
+    while (end > first && same(end - 1)) --end;
     if (first < end) WriteRun(run.row, first, end - first, want_, frame, out);
   }
   ApplyCursor(cursor, rows, out);

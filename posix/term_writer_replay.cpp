@@ -182,7 +182,8 @@ int main(int argc, char** argv) {
 
   std::vector<Cell> cells(kRows * kColumns);
   for (int r = 0; r < kRows; ++r) {
-    for (int c = 0; c < kColumns; ++c) cells[static_cast<std::size_t>(r) * kColumns + c] = Cell{' ', r == 0 || r == kRows - 1 ? uint8_t{0x70} : uint8_t{0x17}};
+    const uint8_t attr = r == 0 || r == kRows - 1 ? uint8_t{0x70} : uint8_t{0x17};
+    for (int c = 0; c < kColumns; ++c) cells[static_cast<std::size_t>(r) * kColumns + c] = Cell{' ', attr};
   }
   Random random{12345};
   int thumb = kWindowTop + 1;

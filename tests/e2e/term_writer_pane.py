@@ -14,6 +14,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from run_scenario import parse_sgr_screen  # noqa: E402
+
 SKIPPED = 77
 ROWS = 25
 COLUMNS = 80
@@ -22,53 +25,9 @@ FRAMES = 150
 
 def parse_capture(text):
     """Rows of (code point, fg, bg, attributes) from tmux capture-pane -e -N; -1 the default colour."""
-    rows = []
-    fg = bg = -1
-    attrs = set()
-    for line in text.split("\n")[:ROWS]:
-        row = []
-        i = 0
-        while i < len(line):
-            if line[i] == "\x1b" and i + 1 < len(line) and line[i + 1] == "[":
-                j = i + 2
-                while j < len(line) and not line[j].isalpha():
-                    j += 1
-                params = line[i + 2:j].split(";") if j > i + 2 else ["0"]
-                if j < len(line) and line[j] == "m":
-                    k = 0
-                    while k < len(params):
-                        p = int(params[k]) if params[k].isdigit() else 0
-                        if p == 0:
-                            fg = bg = -1
-                            attrs = set()
-                        elif p in (1, 4, 5, 7):
-                            attrs.add({1: "b", 4: "u", 5: "k", 7: "r"}[p])
-                        elif p in (22, 24, 25, 27):
-                            attrs.discard({22: "b", 24: "u", 25: "k", 27: "r"}[p])
-                        elif 30 <= p <= 37:
-                            fg = p - 30
-                        elif 90 <= p <= 97:
-                            fg = p - 90 + 8
-                        elif 40 <= p <= 47:
-                            bg = p - 40
-                        elif 100 <= p <= 107:
-                            bg = p - 100 + 8
-                        elif p == 39:
-                            fg = -1
-                        elif p == 49:
-                            bg = -1
-                        elif p in (38, 48) and k + 2 < len(params) and params[k + 1] == "5":
-                            if p == 38:
-                                fg = int(params[k + 2])
-                            else:
-                                bg = int(params[k + 2])
-                            k += 2
-                        k += 1
-                i = j + 1
-                continue
-            row.append((ord(line[i]), fg, bg, "".join(sorted(attrs))))
-            i += 1
-        rows.append(row[:COLUMNS])
+    rows = [[(ord(ch), -1 if fg is None else fg, -1 if bg is None else bg, attrs)
+             for ch, fg, bg, attrs in row[:COLUMNS]]
+            for row in parse_sgr_screen(text, attributes=True)[:ROWS]]
     while len(rows) < ROWS:
         rows.append([])
     return rows
