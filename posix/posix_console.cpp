@@ -16,8 +16,6 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/cell_diff.h"
-#include "platform/cp437.h"
 #include "posix/process_signals.h"
 #include "posix/terminfo_query.h"
 
@@ -41,8 +39,6 @@ constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1002l\x1b[?1003l";
 constexpr std::size_t kReadChunk = 4096;
 
 constexpr int kCursorHidden = 0;
-constexpr int kCursorNormal = 1;
-constexpr int kCursorBlock = 2;
 
 bool LocaleIsUtf8() {
   const char* codeset = nl_langinfo(CODESET);
@@ -55,15 +51,6 @@ void UseUtf8CharacterType() {
   if (std::setlocale(LC_CTYPE, "") != nullptr && LocaleIsUtf8()) return;
   if (std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr && LocaleIsUtf8()) return;
   std::setlocale(LC_CTYPE, "C.utf8");
-}
-
-attr_t AttributesOf(const CellStyle& style) {
-  attr_t a = A_NORMAL;
-  if (style.bold) a |= A_BOLD;
-  if (style.blink) a |= A_BLINK;
-  if (style.reverse) a |= A_REVERSE;
-  if (style.underline) a |= A_UNDERLINE;
-  return a;
 }
 
 }  // namespace
@@ -99,8 +86,7 @@ bool PosixConsole::IsTerminal() const { return isatty(inputFd_) == 1 && isatty(o
 void PosixConsole::Start(int rows) {
   if (started_) return;
   rows_ = rows;
-  struct termios shellModes{};
-  const bool haveModes = tcgetattr(inputFd_, &shellModes) == 0;
+  haveShellModes_ = tcgetattr(inputFd_, &shellModes_) == 0;
 
   if (screen_ == nullptr) {
     UseUtf8CharacterType();
@@ -135,39 +121,54 @@ void PosixConsole::Start(int rows) {
     } else {
       scheme_ = ColourScheme::Mono;
     }
-    // A screen that has never been suspended flushes its output at every cursor movement: a
-    // write to the terminal per changed run of cells, dozens per update during a burst of spots.
-    // Once suspended and resumed it writes each update at once, as it does after a shell.
+    // A screen that has never been suspended flushes its output at every cursor movement.
+    // Once suspended and resumed it writes each clear at once, as it does after a shell.
     endwin();
     refresh();
+    writer_ = std::make_unique<TermWriter>(CurrentTermCaps(LINES, COLS), scheme_);
   } else {
     set_term(screen_);
     reset_prog_mode();
-  }
-
-  // If the program dies or exits without Stop, these bytes and modes give the terminal back.
-  if (haveModes) {
-    const std::string reset = std::string(kMouseOff) + TerminfoString("sgr0", "\x1b[0m") +
-                              TerminfoString("cnorm", "\x1b[?25h") + TerminfoString("rmcup", "");
-    process_signals::ArmTerminalRescue(outputFd_, reset, inputFd_, shellModes);
   }
 
   started_ = true;
   termRows_ = LINES;
   termColumns_ = COLS;
   HandleResize();  // a resize while a shell had the terminal
-  shown_.clear();
-  cursorVisibility_ = -1;
+  writer_->Resize(termRows_, termColumns_);
+  ArmRescue();
   noticeShown_ = false;
-  clearok(curscr, TRUE);
-  erase();
+  ClearScreen();
   if (mouseEnabled_) SetMouseReporting(true);
   Paint();
+}
+
+void PosixConsole::ArmRescue() {
+  // If the program dies or exits without Stop, these bytes and modes give the terminal back.
+  if (!haveShellModes_) return;
+  std::string reset = std::string(kMouseOff) + TerminfoString("sgr0", "\x1b[0m");
+  if (writer_->Caps().scrollRegion) reset += writer_->Caps().scrollRegion(0, termRows_ - 1);
+  reset += TerminfoString("cnorm", "\x1b[?25h") + TerminfoString("rmcup", "");
+  process_signals::ArmTerminalRescue(outputFd_, reset, inputFd_, shellModes_);
+}
+
+void PosixConsole::ClearScreen() {
+  bytes_.clear();
+  writer_->Release(bytes_);
+  WriteRaw(bytes_);
+  clearok(curscr, TRUE);
+  erase();
+  refresh();
+  writer_->Cleared();
 }
 
 void PosixConsole::Stop() {
   if (!started_) return;
   SetMouseReporting(false);
+  bytes_.clear();
+  writer_->Release(bytes_);
+  WriteRaw(bytes_);
+  writer_->Forget();  // the shell may leave anything on the terminal
   set_term(screen_);
   endwin();
   started_ = false;
@@ -176,7 +177,8 @@ void PosixConsole::Stop() {
 }
 
 void PosixConsole::WriteRaw(const std::string& bytes) {
-  // Only between two ncurses updates, whose output is flushed by then.
+  // Only between two ncurses updates, whose output is flushed by then. A frame goes out in one
+  // write; a short one is continued.
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = write(outputFd_, bytes.data() + done, bytes.size() - done);
@@ -219,12 +221,12 @@ bool PosixConsole::HandleResize() {
   if (!signalled && termRows_ == LINES && termColumns_ == COLS) return false;
   termRows_ = LINES;
   termColumns_ = COLS;
+  if (!writer_) return true;
   // Whatever the terminal kept of the old picture is unknown now: paint it all again.
-  shown_.clear();
+  writer_->Resize(termRows_, termColumns_);
+  ArmRescue();
   noticeShown_ = false;
-  cursorVisibility_ = -1;
-  clearok(curscr, TRUE);
-  erase();
+  ClearScreen();
   return true;
 }
 
@@ -240,6 +242,10 @@ void PosixConsole::Present(const std::vector<Cell>& cells, int rows, const Curso
 
 void PosixConsole::ShowNotice() {
   if (noticeShown_) return;
+  bytes_.clear();
+  writer_->Release(bytes_);
+  WriteRaw(bytes_);
+  clearok(curscr, TRUE);
   erase();
   const std::vector<std::string> lines = TooSmallNotice(rows_, kColumns, termRows_, termColumns_);
   const int top = termRows_ > static_cast<int>(lines.size()) ? (termRows_ - static_cast<int>(lines.size())) / 2 : 0;
@@ -249,10 +255,9 @@ void PosixConsole::ShowNotice() {
     mvaddnstr(top + static_cast<int>(i), left, lines[i].c_str(), termColumns_ - left);
   }
   curs_set(kCursorHidden);
-  cursorVisibility_ = kCursorHidden;
   refresh();
   noticeShown_ = true;
-  shown_.clear();
+  writer_->Cleared();
 }
 
 void PosixConsole::Paint() {
@@ -262,54 +267,13 @@ void PosixConsole::Paint() {
     return;
   }
   if (noticeShown_) {
-    erase();
     noticeShown_ = false;
-    shown_.clear();
+    ClearScreen();
   }
-  if (frame_.size() == static_cast<std::size_t>(rows_) * kColumns) {
-    ScrollRows(FindRowScroll(shown_, frame_, rows_, kColumns));
-    std::vector<cchar_t> run(kColumns);
-    for (const CellRun& r : ChangedRuns(shown_, frame_, rows_, kColumns)) {
-      for (int i = 0; i < r.count; ++i) {
-        const Cell& cell = frame_[static_cast<std::size_t>(r.row) * kColumns + r.column + i];
-        const CellStyle style = StyleFor(cell.attr, scheme_);
-        wchar_t glyph[2] = {static_cast<wchar_t>(style.invisible ? U' ' : Cp437ToUnicode(cell.ch)), 0};
-        setcchar(&run[i], glyph, AttributesOf(style), static_cast<short>(style.pair), nullptr);
-      }
-      mvadd_wchnstr(r.row, r.column, run.data(), r.count);
-    }
-    shown_ = frame_;
-  }
-  ApplyCursor();
-  refresh();
-}
-
-void PosixConsole::ScrollRows(const RowScroll& scroll) {
-  if (scroll.lines <= 0) return;
-  // ncurses moves the rows of its picture and, when the frame goes out, finds the move and has
-  // the terminal scroll (a scroll region and an index where the terminal has them): only the new
-  // rows and the cells that differ beside the moved text are written, here and to the terminal.
-  wsetscrreg(stdscr, scroll.top, scroll.bottom);
-  scrollok(stdscr, TRUE);
-  wscrl(stdscr, scroll.lines);
-  scrollok(stdscr, FALSE);
-  wsetscrreg(stdscr, 0, LINES - 1);
-  ApplyRowScroll(shown_, frame_, scroll, kColumns);
-}
-
-void PosixConsole::ApplyCursor() {
-  const bool inside = cursor_.row >= 0 && cursor_.row < rows_ && cursor_.column >= 0 && cursor_.column < kColumns;
-  int visibility = kCursorHidden;
-  if (inside && cursor_.shape != CursorShape::Hidden) {
-    visibility = cursor_.shape == CursorShape::Block ? kCursorBlock : kCursorNormal;
-  }
-  leaveok(stdscr, visibility == kCursorHidden ? TRUE : FALSE);
-  if (visibility != kCursorHidden) move(cursor_.row, cursor_.column);
-  if (visibility != cursorVisibility_) {
-    // Terminals without a block cursor take the normal one.
-    if (curs_set(visibility) == ERR && visibility == kCursorBlock) curs_set(kCursorNormal);
-    cursorVisibility_ = visibility;
-  }
+  if (frame_.size() != static_cast<std::size_t>(rows_) * kColumns) return;
+  bytes_.clear();
+  writer_->Frame(frame_, rows_, cursor_, bytes_);
+  WriteRaw(bytes_);
 }
 
 int PosixConsole::InputFd() const { return started_ && !inputClosed_ ? inputFd_ : -1; }

@@ -1,14 +1,17 @@
 #pragma once
-// The real console: paints the cell screen through ncursesw (code page 437 glyphs as Unicode,
-// PC colours mapped to the terminal's) writing only the cells that changed, and reads the
-// terminal's bytes itself, decoding them into BIOS key codes and mouse events. ncurses writes
-// nothing but what Present asks for; a terminal too small for the screen gets a notice instead.
+// The real console: paints the cell screen with its own writer (code page 437 glyphs as Unicode,
+// PC colours mapped to the terminal's) writing only the cells that changed, one write a frame,
+// and reads the terminal's bytes itself, decoding them into BIOS key codes and mouse events.
+// ncurses knows the terminal (its description, modes, the alternate screen) and clears it; a
+// terminal too small for the screen gets a notice instead.
 #include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <termios.h>
 #include <vector>
 
 #include "platform/cell_diff.h"
@@ -17,6 +20,7 @@
 #include "platform/console.h"
 #include "platform/key_decoder.h"
 #include "platform/mouse_tracker.h"
+#include "platform/term_writer.h"
 #include "posix/posix_event_wait.h"
 
 struct screen;  // ncurses' SCREEN
@@ -56,9 +60,10 @@ class PosixConsole : public Console, public InputSource {
   bool HandleResize();
   void Paint();
   void ShowNotice();
-  void ApplyCursor();
-  // Moves rows of the picture as the frame moved them (see FindRowScroll).
-  void ScrollRows(const RowScroll& scroll);
+  // Leaves the terminal as ncurses expects it and has ncurses clear it.
+  void ClearScreen();
+  // The bytes that give the terminal back if the program ends without Stop.
+  void ArmRescue();
   void WriteRaw(const std::string& bytes);
   void SetMouseReporting(bool on);
   void ReadInput();
@@ -82,10 +87,12 @@ class PosixConsole : public Console, public InputSource {
   mutable std::optional<bool> coloursBeforeStart_;
 
   std::vector<Cell> frame_;  // the last frame asked for
-  std::vector<Cell> shown_;  // what the terminal shows (empty: unknown)
   CursorState cursor_;
+  std::unique_ptr<TermWriter> writer_;  // knows what the terminal shows
+  std::string bytes_;                   // one frame's output
   bool noticeShown_ = false;
-  int cursorVisibility_ = -1;  // last curs_set value, -1 unknown
+  bool haveShellModes_ = false;
+  struct termios shellModes_{};
 
   KeyDecoder decoder_;
   MouseTracker mouse_;

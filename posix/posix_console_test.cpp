@@ -211,6 +211,65 @@ TEST(PosixConsole, TooSmallTerminalShowsANoticeUntilEnlarged) {
   pty.Finish();
 }
 
+// The scroll region a scroll of the picture set stays set between frames, and is the whole
+// screen again before anything else writes to the terminal: the shell after Stop, a resize and
+// the notice it may bring.
+TEST(PosixConsole, TheScrollRegionIsGivenBackBeforeOthersWrite) {
+  PtyHarness pty(kRows, 80, "xterm-256color");
+  pty.Run([](PtyChild& child) {
+    ChildConsole c;
+    const auto window = [&c](int first) {
+      for (int r = 1; r <= 20; ++r) {
+        for (int col = 0; col < 40; ++col) c.Put(r, col, static_cast<uint8_t>('A' + (first + r) % 26), 0x1F);
+      }
+    };
+    c.console.Start(kRows);
+    window(0);
+    c.Present();
+    child.Sync("painted");
+    window(1);
+    c.Present();
+    child.Sync("scrolled");
+    window(2);
+    c.Present();
+    child.Sync("scrolled again");
+    c.console.Stop();
+    child.Sync("stopped");
+    c.console.Start(kRows);
+    window(3);
+    c.Present();
+    child.Sync("back");
+    c.ReportEvents(child, 300);  // the resize arrives
+    child.Sync("small");
+    c.console.Stop();
+    return 0;
+  });
+  pty.Await("painted");
+  pty.Continue();
+  const PtyStep scrolled = pty.Await("scrolled");
+  EXPECT_TRUE(Contains(scrolled.output, "\x1b[2;21r")) << scrolled.output;
+  pty.Continue();
+  const PtyStep again = pty.Await("scrolled again");
+  EXPECT_FALSE(Contains(again.output, "r\x1b")) << again.output;
+  EXPECT_LT(again.output.size(), 60u) << again.output;  // the region, an index, the new row
+  pty.Continue();
+  const std::string stopped = pty.Await("stopped").output;
+  const std::size_t whole = stopped.find("\x1b[1;25r");
+  ASSERT_NE(whole, std::string::npos) << stopped;
+  EXPECT_LT(whole, stopped.find("\x1b[?1049l")) << stopped;
+  pty.Continue();
+  pty.Await("back");
+  pty.Resize(20, 70);
+  pty.Continue();
+  const std::string small = pty.Await("small").output;
+  const std::size_t reset = small.find("\x1b[1;20r");
+  ASSERT_NE(reset, std::string::npos) << small;
+  EXPECT_LT(reset, small.find("KORVAL needs a terminal")) << small;
+  pty.Continue();
+  pty.Finish();
+  EXPECT_EQ(pty.ExitStatus(), 0);
+}
+
 TEST(PosixConsole, CrashGivesTheTerminalBack) {
   PtyHarness pty(kRows, 80, "xterm-256color");
   pty.Run([](PtyChild& child) {

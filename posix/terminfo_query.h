@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/colour_map.h"
+#include "platform/term_writer.h"
 
 namespace korval {
 
@@ -12,5 +13,8 @@ namespace korval {
 std::string TerminfoString(const char* name, std::string_view fallback);
 // Colours and pairs of the terminal on `fd` as $TERM describes it, without touching the terminal.
 TerminalColourCaps ProbeColourCaps(int fd);
+// What the writer may send to the current terminal (after ncurses started), rendered through its
+// description; the delays it asks for are left out.
+TermCaps CurrentTermCaps(int rows, int columns);
 
 }  // namespace korval

@@ -88,10 +88,17 @@ def pc_to_terminal(colour):
     return PC_TO_ANSI[colour & 7] + (8 if colour & 8 else 0)
 
 
-def parse_sgr_screen(text):
-    """Rows of (character, fg, bg) from tmux capture-pane -e output; None is the default colour."""
+SGR_ATTRIBUTES = {1: "b", 4: "u", 5: "k", 7: "r"}  # bold, underline, blink, reverse
+SGR_ATTRIBUTES_OFF = {22: "b", 24: "u", 25: "k", 27: "r"}
+
+
+def parse_sgr_screen(text, attributes=False):
+    """Rows of (character, fg, bg) from tmux capture-pane -e output; None is the default colour.
+    With attributes: (character, fg, bg, attributes), the attributes letters of SGR_ATTRIBUTES
+    in order."""
     rows = []
     fg = bg = None
+    attrs = set()
     for line in text.split("\n"):
         row = []
         i = 0
@@ -107,6 +114,11 @@ def parse_sgr_screen(text):
                         p = int(params[k]) if params[k].isdigit() else 0
                         if p == 0:
                             fg = bg = None
+                            attrs = set()
+                        elif p in SGR_ATTRIBUTES:
+                            attrs.add(SGR_ATTRIBUTES[p])
+                        elif p in SGR_ATTRIBUTES_OFF:
+                            attrs.discard(SGR_ATTRIBUTES_OFF[p])
                         elif 30 <= p <= 37:
                             fg = p - 30
                         elif 90 <= p <= 97:
@@ -128,7 +140,7 @@ def parse_sgr_screen(text):
                         k += 1
                 i = j + 1
                 continue
-            row.append((line[i], fg, bg))
+            row.append((line[i], fg, bg, "".join(sorted(attrs))) if attributes else (line[i], fg, bg))
             i += 1
         rows.append(row)
     return rows

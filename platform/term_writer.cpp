@@ -1,0 +1,448 @@
+#include "platform/term_writer.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <utility>
+
+#include "platform/cp437.h"
+
+namespace korval {
+
+namespace {
+
+constexpr uint8_t kBold = 1;
+constexpr uint8_t kBlink = 2;
+constexpr uint8_t kReverse = 4;
+constexpr uint8_t kUnderline = 8;
+// A blank that shows only its background: any text colour will do.
+constexpr int16_t kAnyColour = -2;
+constexpr char32_t kUnknownGlyph = 0;
+
+// How far a run of single steps (cuf1, cub1) is still worth trying against a parameter.
+constexpr int kMaxSingleSteps = 4;
+
+ShownCell Blank(int16_t background) { return ShownCell{U' ', kAnyColour, background, 0}; }
+
+std::size_t Utf8Length(char32_t c) {
+  if (c < 0x80) return 1;
+  if (c < 0x800) return 2;
+  if (c < 0x10000) return 3;
+  return 4;
+}
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+bool IsSgrParameters(char c) { return (c >= '0' && c <= '9') || c == ';'; }
+
+}  // namespace
+
+std::string WithoutPadding(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '$' && i + 1 < s.size() && s[i + 1] == '<') {
+      const std::size_t close = s.find('>', i + 2);
+      if (close != std::string::npos) {
+        i = close;
+        continue;
+      }
+    }
+    out += s[i];
+  }
+  return out;
+}
+
+std::string JoinSgr(const std::string& s) {
+  // ESC [ p m ESC [ q m shows what ESC [ p ; q m does; an empty list is 0.
+  std::string out;
+  std::string params;
+  bool open = false;
+  const auto close = [&] {
+    if (!open) return;
+    out += "\x1b[";
+    if (params != "0") out += params;  // a lone reset needs no parameter
+    out += 'm';
+    params.clear();
+    open = false;
+  };
+  std::size_t i = 0;
+  while (i < s.size()) {
+    if (s[i] == '\x1b' && i + 1 < s.size() && s[i + 1] == '[') {
+      std::size_t j = i + 2;
+      while (j < s.size() && IsSgrParameters(s[j])) ++j;
+      if (j < s.size() && s[j] == 'm') {
+        std::string p = s.substr(i + 2, j - i - 2);
+        if (p.empty()) p = "0";
+        if (open) {
+          params += ';';
+          params += p;
+        } else {
+          params = p;
+          open = true;
+        }
+        i = j + 1;
+        continue;
+      }
+    }
+    close();
+    out += s[i];
+    ++i;
+  }
+  close();
+  return out;
+}
+
+TermWriter::TermWriter(TermCaps caps, ColourScheme scheme) : caps_(std::move(caps)), scheme_(scheme) {
+  for (const ColourPair& p : ColourPairs(scheme)) {
+    if (static_cast<std::size_t>(p.pair) >= pairs_.size()) pairs_.resize(static_cast<std::size_t>(p.pair) + 1);
+    pairs_[static_cast<std::size_t>(p.pair)] = p;
+  }
+}
+
+void TermWriter::Forget() {
+  shown_.clear();
+  shownRows_ = 0;
+  row_ = -1;
+  wrapNext_ = false;
+  styleKnown_ = false;
+  regionTop_ = regionBottom_ = -1;
+  visibility_ = -1;
+}
+
+void TermWriter::Cleared() {
+  shown_.clear();
+  shownRows_ = -1;  // blank in the terminal's colours, whatever the next frame's rows
+  row_ = -1;
+  wrapNext_ = false;
+  styleKnown_ = false;
+  visibility_ = -1;
+}
+
+void TermWriter::Resize(int terminalRows, int terminalColumns) {
+  caps_.rows = terminalRows;
+  caps_.columns = terminalColumns;
+  Forget();
+}
+
+TermWriter::Style TermWriter::StyleOf(const Cell& cell) const {
+  const CellStyle s = StyleFor(cell.attr, scheme_);
+  Style style;
+  if (s.pair > 0 && static_cast<std::size_t>(s.pair) < pairs_.size()) {
+    style.foreground = static_cast<int16_t>(pairs_[static_cast<std::size_t>(s.pair)].foreground);
+    style.background = static_cast<int16_t>(pairs_[static_cast<std::size_t>(s.pair)].background);
+  } else if (scheme_ == ColourScheme::Eight) {
+    // Pair 0 of eight colours is light grey on black, said as such: not the terminal's own
+    // colours, which may be anything.
+    style.foreground = static_cast<int16_t>(TerminalColour(7, scheme_));
+    style.background = static_cast<int16_t>(TerminalColour(0, scheme_));
+  }
+  style.attributes = static_cast<uint8_t>((s.bold ? kBold : 0) | (s.blink ? kBlink : 0) |
+                                          (s.reverse ? kReverse : 0) | (s.underline ? kUnderline : 0));
+  return style;
+}
+
+ShownCell TermWriter::Looks(const Cell& cell) const {
+  const CellStyle s = StyleFor(cell.attr, scheme_);
+  const Style style = StyleOf(cell);
+  const char32_t glyph = s.invisible ? U' ' : Cp437ToUnicode(cell.ch);
+  if (glyph == U' ' && (style.attributes & (kReverse | kUnderline)) == 0) return Blank(style.background);
+  return ShownCell{glyph, style.foreground, style.background, style.attributes};
+}
+
+bool TermWriter::Shows(const Style& current, const ShownCell& cell) {
+  if (cell.foreground == kAnyColour) {
+    return current.background == cell.background && (current.attributes & (kReverse | kUnderline)) == 0;
+  }
+  return current.foreground == cell.foreground && current.background == cell.background &&
+         current.attributes == cell.attributes;
+}
+
+void TermWriter::SetStyle(const Style& target, std::string& out) {
+  if (styleKnown_ && style_ == target) return;
+  std::string s;
+  Style now = style_;
+  const bool dropsAttribute = (now.attributes & ~target.attributes) != 0;
+  const bool toOwnColours = target.foreground < 0 && (now.foreground >= 0 || now.background >= 0);
+  if (!styleKnown_ || dropsAttribute || (toOwnColours && caps_.defaultColours.empty())) {
+    s += caps_.reset;
+    now = Style{};
+  }
+  const std::array<std::pair<uint8_t, const std::string*>, 4> attributes = {
+      {{kBold, &caps_.bold}, {kBlink, &caps_.blink}, {kReverse, &caps_.reverse}, {kUnderline, &caps_.underline}}};
+  for (const auto& [bit, code] : attributes) {
+    if ((target.attributes & bit) != 0 && (now.attributes & bit) == 0) s += *code;
+  }
+  if (target.foreground < 0) {
+    if (now.foreground >= 0 || now.background >= 0) s += caps_.defaultColours;
+  } else {
+    if (now.foreground != target.foreground && caps_.foreground) s += caps_.foreground(target.foreground);
+    if (now.background != target.background && caps_.background) s += caps_.background(target.background);
+  }
+  out += JoinSgr(s);
+  style_ = target;
+  styleKnown_ = true;
+}
+
+void TermWriter::MoveTo(int row, int column, const std::vector<ShownCell>& want, std::string& out) {
+  if (row_ == row && column_ == column && !wrapNext_) return;
+  std::string best = caps_.cursorTo(row, column);
+  const auto consider = [&best](std::string candidate) {
+    if (!candidate.empty() && candidate.size() < best.size()) best = std::move(candidate);
+  };
+  // Waiting to wrap at the end of this row, a carriage return still takes the cursor to its start.
+  if (row_ == row && wrapNext_ && !caps_.carriageReturn.empty()) {
+    if (column == 0) consider(caps_.carriageReturn);
+    else if (caps_.right) consider(caps_.carriageReturn + caps_.right(column));
+  }
+  // To the start of the next row: a carriage return and a line feed, where the feed cannot scroll.
+  const bool feedMoves = caps_.index == "\n" && regionTop_ >= 0 && row_ != regionBottom_ && row_ < caps_.rows - 1;
+  if (row_ >= 0 && row == row_ + 1 && column == 0 && feedMoves && !caps_.carriageReturn.empty()) {
+    consider(caps_.carriageReturn + caps_.index);
+  }
+  if (row_ == row && !wrapNext_) {
+    if (caps_.columnTo) consider(caps_.columnTo(column));
+    const int n = column - column_;
+    if (n > 0) {
+      if (caps_.right) consider(caps_.right(n));
+      if (!caps_.right1.empty() && n <= kMaxSingleSteps) consider(Repeat(caps_.right1, n));
+      // Writing again the cells passed over, when they need no other style.
+      const std::size_t base = static_cast<std::size_t>(row) * kColumns;
+      std::size_t bytes = 0;
+      bool same = styleKnown_;
+      for (int c = column_; c < column && same; ++c) {
+        const ShownCell& cell = shown_[base + static_cast<std::size_t>(c)];
+        same = cell.glyph != kUnknownGlyph && cell == want[base + static_cast<std::size_t>(c)] && Shows(style_, cell);
+        bytes += Utf8Length(cell.glyph);
+      }
+      if (same && bytes < best.size()) {
+        best.clear();
+        for (int c = column_; c < column; ++c) AppendUtf8(best, shown_[base + static_cast<std::size_t>(c)].glyph);
+      }
+    } else if (n < 0) {
+      if (caps_.left) consider(caps_.left(-n));
+      if (!caps_.left1.empty() && -n <= kMaxSingleSteps) consider(Repeat(caps_.left1, -n));
+      if (!caps_.carriageReturn.empty()) {
+        if (column == 0) consider(caps_.carriageReturn);
+        else if (caps_.right) consider(caps_.carriageReturn + caps_.right(column));
+      }
+    }
+  }
+  out += best;
+  row_ = row;
+  column_ = column;
+  wrapNext_ = false;
+}
+
+void TermWriter::Put(int row, int column, const std::vector<ShownCell>& want, const std::vector<Cell>& frame,
+                     std::string& out) {
+  const std::size_t index = static_cast<std::size_t>(row) * kColumns + static_cast<std::size_t>(column);
+  const ShownCell& cell = want[index];
+  const bool lastColumn = column == caps_.columns - 1;
+  const bool regionBottom = regionTop_ < 0 || row == regionBottom_ || row == caps_.rows - 1;
+  // Without the delayed wrap, a character in the bottom-right corner of the region scrolls it.
+  const bool wouldScroll = lastColumn && regionBottom && caps_.autoMargins && !caps_.wrapPending;
+  if (wouldScroll && (caps_.autoMarginsOff.empty() || caps_.autoMarginsOn.empty())) return;
+  const bool wrapped = wrapNext_ && row == row_ + 1 && column == 0 && regionTop_ >= 0 &&
+                       row_ != regionBottom_ && row_ != caps_.rows - 1;
+  if (!wrapped) MoveTo(row, column, want, out);
+  if (!styleKnown_ || !Shows(style_, cell)) SetStyle(StyleOf(frame[index]), out);
+  if (wouldScroll) out += caps_.autoMarginsOff;
+  AppendUtf8(out, cell.glyph);
+  if (wouldScroll) out += caps_.autoMarginsOn;
+  shown_[index] = cell;
+  row_ = row;
+  wrapNext_ = false;
+  if (!lastColumn) {
+    column_ = column + 1;
+  } else if (wouldScroll) {
+    row_ = -1;
+  } else if (caps_.autoMargins && caps_.wrapPending) {
+    column_ = column;
+    wrapNext_ = true;
+  } else if (caps_.autoMargins) {
+    row_ = row + 1;  // wrapped at once (never on the region's bottom row: see wouldScroll)
+    column_ = 0;
+  } else {
+    column_ = column;
+  }
+}
+
+void TermWriter::WriteRun(int row, int first, int count, const std::vector<ShownCell>& want,
+                          const std::vector<Cell>& frame, std::string& out) {
+  const std::size_t base = static_cast<std::size_t>(row) * kColumns;
+  int end = first + count;
+  // A run that ends in blanks of one background, the rest of the row being blanks of it too:
+  // erase them to the end of the row instead, when the erase cannot touch columns beside the
+  // screen or paint them in another colour.
+  const ShownCell last = want[base + kColumns - 1];
+  bool blankToTheEnd = !caps_.clearToEnd.empty();
+  for (int c = end; c < kColumns && blankToTheEnd; ++c) blankToTheEnd = want[base + static_cast<std::size_t>(c)] == last;
+  if (blankToTheEnd) {
+    int blanks = 0;
+    while (blanks < count && want[base + static_cast<std::size_t>(end - 1 - blanks)] == last) ++blanks;
+    // The erase spares writing these blanks and the changed cells after the run.
+    std::size_t spared = static_cast<std::size_t>(blanks);
+    for (int c = end; c < kColumns; ++c) spared += shown_[base + static_cast<std::size_t>(c)] == last ? 0 : 1;
+    const bool blank = last.foreground == kAnyColour;
+    const bool erasable = last.background < 0 || (caps_.backgroundErase && caps_.columns == kColumns);
+    const std::size_t styleCost = styleKnown_ && Shows(style_, last) ? 0 : 12;
+    if (blank && erasable && spared > caps_.clearToEnd.size() + styleCost) {
+      end -= blanks;
+      for (int c = first; c < end; ++c) Put(row, c, want, frame, out);
+      MoveTo(row, end, want, out);
+      if (!styleKnown_ || !Shows(style_, last)) {
+        Style erase = StyleOf(frame[base + static_cast<std::size_t>(end)]);
+        erase.attributes = 0;
+        SetStyle(erase, out);
+      }
+      out += caps_.clearToEnd;
+      for (int c = end; c < kColumns; ++c) shown_[base + static_cast<std::size_t>(c)] = Blank(style_.background);
+      return;
+    }
+  }
+  for (int c = first; c < end; ++c) Put(row, c, want, frame, out);
+}
+
+void TermWriter::Scroll(const RowScroll& scroll, const std::vector<ShownCell>& want, const std::vector<Cell>& frame,
+                        std::string& out) {
+  // The rows brought in are blank in the current background where the terminal erases so, in
+  // its own colours otherwise (and where the row goes on beside the screen). The background is
+  // the one most of their blanks have.
+  const std::size_t firstNew = static_cast<std::size_t>(scroll.bottom + 1 - scroll.lines) * kColumns;
+  const std::size_t endNew = static_cast<std::size_t>(scroll.bottom + 1) * kColumns;
+  int16_t background = -1;
+  if (caps_.backgroundErase && caps_.columns == kColumns) {
+    std::vector<std::pair<int16_t, int>> counts;
+    for (std::size_t i = firstNew; i < endNew; ++i) {
+      if (want[i].foreground != kAnyColour) continue;
+      auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& p) { return p.first == want[i].background; });
+      if (it == counts.end()) counts.emplace_back(want[i].background, 1);
+      else ++it->second;
+    }
+    if (!counts.empty()) {
+      background = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                     return a.second < b.second;
+                   })->first;
+    }
+  }
+  // Brought in with the style of their first cell in that background, the text that follows
+  // needs no code of its own.
+  Style erase;
+  for (std::size_t i = firstNew; i < endNew && background >= 0; ++i) {
+    const Style style = StyleOf(frame[i]);
+    if (style.background == background && (style.attributes & (kReverse | kUnderline)) == 0) {
+      erase = style;
+      break;
+    }
+  }
+  if (regionTop_ != scroll.top || regionBottom_ != scroll.bottom) {
+    out += caps_.scrollRegion(scroll.top, scroll.bottom);
+    regionTop_ = scroll.top;
+    regionBottom_ = scroll.bottom;
+    row_ = -1;  // most terminals home the cursor
+  }
+  MoveTo(scroll.bottom, 0, want, out);
+  const ShownCell erased = Blank(background);
+  if (!styleKnown_ || !Shows(style_, erased)) SetStyle(erase, out);
+  std::string index = Repeat(caps_.index, scroll.lines);
+  if (caps_.indexN && scroll.lines > 1) {
+    std::string n = caps_.indexN(scroll.lines);
+    if (!n.empty() && (index.empty() || n.size() < index.size())) index = std::move(n);
+  }
+  out += index;
+  const auto at = [](int r) { return static_cast<std::ptrdiff_t>(r) * kColumns; };
+  std::copy(shown_.begin() + at(scroll.top + scroll.lines), shown_.begin() + at(scroll.bottom + 1),
+            shown_.begin() + at(scroll.top));
+  std::fill(shown_.begin() + at(scroll.bottom + 1 - scroll.lines), shown_.begin() + at(scroll.bottom + 1), erased);
+}
+
+void TermWriter::ApplyCursor(const CursorState& cursor, int rows, std::string& out) {
+  const bool inside = cursor.row >= 0 && cursor.row < rows && cursor.column >= 0 && cursor.column < kColumns;
+  int visibility = 0;
+  if (inside && cursor.shape != CursorShape::Hidden) visibility = cursor.shape == CursorShape::Block ? 2 : 1;
+  if (visibility != 0) MoveTo(cursor.row, cursor.column, want_, out);
+  if (visibility == visibility_) return;
+  if (visibility == 0) out += caps_.cursorHidden;
+  if (visibility == 1) out += caps_.cursorNormal;
+  if (visibility == 2) {
+    // The very visible cursor is a variant of the normal one, which alone undoes the hidden one
+    // (screen's cvvis does not show a hidden cursor). Terminals without it take the normal one.
+    if (visibility_ != 1 || caps_.cursorBlock.empty()) out += caps_.cursorNormal;
+    out += caps_.cursorBlock;
+  }
+  visibility_ = visibility;
+}
+
+void TermWriter::Frame(const std::vector<Cell>& frame, int rows, const CursorState& cursor, std::string& out) {
+  const std::size_t total = static_cast<std::size_t>(rows) * kColumns;
+  if (rows <= 0 || frame.size() != total) return;
+  want_.resize(total);
+  for (std::size_t i = 0; i < total; ++i) want_[i] = Looks(frame[i]);
+  if (shownRows_ == -1) {
+    shown_.assign(total, Blank(-1));
+    shownRows_ = rows;
+  } else if (shownRows_ != rows || shown_.size() != total) {
+    shown_.assign(total, ShownCell{});
+    shownRows_ = rows;
+  }
+  // Hidden first, so that the painting does not show the cursor running across the screen.
+  const bool hidden = !(cursor.row >= 0 && cursor.row < rows && cursor.column >= 0 && cursor.column < kColumns) ||
+                      cursor.shape == CursorShape::Hidden;
+  if (hidden && visibility_ != 0) {
+    out += caps_.cursorHidden;
+    visibility_ = 0;
+  }
+  const bool canScroll = caps_.scrollRegion && (!caps_.index.empty() || caps_.indexN);
+  RowScroll scroll;
+  if (canScroll) {
+    scroll = FindRowScroll(shown_, want_, rows, kColumns);
+    if (scroll.lines > 0 && scroll.bottom < caps_.rows) Scroll(scroll, want_, frame, out);
+    else scroll = RowScroll{};
+  }
+  std::vector<CellRun> runs = ChangedRuns(shown_, want_, rows, kColumns);
+  // The rows a scroll brought in first: the cursor and the style are theirs already.
+  std::stable_partition(runs.begin(), runs.end(), [&scroll](const CellRun& run) {
+    return scroll.lines > 0 && run.row > scroll.bottom - scroll.lines && run.row <= scroll.bottom;
+  });
+  for (const CellRun& run : runs) {
+    // An erase to the end of the row may have written this run already.
+    const std::size_t base = static_cast<std::size_t>(run.row) * kColumns;
+    const auto same = [&](int c) { return shown_[base + static_cast<std::size_t>(c)] == want_[base + static_cast<std::size_t>(c)]; };
+    int first = run.column;
+    int end = run.column + run.count;
+    while (first < end && same(first)) ++first;
+    while (end > first && same(end - 1)) --end;
+    if (first < end) WriteRun(run.row, first, end - first, want_, frame, out);
+  }
+  ApplyCursor(cursor, rows, out);
+}
+
+void TermWriter::Release(std::string& out) {
+  if (!styleKnown_ || !(style_ == Style{})) {
+    styleKnown_ = false;
+    SetStyle(Style{}, out);
+  }
+  if (caps_.scrollRegion && !RegionIsWholeScreen()) {
+    out += caps_.scrollRegion(0, caps_.rows - 1);
+    regionTop_ = 0;
+    regionBottom_ = caps_.rows - 1;
+    row_ = -1;
+  }
+  if (visibility_ != 1) {
+    out += caps_.cursorNormal;
+    visibility_ = 1;
+  }
+  if (row_ != caps_.rows - 1 || column_ != 0 || wrapNext_) {
+    out += caps_.cursorTo(caps_.rows - 1, 0);
+    row_ = caps_.rows - 1;
+    column_ = 0;
+    wrapNext_ = false;
+  }
+}
+
+}  // namespace korval

@@ -1,0 +1,135 @@
+#pragma once
+// Turns frames of cells into the bytes a terminal needs to show them: only the cells that differ
+// from what it shows, a scroll of the terminal where rows moved, the cursor moved by the shortest
+// means the terminal has, colours and attributes sent only when they change, as one code. Pure:
+// the terminal's capabilities come in already rendered (see TermCaps), bytes go out, so that
+// every byte can be tested without a terminal.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/cell_diff.h"
+#include "platform/colour_map.h"
+#include "platform/console.h"
+
+namespace korval {
+
+// What the writer may send, rendered from the terminal's description. An empty string or an
+// empty function is a capability the terminal lacks.
+struct TermCaps {
+  int rows = 25;  // the terminal's size
+  int columns = 80;
+  bool autoMargins = false;       // am: a character in the last column moves the cursor on
+  bool wrapPending = false;       // xenl: ... only when the next character comes
+  bool backgroundErase = false;   // bce: erased cells take the current background
+  std::function<std::string(int row, int column)> cursorTo;  // cup, counted from 0; required
+  std::function<std::string(int column)> columnTo;           // hpa
+  std::function<std::string(int n)> right;                   // cuf
+  std::function<std::string(int n)> left;                    // cub
+  std::string right1;                                        // cuf1
+  std::string left1;                                         // cub1
+  std::string carriageReturn;                                // cr
+  std::function<std::string(int top, int bottom)> scrollRegion;  // csr
+  std::string index;                                         // ind
+  std::function<std::string(int n)> indexN;                  // indn
+  std::string clearToEnd;                                    // el
+  std::string autoMarginsOff;                                // rmam
+  std::string autoMarginsOn;                                 // smam
+  std::string reset;                                         // sgr0
+  std::string bold;
+  std::string blink;
+  std::string reverse;                                       // rev
+  std::string underline;                                     // smul
+  std::function<std::string(int colour)> foreground;         // setaf
+  std::function<std::string(int colour)> background;         // setab
+  std::string defaultColours;                                // op
+  std::string cursorHidden;                                  // civis
+  std::string cursorNormal;                                  // cnorm
+  std::string cursorBlock;                                   // cvvis
+};
+
+// A cell as the terminal shows it. A blank without reverse video or underline looks the same in
+// any text colour, bold or blinking: such blanks keep only their background, so that a blank
+// erased by the terminal equals a blank written.
+struct ShownCell {
+  char32_t glyph = 0;       // 0: unknown, differs from every cell
+  int16_t foreground = -1;  // terminal colour numbers; -1 the terminal's own, -2 any (a blank)
+  int16_t background = -1;
+  uint8_t attributes = 0;  // bold 1, blink 2, reverse 4, underline 8
+  friend bool operator==(const ShownCell&, const ShownCell&) = default;
+};
+
+class TermWriter {
+ public:
+  TermWriter(TermCaps caps, ColourScheme scheme);
+
+  // The terminal's picture is unknown (start, after the shell): the next frame paints every cell.
+  // The scroll region is taken as unknown too.
+  void Forget();
+  // The terminal was just cleared to its own colours by someone else, who may have moved the
+  // cursor and changed its style, but not the scroll region. (ncurses clears an eight-colour
+  // terminal to light grey on black, which no frame takes for the terminal's own colours.)
+  void Cleared();
+  void Resize(int terminalRows, int terminalColumns);
+
+  // Appends the bytes that make the terminal show `frame` (rows x 80 cells, rows within the
+  // terminal) with the cursor as asked.
+  void Frame(const std::vector<Cell>& frame, int rows, const CursorState& cursor, std::string& out);
+  // Appends the bytes that leave the terminal as a program that writes next expects it: the
+  // scroll region the whole screen, the terminal's own colours, the normal cursor on the bottom
+  // row. The picture stays known.
+  void Release(std::string& out);
+
+  const TermCaps& Caps() const { return caps_; }
+
+  static constexpr int kColumns = 80;
+
+ private:
+  struct Style {
+    int16_t foreground = -1;
+    int16_t background = -1;
+    uint8_t attributes = 0;
+    friend bool operator==(const Style&, const Style&) = default;
+  };
+  Style StyleOf(const Cell& cell) const;
+  ShownCell Looks(const Cell& cell) const;
+  // Whether text in `current` shows `cell` (blanks: any style of the same background).
+  static bool Shows(const Style& current, const ShownCell& cell);
+  void SetStyle(const Style& style, std::string& out);
+  // Moves the cursor by the shortest means; `want` tells which cells passed over may be written again.
+  void MoveTo(int row, int column, const std::vector<ShownCell>& want, std::string& out);
+  void Scroll(const RowScroll& scroll, const std::vector<ShownCell>& want, const std::vector<Cell>& frame,
+              std::string& out);
+  void WriteRun(int row, int first, int count, const std::vector<ShownCell>& want, const std::vector<Cell>& frame,
+                std::string& out);
+  void Put(int row, int column, const std::vector<ShownCell>& want, const std::vector<Cell>& frame,
+           std::string& out);
+  void ApplyCursor(const CursorState& cursor, int rows, std::string& out);
+  bool RegionIsWholeScreen() const { return regionTop_ == 0 && regionBottom_ == caps_.rows - 1; }
+
+  TermCaps caps_;
+  ColourScheme scheme_;
+  std::vector<ColourPair> pairs_;  // by pair number
+  std::vector<ShownCell> shown_;
+  int shownRows_ = 0;
+  // The cursor: row -1 unknown. After a character in the last column the terminal may wait to
+  // wrap; the only safe steps from there are the next character at the start of the next row, a
+  // carriage return and an absolute move.
+  int row_ = -1;
+  int column_ = -1;
+  bool wrapNext_ = false;
+  bool styleKnown_ = false;
+  Style style_;
+  int regionTop_ = -1;  // -1: unknown
+  int regionBottom_ = -1;
+  int visibility_ = -1;  // 0 hidden, 1 normal, 2 block; -1 unknown
+  std::vector<ShownCell> want_;
+};
+
+// Bytes `s` with the terminal description's delays ($<5>) taken out: nobody waits on a pty.
+std::string WithoutPadding(const std::string& s);
+// Adjacent ECMA-48 SGR codes (ESC [ ... m) joined into one.
+std::string JoinSgr(const std::string& s);
+
+}  // namespace korval
