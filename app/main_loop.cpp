@@ -57,7 +57,9 @@ bool TurnBound::Over() {
 }
 
 void WriteLogRecords(Program& program) {
-  if (program.recogniser) program.recogniser->WriteLogRecords();
+  if (program.recogniser == nullptr) return;
+  program.recogniser->WriteLogRecords();
+  program.recogniser->LookAtLogsBeforeNextWrite();
 }
 
 void TickClock(Program& program) {
@@ -129,7 +131,7 @@ LoopResult MainLoopPass(Program& program, int waitMs) {
   // The records of the turn's spots go to the logs in one write at its end.
   if (program.recogniser) program.recogniser->HoldLogRecords();
   if (ReceiveBytes(program)) active = true;
-  WriteLogRecords(program);
+  if (program.recogniser) program.recogniser->WriteLogRecords();
   TellSkippedAlarms(program);
   FollowRig(program);
   NoteLogAndLinkState(program);
