@@ -111,6 +111,32 @@ TEST(CommandShell, LogsMovedAwayAtThePromptAreCreatedAgain) {
   EXPECT_TRUE(std::filesystem::exists(run.program->startDir / "DXINFO.DAT"));
 }
 
+// A log replaced at the prompt takes the next spot, however soon it comes: the paths are looked
+// at again after the shell, not only once a second.
+TEST(CommandShell, ALogReplacedAtThePromptTakesTheNextSpotAtOnce) {
+  StationRun run;
+  run.station.WriteConfig("PORT=5\nSPEED=9600\nDATABITS=8\nLINES=25\nDXBUF=100\nMONBUF=100\nDISK=1\n");
+  ASSERT_TRUE(run.Started());
+  const std::filesystem::path log = run.program->startDir / "DXINFO.DAT";
+  const std::filesystem::path kept = run.program->startDir / "OLD.DAT";
+  run.tnc->Receive(SpotLine(1));
+  Pass(run);
+  const auto before = std::filesystem::file_size(log);
+  ASSERT_GT(before, 0u);
+  RecordingShell shell(run.fake.console);
+  shell.whileRunning = [&] {
+    std::filesystem::rename(log, kept);
+    std::ofstream(log, std::ios::binary).flush();
+  };
+  run.program->shell = &shell;
+  run.fake.console.PushKey(kKeyAltD);
+  Pass(run);
+  run.tnc->Receive(SpotLine(2));
+  Pass(run);
+  EXPECT_EQ(std::filesystem::file_size(log), 80u) << "the spot went to the new log";
+  EXPECT_EQ(std::filesystem::file_size(kept), before);
+}
+
 // The user may read or move the logs at the prompt: the records a turn holds are in them first.
 TEST(CommandShell, TheShellFindsTheRecordsATurnHoldsInTheLog) {
   StationRun run;

@@ -57,7 +57,9 @@ bool TurnBound::Over() {
 }
 
 void WriteLogRecords(Program& program) {
-  if (program.recogniser) program.recogniser->WriteLogRecords();
+  if (program.recogniser == nullptr) return;
+  program.recogniser->WriteLogRecords();
+  program.recogniser->LookAtLogsBeforeNextWrite();
 }
 
 void TickClock(Program& program) {
@@ -112,7 +114,8 @@ LoopResult MainLoopPass(Program& program, int waitMs) {
   ShowStatusLineIfDue(program);
   bool active = false;
   InputEvent event;
-  if (display.ReadEvent(event)) {
+  const bool eventRead = display.ReadEvent(event);
+  if (eventRead) {
     active = true;
     LoopResult result = LoopResult::Continue;
     if (event.type == InputEvent::Type::Key) {
@@ -129,7 +132,7 @@ LoopResult MainLoopPass(Program& program, int waitMs) {
   // The records of the turn's spots go to the logs in one write at its end.
   if (program.recogniser) program.recogniser->HoldLogRecords();
   if (ReceiveBytes(program)) active = true;
-  WriteLogRecords(program);
+  if (program.recogniser) program.recogniser->WriteLogRecords();
   TellSkippedAlarms(program);
   FollowRig(program);
   NoteLogAndLinkState(program);
@@ -140,7 +143,11 @@ LoopResult MainLoopPass(Program& program, int waitMs) {
     return LoopResult::Quit;
   }
   if (PresentDue(program, active)) display.Flush();
-  if (!active) {
+  // A pass that only took received bytes and left none waits at once (the screen is current, see
+  // PresentDue): a pass after it would find nothing to do, at the cost of a look at the keyboard
+  // and the clock per paced spot. The wait ends at once for a key or bytes that came meanwhile.
+  const bool receivedAll = active && !eventRead && !program.mode.Sending() && !ReceivePending(program);
+  if (!active || receivedAll) {
     if (waitMs < 0) {
       const LocalDateTime now = program.platform.clock.Now();
       waitMs = kMsPerMinute - (now.second * 1000 + now.hundredths * 10) + 1;

@@ -29,8 +29,10 @@ class TurnBound {
   uint64_t linesSeen_ = 0;
 };
 
-// The log records the turn holds go to the disk (one write per log). At the end of every turn,
-// and before anything reads or rewrites a log: the log browser, a query, the shell, the exit.
+// Before anything reads or rewrites a log (the log browser, a query, the shell, the exit): the
+// log records the turn holds go to the disk (one write per log), and the next record looks at the
+// logs' paths first, as the thing that follows may replace or move them. The end of a turn only
+// writes (LineRecogniser::WriteLogRecords).
 void WriteLogRecords(Program& program);
 
 void MainLoop(Program& program);

@@ -551,6 +551,35 @@ TEST_F(PresentPacing, AWaitingKeyIsMetByACurrentScreen) {
   EXPECT_EQ(run.program->settings.alarmLevel, 2);
 }
 
+// Paced, a spot at a time: the pass that takes a spot presents it and then waits, with no empty
+// pass in between. A pass that read a key, or left bytes for the next, does not wait.
+TEST(PacedSpots, APassThatTookEveryByteAndNothingElseWaitsAtOnce) {
+  StationRun run;
+  ASSERT_TRUE(run.Started());
+  Pass(run);
+  for (int n = 0; n < 3; ++n) {
+    const int waits = run.fake.events.Waits(), presents = run.fake.console.PresentCount();
+    run.tnc->Receive(SpotLine(n));
+    Pass(run);
+    EXPECT_TRUE(run.tnc->incoming.empty());
+    EXPECT_EQ(run.fake.console.PresentCount(), presents + 1) << n;
+    EXPECT_EQ(run.fake.console.Presented(), run.program->display->screen().Cells()) << n;
+    EXPECT_EQ(run.fake.events.Waits(), waits + 1) << "spot " << n << ": the pass waited";
+  }
+  // Bytes and a key together: the key is read first, so the pass does not wait; the spot is in.
+  run.tnc->Receive(SpotLine(10));
+  run.fake.console.PushKey(kKeyAltB);
+  const int waits = run.fake.events.Waits();
+  Pass(run);
+  EXPECT_EQ(run.program->settings.alarmLevel, 1);
+  EXPECT_EQ(run.fake.events.Waits(), waits);
+  // More bytes than one turn takes: the pass does not wait while any are left.
+  for (int n = 0; n < 300; ++n) run.tnc->Receive(SpotLine(100 + n));
+  Pass(run);
+  ASSERT_FALSE(run.tnc->incoming.empty());
+  EXPECT_EQ(run.fake.events.Waits(), waits);
+}
+
 // ---- the log records of a turn ----
 
 constexpr const char* kDiskConfig = "PORT=5\nSPEED=9600\nDATABITS=8\nLINES=25\nDXBUF=100\nMONBUF=100\nDISK=1\n";

@@ -32,7 +32,7 @@ bool ReceivePending(Program& program) { return !program.received.Empty() || prog
 bool ReceiveBytes(Program& program) {
   TncLink& link = *program.link;
   if (!ReceivePending(program)) return false;
-  program.recogniser->BeginTurn();
+  program.recogniser->BeginTurn(program.platform.clock.MonotonicMs());
   MonitorWindow& monitor = *program.monitor;
   if (program.Connected() && !monitor.BurstOpen()) monitor.OpenMonitorBurst();
   // A burst is taken whole, but no more than one ring's worth per pass: a network node can send

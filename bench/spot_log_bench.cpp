@@ -3,6 +3,9 @@
 // reader on the same burst. Prints spots per second and CPU per spot of both, and of the same
 // burst in connected mode, where the monitor window shows every byte.
 //   spot_log_bench KORVAL MINIMAL_READER DATA_DIR [SPOTS]
+// Paced: the same spots a line at a time to KORVAL and to the minimal reader side by side, each
+// line its own wake-up; prints the CPU per spot of both and KORVAL's terminal bytes per spot.
+//   spot_log_bench KORVAL MINIMAL_READER DATA_DIR --paced RATE SECONDS
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -32,16 +35,19 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kLogRecord = 80;
 constexpr int kDefaultSpots = 150000;
 
+// The n-th of a stream of distinct spots: every call differs for 175 760 spots.
+std::string SpotLine(int n) {
+  char call[16];
+  std::snprintf(call, sizeof call, "DL%d%c%c%c", n % 10, 'A' + n / 10 % 26, 'A' + n / 260 % 26, 'A' + n / 6760 % 26);
+  char line[128];
+  std::snprintf(line, sizeof line, "DX de %-10s%8.1f  %-13s%-31s%02d%02dZ\r\n", "K1ABC:", 14000.0 + (n % 300) * 0.5,
+                call, "bench", n / 60 % 24, n % 60);
+  return line;
+}
+
 std::string Burst(int spots) {
   std::string text;
-  for (int n = 0; n < spots; ++n) {
-    char call[16];
-    std::snprintf(call, sizeof call, "DL%d%c%c%c", n % 10, 'A' + n / 10 % 26, 'A' + n / 260 % 26, 'A' + n / 6760 % 26);
-    char line[128];
-    std::snprintf(line, sizeof line, "DX de %-10s%8.1f  %-13s%-31s%02d%02dZ\r\n", "K1ABC:", 14000.0 + (n % 300) * 0.5,
-                  call, "bench", n / 60 % 24, n % 60);
-    text += line;
-  }
+  for (int n = 0; n < spots; ++n) text += SpotLine(n);
   return text;
 }
 
@@ -97,84 +103,127 @@ struct Figures {
 // the band map (Alt-A) on screen in the DX window's place.
 enum class View { DxWindow, Connected, BandMap };
 
+// CPU time of all threads of a process in seconds, from the scheduler's own count (finer than the
+// clock ticks of utime and stime, which a paced run of a few hundred milliseconds needs).
+double SchedulerSeconds(pid_t pid) {
+  double ns = 0;
+  std::error_code ec;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::ifstream in(task.path() / "schedstat");
+    double run = 0;
+    if (in >> run) ns += run;
+  }
+  return ns / 1e9;
+}
+
+// The real korval in a station of its own on a pty, its network TNC connected to a node of ours.
+class KorvalOnPty {
+ public:
+  ~KorvalOnPty() { Stop(); }
+
+  bool Start(const std::string& korval, const fs::path& data, const fs::path& station, View view) {
+    fs::create_directories(station);
+    for (const auto& entry : fs::directory_iterator(data)) fs::copy_file(entry.path(), station / entry.path().filename());
+    {
+      std::ofstream cfg(station / "KORVAL.CFG", std::ios::app);
+      cfg << "\nPORT=5\nDISK=1\nSOUND=0\nSCRSAVER=0\nDXBUF=1000\nMONBUF=1000\nLINES=25\n";
+    }
+    log_ = station / "DXINFO.DAT";
+    int port = 0;
+    listener_ = Listener(port);
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+      if (::chdir(station.c_str()) != 0) _exit(127);
+      ::setenv("KORVAL_TFX", ("127.0.0.1:" + std::to_string(port)).c_str(), 1);
+      ::setenv("KORVAL_SOUND", "off", 1);
+      ::setenv("TERM", "xterm-256color", 1);
+      ::execl(korval.c_str(), korval.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // The terminal side: everything the program paints is counted and dropped, as a fast terminal would.
+    terminal_ = std::thread([this] {
+      char buffer[65536];
+      for (ssize_t got; !done_ && (got = ::read(master_, buffer, sizeof buffer)) > 0;) {
+        terminalBytes_ += static_cast<std::uint64_t>(got);
+        if (firstScreen_.size() < 4096) firstScreen_.append(buffer, static_cast<std::size_t>(got));
+      }
+    });
+    pollfd waiting{listener_, POLLIN, 0};
+    if (::poll(&waiting, 1, 20000) != 1) {
+      Stop();
+      std::fprintf(stderr, "korval did not connect; its terminal showed:\n%s\n", firstScreen_.c_str());
+      return false;
+    }
+    node_ = ::accept(listener_, nullptr, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // title, login, first screen
+    if (view == View::Connected) {
+      // Alt-M as the terminal sends it.
+      if (::write(master_, "\x1bm", 2) != 2) std::fprintf(stderr, "the key to connected mode was not sent\n");
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    } else if (view == View::BandMap) {
+      // ESC and a letter is the Alt-letter; the pause lets the escape time-out pass.
+      if (::write(master_, "\x1b" "a", 2) != 2) std::fprintf(stderr, "could not type Alt-A\n");
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    return true;
+  }
+
+  void Stop() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      int status = 0;
+      ::waitpid(pid_, &status, 0);
+      pid_ = -1;
+    }
+    done_ = true;
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+    if (terminal_.joinable()) terminal_.join();
+    if (node_ >= 0) ::close(node_);
+    if (listener_ >= 0) ::close(listener_);
+    node_ = listener_ = -1;
+  }
+
+  pid_t Pid() const { return pid_; }
+  int Node() const { return node_; }
+  std::uintmax_t Logged() const { return Records(log_); }
+  std::uint64_t TerminalBytes() const { return terminalBytes_; }
+
+ private:
+  pid_t pid_ = -1;
+  int master_ = -1, listener_ = -1, node_ = -1;
+  fs::path log_;
+  std::atomic<bool> done_{false};
+  std::atomic<std::uint64_t> terminalBytes_{0};
+  std::string firstScreen_;  // kept for the report when the program does not come up; read after the join
+  std::thread terminal_;
+};
+
 bool RunKorval(const std::string& korval, const fs::path& data, const fs::path& station, const std::string& burst,
                int spots, View view, Figures& out) {
-  fs::create_directories(station);
-  for (const auto& entry : fs::directory_iterator(data)) fs::copy_file(entry.path(), station / entry.path().filename());
-  {
-    std::ofstream cfg(station / "KORVAL.CFG", std::ios::app);
-    cfg << "\nPORT=5\nDISK=1\nSOUND=0\nSCRSAVER=0\nDXBUF=1000\nMONBUF=1000\nLINES=25\n";
-  }
-  int port = 0;
-  const int listener = Listener(port);
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  int master = -1;
-  const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
-  if (pid == 0) {
-    if (::chdir(station.c_str()) != 0) _exit(127);
-    ::setenv("KORVAL_TFX", ("127.0.0.1:" + std::to_string(port)).c_str(), 1);
-    ::setenv("KORVAL_SOUND", "off", 1);
-    ::setenv("TERM", "xterm-256color", 1);
-    ::execl(korval.c_str(), korval.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  // The terminal side: everything the program paints is read and dropped, as a fast terminal would.
-  std::atomic<bool> done{false};
-  std::string firstScreen;  // kept for the report when the program does not come up
-  std::thread terminal([&] {
-    char buffer[65536];
-    for (ssize_t got; !done && (got = ::read(master, buffer, sizeof buffer)) > 0;) {
-      if (firstScreen.size() < 4096) firstScreen.append(buffer, static_cast<std::size_t>(got));
-    }
-  });
-  pollfd waiting{listener, POLLIN, 0};
-  if (::poll(&waiting, 1, 20000) != 1) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    done = true;
-    ::close(master);
-    terminal.join();
-    std::fprintf(stderr, "korval did not connect; its terminal showed:\n%s\n", firstScreen.c_str());
-    return false;
-  }
-  const int node = ::accept(listener, nullptr, nullptr);
-  std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // title, login, first screen
-  if (view == View::Connected) {
-    // Alt-M as the terminal sends it.
-    if (::write(master, "\x1bm", 2) != 2) std::fprintf(stderr, "the key to connected mode was not sent\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  } else if (view == View::BandMap) {
-    // ESC and a letter is the Alt-letter; the pause lets the escape time-out pass.
-    if (::write(master, "\x1b" "a", 2) != 2) std::fprintf(stderr, "could not type Alt-A\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  }
-  const fs::path log = station / "DXINFO.DAT";
-  const std::uintmax_t before = Records(log);
-  const double cpu0 = CpuSeconds(pid);
+  KorvalOnPty program;
+  if (!program.Start(korval, data, station, view)) return false;
+  const std::uintmax_t before = program.Logged();
+  const double cpu0 = CpuSeconds(program.Pid());
   const auto t0 = Clock::now();
-  std::thread sender([&] { SendAll(node, burst); });
+  std::thread sender([&] { SendAll(program.Node(), burst); });
   bool complete = false;
   while (Clock::now() - t0 < std::chrono::seconds(300)) {
-    if (Records(log) >= before + static_cast<std::uintmax_t>(spots)) {
+    if (program.Logged() >= before + static_cast<std::uintmax_t>(spots)) {
       complete = true;
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   out.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-  out.cpu = CpuSeconds(pid) - cpu0;
+  out.cpu = CpuSeconds(program.Pid()) - cpu0;
   sender.join();
-  ::kill(pid, SIGTERM);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  done = true;
-  ::close(master);
-  terminal.join();
-  ::close(node);
-  ::close(listener);
-  if (!complete) std::fprintf(stderr, "korval logged %ju of %d spots\n", Records(log) - before, spots);
+  const std::uintmax_t logged = program.Logged() - before;
+  program.Stop();
+  if (!complete) std::fprintf(stderr, "korval logged %ju of %d spots\n", logged, spots);
   return complete;
 }
 
@@ -202,17 +251,85 @@ bool RunMinimal(const std::string& reader, const fs::path& dir, const std::strin
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The paced case: both programs get each spot at the same moment, RATE a second for SECONDS.
+// The reader is told to expect one line more, so that it is still running when its CPU is read.
+int RunPaced(const std::string& korval, const std::string& reader, const fs::path& data, const fs::path& work, int rate,
+             int seconds) {
+  KorvalOnPty program;
+  if (!program.Start(korval, data, work / "paced", View::DxWindow)) return 1;
+  const int spots = rate * seconds;
+  int port = 0;
+  const int listener = Listener(port);
+  const pid_t readerPid = ::fork();
+  if (readerPid == 0) {
+    const std::string file = (work / "paced-lines.txt").string();
+    ::execl(reader.c_str(), reader.c_str(), std::to_string(port).c_str(), file.c_str(), std::to_string(spots + 1).c_str(),
+            static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const int readerNode = ::accept(listener, nullptr, nullptr);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+  const std::uintmax_t logged0 = program.Logged();
+  const std::uint64_t bytes0 = program.TerminalBytes();
+  const double korval0 = SchedulerSeconds(program.Pid()), reader0 = SchedulerSeconds(readerPid);
+  const auto t0 = Clock::now();
+  const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+  for (int n = 0; n < spots; ++n) {
+    std::this_thread::sleep_until(t0 + n * period);
+    const std::string line = SpotLine(n);
+    SendAll(program.Node(), line);
+    SendAll(readerNode, line);
+  }
+  // The last line's work, then a quiet moment that both spend asleep.
+  for (int wait = 0; wait < 500 && program.Logged() < logged0 + static_cast<std::uintmax_t>(spots); ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const double korvalCpu = SchedulerSeconds(program.Pid()) - korval0, readerCpu = SchedulerSeconds(readerPid) - reader0;
+  const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+  const std::uintmax_t logged = program.Logged() - logged0;
+  const std::uint64_t bytes = program.TerminalBytes() - bytes0;
+  program.Stop();
+  SendAll(readerNode, SpotLine(spots));
+  int status = 0;
+  ::waitpid(readerPid, &status, 0);
+  ::close(readerNode);
+  ::close(listener);
+  if (logged != static_cast<std::uintmax_t>(spots) || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "paced run: korval logged %ju of %d spots; the minimal reader %s\n", logged, spots,
+                 WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "took them all" : "failed");
+    return 1;
+  }
+  const double korvalUs = korvalCpu / spots * 1e6, readerUs = readerCpu / spots * 1e6;
+  std::printf("paced at %d spots/s for %d s (%.1f s): CPU per spot %.0f us; minimal line reader %.1f us; ratio %.1f "
+              "(target at most 2.5)\n",
+              rate, seconds, wall, korvalUs, readerUs, readerUs > 0 ? korvalUs / readerUs : 0.0);
+  std::printf("paced: %ju spots logged, %.0f terminal bytes per spot (target at most 100; the line itself is 80)\n",
+              logged, static_cast<double>(bytes) / spots);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: %s KORVAL MINIMAL_READER DATA_DIR [SPOTS]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s KORVAL MINIMAL_READER DATA_DIR [SPOTS | --paced RATE SECONDS]\n", argv[0]);
     return 2;
   }
-  const int spots = argc > 4 ? std::atoi(argv[4]) : kDefaultSpots;
   ::signal(SIGPIPE, SIG_IGN);
   const fs::path work = fs::temp_directory_path() / ("korval-spotlog-" + std::to_string(::getpid()));
   fs::create_directories(work);
+  if (argc > 4 && std::string(argv[4]) == "--paced") {
+    const int rate = argc > 5 ? std::atoi(argv[5]) : 50, seconds = argc > 6 ? std::atoi(argv[6]) : 60;
+    const int result = rate > 0 && seconds > 0
+                           ? RunPaced(fs::absolute(argv[1]).string(), fs::absolute(argv[2]).string(),
+                                      fs::absolute(argv[3]), work, rate, seconds)
+                           : 2;
+    fs::remove_all(work);
+    return result;
+  }
+  const int spots = argc > 4 ? std::atoi(argv[4]) : kDefaultSpots;
   const std::string burst = Burst(spots);
   Figures korval, connected, withMap, minimal;
   const std::string binary = fs::absolute(argv[1]).string();

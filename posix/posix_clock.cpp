@@ -27,12 +27,28 @@ LocalDateTime FromTm(const struct tm& local, const timespec& now) {
 }
 }  // namespace
 
+LocalDateTime LocalTimeAt(const timespec& now, LocalMinute& minute) {
+  constexpr time_t kSecondsPerMinute = 60;
+  const time_t intoMinute = (now.tv_sec % kSecondsPerMinute + kSecondsPerMinute) % kSecondsPerMinute;
+  const time_t start = now.tv_sec - intoMinute;
+  if (!minute.known || minute.start != start) {
+    minute.known = localtime_r(&start, &minute.local) != nullptr;
+    minute.start = start;
+  }
+  struct tm local{};
+  if (minute.known && minute.local.tm_sec == 0) {
+    local = minute.local;
+    local.tm_sec = static_cast<int>(intoMinute);
+  } else {
+    localtime_r(&now.tv_sec, &local);
+  }
+  return FromTm(local, now);
+}
+
 LocalDateTime PosixClock::Now() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  struct tm local{};
-  localtime_r(&now.tv_sec, &local);
-  return FromTm(local, now);
+  return LocalTimeAt(now, minute_);
 }
 
 LocalDateTime PosixClock::UtcNow() {

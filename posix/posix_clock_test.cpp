@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <tuple>
 #include <optional>
 #include <string>
 
@@ -47,6 +49,55 @@ CountryFigures DxTimeIn(const char* zone, int myTime) {
   country.latitude = 47.5;
   country.longitude = -52.7;
   return ComputeCountryFigures(country, settings, clock.UtcNow());
+}
+
+LocalDateTime Converted(time_t at) {
+  struct tm local{};
+  localtime_r(&at, &local);
+  LocalDateTime t;
+  t.year = local.tm_year + 1900;
+  t.month = local.tm_mon + 1;
+  t.day = local.tm_mday;
+  t.hour = local.tm_hour;
+  t.minute = local.tm_min;
+  t.second = std::min(local.tm_sec, 59);
+  t.weekday = local.tm_wday;
+  return t;
+}
+
+// Every second from a few minutes before to a few after each moment, read in order through one
+// kept minute as the main loop reads the clock, equals the local time converted afresh: across
+// the change to and from summer time, midnight, a new year, in a zone with an offset in seconds
+// and in one that counts leap seconds, and when the clock is set back.
+TEST(PosixClock, TheKeptMinuteGivesTheLocalTimeOfEverySecond) {
+  struct Case {
+    const char* zone;
+    time_t around;
+  };
+  const Case cases[] = {
+      {"Europe/Berlin", 1774746000},  // 2026-03-29 01:00 UTC: 02:00 becomes 03:00
+      {"Europe/Berlin", 1792890000},  // 2026-10-25 01:00 UTC: 03:00 becomes 02:00
+      {"IST-5:30", 1798741800},       // local midnight of a new year
+      {"LMT-0:17:30", 1798761600},    // an offset with seconds: minutes do not start on :00
+      {"right/Europe/Berlin", 1483228800},  // the leap second at the end of 2016
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zone);
+    ZoneScope scope(c.zone);
+    LocalMinute minute;
+    for (time_t at = c.around - 190; at <= c.around + 190; ++at) {
+      const LocalDateTime kept = LocalTimeAt(timespec{at, 0}, minute);
+      const LocalDateTime fresh = Converted(at);
+      ASSERT_EQ(std::tie(kept.year, kept.month, kept.day, kept.hour, kept.minute, kept.second, kept.weekday),
+                std::tie(fresh.year, fresh.month, fresh.day, fresh.hour, fresh.minute, fresh.second, fresh.weekday))
+          << "at " << at;
+    }
+    // Set back by an hour and a half: the kept minute is not taken for the new one.
+    const time_t back = c.around - 5400 + 17;
+    const LocalDateTime kept = LocalTimeAt(timespec{back, 0}, minute);
+    EXPECT_EQ(kept.hour * 3600 + kept.minute * 60 + kept.second,
+              Converted(back).hour * 3600 + Converted(back).minute * 60 + Converted(back).second);
+  }
 }
 
 TEST(PosixClock, UtcIsTheSameInEveryTimeZone) {

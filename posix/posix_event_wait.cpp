@@ -27,8 +27,22 @@ PosixEventWait::~PosixEventWait() {
 }
 
 void PosixEventWait::Wake() {
+  // Whatever the waker published before this is seen by the waiter's look after its wait: either
+  // its byte ends the wait, or the pending one does and TakeWakeUp's exchange reads ours.
+  if (wakePending_.exchange(true, std::memory_order_acq_rel)) return;
   const char byte = 1;
   [[maybe_unused]] const ssize_t n = write(writeFd_, &byte, 1);  // a full pipe already wakes
+}
+
+// The pipe is read empty first, and only then may the next Wake write again. The other order
+// would lose a wake-up: a Wake between the two would write a byte that the read then swallows,
+// leaving the flag set over an empty pipe, and every later Wake would write nothing while the
+// waiter sleeps. In this order a Wake between the two writes nothing, and what it published is
+// seen by the caller's look after this wait (the exchange below reads its store).
+void PosixEventWait::TakeWakeUp() {
+  DrainPipe();
+  if (betweenTakeSteps_) betweenTakeSteps_();
+  wakePending_.exchange(false, std::memory_order_acq_rel);
 }
 
 void PosixEventWait::DrainPipe() {
@@ -57,7 +71,7 @@ void PosixEventWait::WaitForActivity(int timeoutMs) {
     count = 2;
   }
   const int ready = poll(fds, count, timeout);
-  if (ready > 0 && (fds[0].revents & POLLIN)) DrainPipe();
+  if (ready > 0 && (fds[0].revents & POLLIN)) TakeWakeUp();
   if (ready >= 0 && count == 2 && fds[1].revents == 0) source_->InputFoundEmpty();
   // EINTR: a signal arrived; its handler also wrote to the pipe, and the caller looks again.
 }

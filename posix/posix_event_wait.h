@@ -1,8 +1,12 @@
 #pragma once
 // Waiting without burning CPU: poll() on the terminal input and a self-pipe. Wake() writes to the
 // pipe, so reader threads and signal handlers can end a wait; the console's own deadlines (an
-// unfinished escape sequence, the next mouse auto-repeat) shorten it.
+// unfinished escape sequence, the next mouse auto-repeat) shorten it. While a wake-up byte waits
+// in the pipe unread, further Wakes write nothing: a network thread handing over a burst piece by
+// piece to a busy main loop costs one write per wait, not one per piece.
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "platform/clock.h"
@@ -34,13 +38,22 @@ class PosixEventWait : public EventWait {
   // Thread-safe and async-signal-safe.
   void Wake() override;
 
+  // For the test of the wake-up handshake: runs on the waiting thread between its two steps of
+  // taking a wake-up, reading the pipe empty and letting the next Wake write again.
+  void SetBetweenTakeStepsForTest(std::function<void()> hook) { betweenTakeSteps_ = std::move(hook); }
+
  private:
   void DrainPipe();
+  void TakeWakeUp();
 
   Clock& clock_;
   InputSource* source_ = nullptr;
   int readFd_ = -1;
   int writeFd_ = -1;
+  // A wake-up byte is in the pipe, or about to be, and the waiter has not taken it: see TakeWakeUp.
+  std::atomic<bool> wakePending_{false};
+  static_assert(std::atomic<bool>::is_always_lock_free, "Wake runs in signal handlers");
+  std::function<void()> betweenTakeSteps_;
 };
 
 }  // namespace korval

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -57,6 +58,56 @@ TEST(PosixEventWait, TimeoutWakeAndDeadlines) {
   start = clock.MonotonicMs();
   events.WaitForActivity(5000);
   EXPECT_LT(clock.MonotonicMs() - start, 1000u);
+}
+
+// A Wake that comes while the waiter takes the last wake-up (between reading the pipe and letting
+// Wakes write again) writes nothing, as its news is seen by the waiter's next look; the Wake after
+// that must still end the next wait. Swapping the two steps leaves the flag set over an empty pipe
+// and this wait sleeps its whole time-out.
+TEST(PosixEventWait, AWakeWhileTheLastIsTakenLosesNoLaterWakeUp) {
+  PosixClock clock;
+  PosixEventWait events(clock);
+  int taken = 0;
+  events.SetBetweenTakeStepsForTest([&] {
+    if (taken++ == 0) events.Wake();  // another thread's Wake, in the window
+  });
+  events.Wake();
+  uint64_t start = clock.MonotonicMs();
+  events.WaitForActivity(5000);
+  EXPECT_LT(clock.MonotonicMs() - start, 2000u);
+  ASSERT_EQ(taken, 1);
+  events.Wake();
+  start = clock.MonotonicMs();
+  events.WaitForActivity(3000);
+  EXPECT_LT(clock.MonotonicMs() - start, 2000u) << "the wake-up after the window was lost";
+}
+
+// A producer publishing and waking as fast as it can, a waiter that looks, then waits: the waiter
+// sees every piece without ever sleeping on news it has not seen.
+TEST(PosixEventWait, AProducerAndAWaiterLoseNoWakeUp) {
+  PosixClock clock;
+  PosixEventWait events(clock);
+  constexpr int kPieces = 20000;
+  std::atomic<int> published{0};
+  std::thread producer([&] {
+    for (int n = 1; n <= kPieces; ++n) {
+      published.store(n, std::memory_order_release);
+      events.Wake();
+      if (n % 1000 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));  // let the waiter sleep
+    }
+  });
+  int seen = 0, waits = 0;
+  const uint64_t start = clock.MonotonicMs();
+  while (seen < kPieces && clock.MonotonicMs() - start < 20000) {
+    seen = published.load(std::memory_order_acquire);
+    if (seen < kPieces) {
+      events.WaitForActivity(10000);
+      ++waits;
+    }
+  }
+  producer.join();
+  EXPECT_EQ(seen, kPieces);
+  EXPECT_LT(clock.MonotonicMs() - start, 10000u) << "a wait slept on news it had not seen";
 }
 
 TEST(PosixClock, LocalTimeAndSleep) {

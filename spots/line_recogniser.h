@@ -37,8 +37,11 @@ class LineRecogniser {
   // The date the clock refresh last read: spots and WWV reports of the user format carry it.
   void SetCurrentDate(const LocalDateTime& today) { today_ = today; }
 
-  // A new main-loop turn: the logs look at their paths again before the turn's first record.
-  void BeginTurn() { logs_.BeginTurn(); }
+  // A new main-loop turn at nowMs (monotonic): the logs look at their paths again before the
+  // turn's first record when it is time (see LogFiles).
+  void BeginTurn(uint64_t nowMs) { logs_.BeginTurn(nowMs); }
+  // Something may change the logs before the next record: it looks at their paths first.
+  void LookAtLogsBeforeNextWrite() { logs_.LookBeforeNextWrite(); }
   // The log records of the lines from now on wait for WriteLogRecords (see LogFiles).
   void HoldLogRecords() { logs_.HoldTurnRecords(); }
   void WriteLogRecords() { logs_.WriteTurnRecords(); }

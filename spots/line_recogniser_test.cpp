@@ -602,7 +602,7 @@ TEST_F(RecogniserTest, AFullDiskLeavesTheLogWholeAndLoggingResumesWhenSpaceRetur
   EXPECT_THAT(targets.printed, SizeIs(3));
   EXPECT_EQ(dir.Read(kDxLogName), written);
   disk.spaceLeft = -1;
-  R().BeginTurn();
+  R().LookAtLogsBeforeNextWrite();
   Feed(spotAt('2'));  // the spot that was not logged is no repeat of a logged one
   EXPECT_FALSE(R().LogNotWritten());
   const std::string now = dir.Read(kDxLogName);

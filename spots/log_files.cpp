@@ -52,6 +52,12 @@ LogAppendResult LogFiles::Append(LineKind kind, std::string_view logLine) {
   return LogAppendResult::WriteFailed;
 }
 
+void LogFiles::BeginTurn(uint64_t nowMs) {
+  if (lookedAtMs_ && nowMs - *lookedAtMs_ < kLogPathLookMs) return;
+  lookedAtMs_ = nowMs;
+  LookBeforeNextWrite();
+}
+
 void LogFiles::WriteTurnRecords() {
   holding_ = false;
   dx_.WriteHeld();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,9 @@ constexpr const char* kDxLogName = "DXINFO.DAT";
 constexpr const char* kWwvLogName = "WWVINFO.DAT";
 constexpr int kDxLogCreateMessage = 54;
 constexpr int kWwvLogCreateMessage = 56;
+
+// The longest a change another program made to a log's path may go unnoticed (see LogFiles).
+constexpr uint64_t kLogPathLookMs = 1000;
 
 using LogRecord = std::array<uint8_t, kLogRecordSize>;
 
@@ -52,11 +56,14 @@ inline bool LogFailed(LogAppendResult result) {
 // records of its spots and writes them with one write per log at its end (HoldTurnRecords, then
 // WriteTurnRecords): the file is whole after every turn, and the log browser may read or rewrite
 // it between two turns. A kill loses at most the records of the turn in progress. Outside a turn
-// every record is a write of its own. Before the first record of each turn the log's path is
-// compared with the open descriptor: a log deleted or moved away counts as one that cannot be
-// opened, a replaced one is opened anew, and so is one whose permissions changed. A burst of spots
-// in one turn thus costs one stat(), not one per record. The log browser's purge and trim replace
-// the file from a modal screen, between two turns, so the next turn's check always finds them.
+// every record is a write of its own. Before a turn's first record the log's path is compared
+// with the open descriptor: a log deleted or moved away counts as one that cannot be opened, a
+// replaced one is opened anew, and so is one whose permissions changed. The path is looked at once
+// a second at most (kLogPathLookMs), so that neither a burst nor a paced stream of spots costs a
+// stat() per record: a change made by another program is noticed within that second, and the
+// records of the second go to the file that was the log. The program's own changes are seen at
+// once: the log browser's purge and trim, the queries and the shell run between two turns, and
+// whoever starts them calls LookBeforeNextWrite.
 // A write that fails (a full disk) leaves the log whole and is tried again at the next write (the
 // records of a turn that the disk did not take go again with the next turn's, up to
 // kMaxHeldRecords): the program goes on receiving.
@@ -67,8 +74,12 @@ class LogFiles {
   LogFiles(const LogFiles&) = delete;
   LogFiles& operator=(const LogFiles&) = delete;
 
-  // A new main-loop turn: the files may have been changed by others since the last write.
-  void BeginTurn() {
+  // A new main-loop turn at nowMs (monotonic): the paths are looked at before its first record
+  // when kLogPathLookMs have passed since the last look.
+  void BeginTurn(uint64_t nowMs);
+  // The paths are looked at before the next record whatever the time: something may change the
+  // logs before it (the browser, a query, the shell).
+  void LookBeforeNextWrite() {
     dx_.CheckBeforeNextWrite();
     wwv_.CheckBeforeNextWrite();
   }
@@ -94,6 +105,7 @@ class LogFiles {
   RecordAppender dx_;
   RecordAppender wwv_;
   bool holding_ = false;
+  std::optional<uint64_t> lookedAtMs_;  // the last turn that looked at the paths
 };
 
 }  // namespace korval

@@ -127,13 +127,13 @@ TEST(LogFilesTest, ALogDeletedMovedOrReplacedBetweenTwoSpotsIsSeenBeforeTheNextW
   ASSERT_EQ(logs.Append(LineKind::SpotUser, "one"), LogAppendResult::Written);
 
   std::filesystem::remove(log);
-  logs.BeginTurn();
+  logs.LookBeforeNextWrite();
   EXPECT_EQ(logs.Append(LineKind::SpotUser, "two"), LogAppendResult::OpenFailed);
   EXPECT_TRUE(logs.NotWriting());
   EXPECT_FALSE(std::filesystem::exists(log));
 
   std::ofstream(log, std::ios::binary).flush();  // a new, empty log (as the browser leaves it)
-  logs.BeginTurn();
+  logs.LookBeforeNextWrite();
   EXPECT_EQ(logs.Append(LineKind::SpotUser, "three"), LogAppendResult::Written);
   EXPECT_FALSE(logs.NotWriting());
 
@@ -141,7 +141,7 @@ TEST(LogFilesTest, ALogDeletedMovedOrReplacedBetweenTwoSpotsIsSeenBeforeTheNextW
   std::filesystem::rename(log, dir.path() / "DXINFO.BAK");
   const LogRecord copied = MakeLogRecord("copied");
   std::ofstream(log, std::ios::binary) << std::string(copied.begin(), copied.end());
-  logs.BeginTurn();
+  logs.LookBeforeNextWrite();
   EXPECT_EQ(logs.Append(LineKind::SpotUser, "four"), LogAppendResult::Written);
   const std::string now = Contents(log);
   ASSERT_EQ(now.size(), 2 * kLogRecordSize);
@@ -149,7 +149,7 @@ TEST(LogFilesTest, ALogDeletedMovedOrReplacedBetweenTwoSpotsIsSeenBeforeTheNextW
   EXPECT_EQ(Contents(dir.path() / "DXINFO.BAK").size(), kLogRecordSize);
 
   std::filesystem::rename(log, moved);
-  logs.BeginTurn();
+  logs.LookBeforeNextWrite();
   EXPECT_EQ(logs.Append(LineKind::SpotUser, "five"), LogAppendResult::OpenFailed);
   EXPECT_EQ(Contents(moved).size(), 2 * kLogRecordSize) << "a moved log is not written behind the user's back";
 }
@@ -162,30 +162,52 @@ TEST(LogFilesTest, ALogMadeReadOnlyIsOpenedAnewAndSoNotWritten) {
   LogFiles logs(dir.path());
   ASSERT_EQ(logs.Append(LineKind::SpotUser, "one"), LogAppendResult::Written);
   std::filesystem::permissions(log, std::filesystem::perms::owner_read);
-  logs.BeginTurn();
+  logs.LookBeforeNextWrite();
   EXPECT_EQ(logs.Append(LineKind::SpotUser, "two"), LogAppendResult::OpenFailed);
   std::filesystem::permissions(log, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-  logs.BeginTurn();
+  logs.LookBeforeNextWrite();
   EXPECT_EQ(logs.Append(LineKind::SpotUser, "three"), LogAppendResult::Written);
   EXPECT_EQ(Contents(log).size(), 2 * kLogRecordSize);
 }
 
-// Within one turn the path is not looked at again: a burst costs one stat(), and the records of
-// the turn go to the file that was the log when the turn began.
-TEST(LogFilesTest, ThePathIsComparedOncePerTurnBeforeItsFirstWrite) {
+int CountSteps(const FaultFileStore& disk, const std::string& step) {
+  return static_cast<int>(std::count(disk.steps().begin(), disk.steps().end(), step));
+}
+
+// Within one turn the path is not looked at again, nor in the turns of the next second: a burst
+// or a paced stream costs one stat() a second, and the records of that second go to the file
+// that was the log. A turn a second after the last look sees the change, and so does the next
+// record after LookBeforeNextWrite (the program's own rewrites and the shell), whatever the time.
+TEST(LogFilesTest, ThePathIsLookedAtOnceASecondAndAtOnceWhenAsked) {
   ScratchDirectory dir;
   const std::filesystem::path log = dir.path() / kDxLogName;
   const std::filesystem::path moved = dir.path() / "elsewhere.dat";
   OpenLogFiles(dir.path(), Messages(), false);
-  LogFiles logs(dir.path());
-  logs.BeginTurn();
+  FaultFileStore disk;
+  LogFiles logs(dir.path(), &disk);
+  const uint64_t t0 = 5000;
+  logs.BeginTurn(t0);
   ASSERT_EQ(logs.Append(LineKind::SpotUser, "one"), LogAppendResult::Written);
   std::filesystem::rename(log, moved);
   EXPECT_EQ(logs.Append(LineKind::SpotUser, "two"), LogAppendResult::Written) << "same turn: no look";
-  EXPECT_EQ(Contents(moved).size(), 2 * kLogRecordSize);
-  logs.BeginTurn();
-  EXPECT_EQ(logs.Append(LineKind::SpotUser, "three"), LogAppendResult::OpenFailed);
-  EXPECT_EQ(Contents(moved).size(), 2 * kLogRecordSize);
+  logs.BeginTurn(t0 + kLogPathLookMs - 1);
+  EXPECT_EQ(logs.Append(LineKind::SpotUser, "three"), LogAppendResult::Written) << "within the second: no look";
+  EXPECT_EQ(Contents(moved), Records({"one", "two", "three"}));
+  EXPECT_EQ(CountSteps(disk, "stat DXINFO.DAT"), 1);
+  logs.BeginTurn(t0 + kLogPathLookMs);
+  EXPECT_EQ(logs.Append(LineKind::SpotUser, "four"), LogAppendResult::OpenFailed) << "a second on: seen";
+  EXPECT_TRUE(logs.NotWriting());
+  EXPECT_EQ(Contents(moved).size(), 3 * kLogRecordSize);
+
+  // Back at the path, and the next look a second away: asked, the next record looks at once.
+  std::filesystem::rename(moved, log);
+  logs.BeginTurn(t0 + kLogPathLookMs + 1);
+  logs.LookBeforeNextWrite();
+  EXPECT_EQ(logs.Append(LineKind::SpotUser, "five"), LogAppendResult::Written);
+  std::filesystem::rename(log, moved);
+  logs.LookBeforeNextWrite();
+  EXPECT_EQ(logs.Append(LineKind::SpotUser, "six"), LogAppendResult::OpenFailed);
+  EXPECT_EQ(Contents(moved), Records({"one", "two", "three", "five"}));
 }
 
 // A log that cannot take a record is the log that cannot be written: shown, tried again at the
@@ -215,7 +237,7 @@ TEST(LogFilesTest, AFullDiskCutsThePartialRecordAndLoggingResumesWhenSpaceReturn
   EXPECT_EQ(logs.Append(LineKind::WwvBell, "wwv"), LogAppendResult::WriteFailed) << "nothing fits";
   EXPECT_EQ(Contents(dir.path() / kWwvLogName), "");
   disk.spaceLeft = -1;
-  logs.BeginTurn();
+  logs.LookBeforeNextWrite();
   EXPECT_EQ(logs.Append(LineKind::SpotUser, "four"), LogAppendResult::Written);
   EXPECT_TRUE(logs.NotWriting()) << "the WWV log has taken nothing since";
   EXPECT_EQ(logs.Append(LineKind::WwvBell, "wwv again"), LogAppendResult::Written);
@@ -244,10 +266,6 @@ TEST(LogFilesTest, ACutThatFailsIsMadeBeforeTheNextRecord) {
 
 // ---- the records of a main-loop turn ----
 
-int CountSteps(const FaultFileStore& disk, const std::string& step) {
-  return static_cast<int>(std::count(disk.steps().begin(), disk.steps().end(), step));
-}
-
 // A turn's records reach the disk with one write per log at its end, in the order they came,
 // and nothing of them before: a kill within the turn leaves the logs as the last turn left them.
 TEST(LogFilesTest, TheRecordsOfATurnAreOneWritePerLogAtItsEnd) {
@@ -257,7 +275,7 @@ TEST(LogFilesTest, TheRecordsOfATurnAreOneWritePerLogAtItsEnd) {
   LogFiles logs(dir.path(), &disk);
   ASSERT_EQ(logs.Append(LineKind::SpotUser, "before"), LogAppendResult::Written);
   for (int turn = 0; turn < 2; ++turn) {
-    logs.BeginTurn();
+    logs.LookBeforeNextWrite();
     logs.HoldTurnRecords();
     const std::size_t stepsBefore = disk.steps().size();
     for (const char* text : {"a", "b", "c"}) {
@@ -297,7 +315,7 @@ TEST(LogFilesTest, ATurnsWriteOnAFullDiskKeepsWholeRecordsAndTriesTheRestAgain) 
   EXPECT_EQ(logs.HeldRecords(), 2u);
 
   disk.spaceLeft = 0;  // still full at the next turn
-  logs.BeginTurn();
+  logs.LookBeforeNextWrite();
   logs.HoldTurnRecords();
   ASSERT_EQ(logs.Append(LineKind::SpotUser, "four"), LogAppendResult::Written);
   logs.WriteTurnRecords();
@@ -305,7 +323,7 @@ TEST(LogFilesTest, ATurnsWriteOnAFullDiskKeepsWholeRecordsAndTriesTheRestAgain) 
   EXPECT_EQ(Contents(dir.path() / kDxLogName), Records({"one"}));
 
   disk.spaceLeft = -1;
-  logs.BeginTurn();
+  logs.LookBeforeNextWrite();
   logs.HoldTurnRecords();
   ASSERT_EQ(logs.Append(LineKind::SpotUser, "five"), LogAppendResult::Written);
   logs.WriteTurnRecords();

@@ -125,7 +125,7 @@ TEST_F(LogRewrite, SpotsAfterARewriteGoToTheNewLog) {
   ASSERT_EQ(logs.Append(LineKind::SpotUser, "before"), LogAppendResult::Written);
   RewriteLog(Dat(), RewriteMode::Purge);
   const std::string backup = ReadFileBytes(Bak());
-  logs.BeginTurn();  // the browser is modal: the main loop's next turn follows its rewrite
+  logs.LookBeforeNextWrite();  // the browser is modal: the main loop's next turn follows its rewrite
   ASSERT_EQ(logs.Append(LineKind::SpotUser, "after"), LogAppendResult::Written);
   EXPECT_EQ(ReadFileBytes(Bak()), backup);
   const std::string now = ReadFileBytes(Dat());
