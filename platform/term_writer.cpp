@@ -102,6 +102,12 @@ TermWriter::TermWriter(TermCaps caps, ColourScheme scheme) : caps_(std::move(cap
     if (static_cast<std::size_t>(p.pair) >= pairs_.size()) pairs_.resize(static_cast<std::size_t>(p.pair) + 1);
     pairs_[static_cast<std::size_t>(p.pair)] = p;
   }
+  // A cell's look depends on its attribute byte alone (and its character): worked out once for
+  // the 256 bytes instead of for every cell of every frame.
+  for (int attr = 0; attr < 256; ++attr) {
+    styles_[static_cast<std::size_t>(attr)] = ComputeStyle(static_cast<uint8_t>(attr));
+    invisible_[static_cast<std::size_t>(attr)] = StyleFor(static_cast<uint8_t>(attr), scheme_).invisible;
+  }
 }
 
 void TermWriter::Forget() {
@@ -129,8 +135,8 @@ void TermWriter::Resize(int terminalRows, int terminalColumns) {
   Forget();
 }
 
-TermWriter::Style TermWriter::StyleOf(const Cell& cell) const {
-  const CellStyle s = StyleFor(cell.attr, scheme_);
+TermWriter::Style TermWriter::ComputeStyle(uint8_t attr) const {
+  const CellStyle s = StyleFor(attr, scheme_);
   Style style;
   if (s.pair > 0 && static_cast<std::size_t>(s.pair) < pairs_.size()) {
     style.foreground = static_cast<int16_t>(pairs_[static_cast<std::size_t>(s.pair)].foreground);
@@ -147,9 +153,8 @@ TermWriter::Style TermWriter::StyleOf(const Cell& cell) const {
 }
 
 ShownCell TermWriter::Looks(const Cell& cell) const {
-  const CellStyle s = StyleFor(cell.attr, scheme_);
-  const Style style = StyleOf(cell);
-  const char32_t glyph = s.invisible ? U' ' : Cp437ToUnicode(cell.ch);
+  const Style& style = StyleOf(cell);
+  const char32_t glyph = invisible_[cell.attr] ? U' ' : Cp437ToUnicode(cell.ch);
   if (glyph == U' ' && (style.attributes & (kReverse | kUnderline)) == 0) return Blank(style.background);
   return ShownCell{glyph, style.foreground, style.background, style.attributes};
 }
@@ -381,8 +386,21 @@ void TermWriter::ApplyCursor(const CursorState& cursor, int rows, std::string& o
 void TermWriter::Frame(const std::vector<Cell>& frame, int rows, const CursorState& cursor, std::string& out) {
   const std::size_t total = static_cast<std::size_t>(rows) * kColumns;
   if (rows <= 0 || frame.size() != total) return;
-  want_.resize(total);
-  for (std::size_t i = 0; i < total; ++i) want_[i] = Looks(frame[i]);
+  // Rows whose cells are those of the last frame keep their looks.
+  if (wantFrom_.size() != total) {
+    wantFrom_.assign(total, Cell{});
+    want_.assign(total, ShownCell{});
+    for (std::size_t i = 0; i < total; ++i) want_[i] = Looks(frame[i]);
+  } else {
+    for (std::size_t at = 0; at < total; at += kColumns) {
+      if (std::equal(frame.begin() + static_cast<std::ptrdiff_t>(at), frame.begin() + static_cast<std::ptrdiff_t>(at + kColumns),
+                     wantFrom_.begin() + static_cast<std::ptrdiff_t>(at))) {
+        continue;
+      }
+      for (std::size_t i = at; i < at + kColumns; ++i) want_[i] = Looks(frame[i]);
+    }
+  }
+  wantFrom_ = frame;
   if (shownRows_ == -1) {
     shown_.assign(total, Blank(-1));
     shownRows_ = rows;

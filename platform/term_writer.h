@@ -4,6 +4,7 @@
 // means the terminal has, colours and attributes sent only when they change, as one code. Pure:
 // the terminal's capabilities come in already rendered (see TermCaps), bytes go out, so that
 // every byte can be tested without a terminal.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -92,7 +93,8 @@ class TermWriter {
     uint8_t attributes = 0;
     friend bool operator==(const Style&, const Style&) = default;
   };
-  Style StyleOf(const Cell& cell) const;
+  Style ComputeStyle(uint8_t attr) const;
+  const Style& StyleOf(const Cell& cell) const { return styles_[cell.attr]; }
   ShownCell Looks(const Cell& cell) const;
   // Whether text in `current` shows `cell` (blanks: any style of the same background).
   static bool Shows(const Style& current, const ShownCell& cell);
@@ -125,6 +127,9 @@ class TermWriter {
   int regionBottom_ = -1;
   int visibility_ = -1;  // 0 hidden, 1 normal, 2 block; -1 unknown
   std::vector<ShownCell> want_;
+  std::vector<Cell> wantFrom_;  // the frame want_ was worked out from
+  std::array<Style, 256> styles_{};
+  std::array<bool, 256> invisible_{};
 };
 
 // Bytes `s` with the terminal description's delays ($<5>) taken out: nobody waits on a pty.
