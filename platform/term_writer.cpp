@@ -386,15 +386,24 @@ void TermWriter::ApplyCursor(const CursorState& cursor, int rows, std::string& o
 void TermWriter::Frame(const std::vector<Cell>& frame, int rows, const CursorState& cursor, std::string& out) {
   const std::size_t total = static_cast<std::size_t>(rows) * kColumns;
   if (rows <= 0 || frame.size() != total) return;
-  // Rows whose cells are those of the last frame keep their looks.
+  // A row whose cells are those of the same row of the last frame, or of the row below it (a
+  // window that scrolled by a line), keeps the looks worked out then. Top down, so the row below
+  // still holds the last frame's looks.
   if (wantFrom_.size() != total) {
     wantFrom_.assign(total, Cell{});
     want_.assign(total, ShownCell{});
     for (std::size_t i = 0; i < total; ++i) want_[i] = Looks(frame[i]);
   } else {
+    const auto sameRow = [&](std::size_t at, std::size_t from) {
+      return std::equal(frame.begin() + static_cast<std::ptrdiff_t>(at),
+                        frame.begin() + static_cast<std::ptrdiff_t>(at + kColumns),
+                        wantFrom_.begin() + static_cast<std::ptrdiff_t>(from));
+    };
     for (std::size_t at = 0; at < total; at += kColumns) {
-      if (std::equal(frame.begin() + static_cast<std::ptrdiff_t>(at), frame.begin() + static_cast<std::ptrdiff_t>(at + kColumns),
-                     wantFrom_.begin() + static_cast<std::ptrdiff_t>(at))) {
+      if (sameRow(at, at)) continue;
+      if (at + kColumns < total && sameRow(at, at + kColumns)) {
+        std::copy_n(want_.begin() + static_cast<std::ptrdiff_t>(at + kColumns), kColumns,
+                    want_.begin() + static_cast<std::ptrdiff_t>(at));
         continue;
       }
       for (std::size_t i = at; i < at + kColumns; ++i) want_[i] = Looks(frame[i]);
