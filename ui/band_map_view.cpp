@@ -18,29 +18,6 @@ constexpr double kHzPerKhz = 1000.0;
 constexpr const char* kRowFormat = " %10.10s  %-12.12s %-4.4s %5.5s  %-12.12s";
 constexpr std::size_t kTitleColumn = 56;
 
-const char* ModeName(char mode) {
-  switch (mode) {
-    case kModeCw: return "CW";
-    case kModeSsb: return "SSB";
-    case kModeRtty: return "DATA";
-    default: return "";
-  }
-}
-
-// The band as hams name it; a band number without a name shows as its MHz.
-std::string BandName(uint16_t band) {
-  static constexpr struct {
-    uint16_t band;
-    const char* name;
-  } kNames[] = {{1, "160 m"}, {3, "80 m"},   {5, "60 m"},    {7, "40 m"},    {10, "30 m"},   {14, "20 m"},
-                {18, "17 m"}, {21, "15 m"},  {24, "12 m"},   {28, "10 m"},   {29, "10 m"},   {50, "6 m"},
-                {70, "4 m"},  {144, "2 m"},  {145, "2 m"},   {146, "2 m"},   {147, "2 m"},   {430, "70 cm"}};
-  for (const auto& entry : kNames) {
-    if (entry.band == band) return entry.name;
-  }
-  return band == 0 ? "" : std::to_string(band) + " MHz";
-}
-
 // Foreground and background swapped: the highlighted row.
 uint8_t Inverted(uint8_t attr) { return static_cast<uint8_t>(((attr & 0x0F) << 4) | ((attr >> 4) & 0x0F)); }
 
@@ -115,7 +92,7 @@ std::string BandMapView::StationText(const BandMapStation& station, uint64_t now
   char frequency[16], age[16];
   std::snprintf(frequency, sizeof frequency, "%.1f", station.frequencyKhz);
   std::snprintf(age, sizeof age, "%lld'", static_cast<long long>(AgeMinutes(station, now)));
-  std::snprintf(text, sizeof text, kRowFormat, frequency, station.call.c_str(), ModeName(station.mode),
+  std::snprintf(text, sizeof text, kRowFormat, frequency, station.call.c_str(), ModeName(station.mode).data(),
                 age, station.spotter.c_str());
   return text;
 }
