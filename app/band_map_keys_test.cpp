@@ -8,6 +8,7 @@
 #include "app/app_test_station.h"
 #include "app/key_bindings.h"
 #include "app/main_loop.h"
+#include "rig/rig_fault_text.h"
 #include "tests/support/fake_rig.h"
 
 namespace korval {
@@ -31,10 +32,16 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 
 TEST(BandMapInTheProgram, AltAShowsItAndSpotsAppearInItWithoutAKeyWhileTheOtherKeysWork) {
   StationRun run;
+  FakeRig* made = nullptr;
+  run.openRig = [&made](const Settings&, std::function<void()>) {
+    auto rig = std::make_unique<FakeRig>();
+    rig->state.frequencyHz = 14001000;
+    made = rig.get();
+    return rig;
+  };
   ASSERT_TRUE(run.Started());
-  FakeRig rig;
-  rig.state.frequencyHz = 14001000;
-  run.program->bandMap->SetRig(&rig);
+  ASSERT_NE(made, nullptr);
+  FakeRig& rig = *made;
   Receive(run, Spot("DL1ABC", 14025.0));
   Receive(run, Spot("JA1XYZ", 7010.0));
   Receive(run, Spot("VK2AA", 21010.0));
@@ -75,6 +82,32 @@ TEST(BandMapInTheProgram, AltAShowsItAndSpotsAppearInItWithoutAKeyWhileTheOtherK
   screen = Screen(run);
   EXPECT_TRUE(Has(screen, "DX de SQ5AM:     14003.0  K1TTT")) << screen;
   EXPECT_TRUE(Has(screen, "JA1XYZ")) << screen;
+}
+
+// Enter on the map while the radio does not answer: the DX window's notice, the tune dropped.
+TEST(BandMapInTheProgram, EnterWhileTheRadioIsSilentSaysSo) {
+  StationRun run;
+  FakeRig* rig = nullptr;
+  run.openRig = [&rig](const Settings&, std::function<void()>) {
+    auto made = std::make_unique<FakeRig>();
+    made->state.frequencyHz = 14001000;
+    rig = made.get();
+    return made;
+  };
+  ASSERT_TRUE(run.Started());
+  Receive(run, Spot("DL1ABC", 14025.0));
+  run.fake.console.PushKey(kKeyAltA);
+  Pass(run);
+  rig->Fail(RigFault{RigFaultKind::NotAnswering, "localhost:4532", "Communication timed out"});
+  Pass(run);
+  const std::string notice = ScreenDuringFirstWait(run, [&] {
+    run.fake.console.PushKey(kKeyEnter);
+    Pass(run);
+  });
+  EXPECT_TRUE(Has(notice, run.program->messages[kRigTuneDroppedMessage])) << notice;
+  EXPECT_EQ(rig->dropped, 1);
+  // The map is back once the notice has gone.
+  EXPECT_TRUE(Has(Screen(run), "14025.0  DL1ABC")) << Screen(run);
 }
 
 TEST(BandMapInTheProgram, ConnectedModeLeavesItAndComesBackToIt) {

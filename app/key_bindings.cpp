@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "app/command_shell.h"
+#include "app/dx_line_words.h"
 #include "app/main_loop.h"
 #include "app/mode_switch.h"
 #include "app/receive_path.h"
@@ -365,6 +366,13 @@ LoopResult DispatchKey(Program& program, KeyCode key) { return RunKey(program, K
 
 LoopResult DispatchMouse(Program& program, const MouseEvent& mouse) {
   const bool pressOrRepeat = mouse.kind == kMousePress || mouse.kind == kMouseRepeat;
+  // The right button is free in the main loop: on a spot line of the DX window, live or held,
+  // it says why the spot has its colour.
+  if (mouse.kind == kMousePress && mouse.button == kMouseRight) {
+    const bool dxShown = !program.Connected() && !(program.bandMap && program.bandMap->Shown());
+    if (dxShown && mouse.column + 1 != kScrollBarColumn) ShowDxLineWords(program, mouse.row);
+    return LoopResult::Continue;
+  }
   if (!pressOrRepeat || mouse.button != kMouseLeft) return LoopResult::Continue;
   const int column = mouse.column + 1;
   const int row = mouse.row + 1;

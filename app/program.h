@@ -40,6 +40,7 @@
 #include "ui/transfer/file_send.h"
 #include "platform/command_shell.h"
 #include "ui/band_map_view.h"
+#include "ui/colour_words.h"
 
 namespace korval {
 
@@ -100,6 +101,8 @@ struct Program {
   // The station data: prefixes and positions, the DXCC and IOTA records.
   CountryFile countryFile;
   std::unique_ptr<CountryIndex> countryIndex;
+  // Where the words of a spot's colour look its country up (the band map, a right click).
+  std::unique_ptr<ColourWordsSources> colourWords;
   DxccTable dxcc;
   IotaTable iota;
 

@@ -1,5 +1,6 @@
 #include "app/startup_steps.h"
 
+#include "app/rig_control.h"
 #include "config/configuration_file.h"
 #include "config/startup_stop.h"
 #include "dxcc/startup_file_check.h"
@@ -76,6 +77,11 @@ void ConnectReceivePath(Program& program, LinkList linkList, SeekList seekList) 
   if (program.alarmQueue) program.presenter->PlayAlarmsFrom(*program.alarmQueue);
   program.bandMap = std::make_unique<BandMapView>(display, *program.dxWindow, program.rig.get());
   program.presenter->FeedBandMap(*program.bandMap);
+  program.colourWords = std::make_unique<ColourWordsSources>(ColourWordsSources{
+      program.countryFile, *program.countryIndex, program.dxcc, program.settings, program.messages});
+  program.bandMap->SetWords(program.colourWords.get());
+  // The map's tunes take the program's road: a radio that does not answer is told.
+  program.bandMap->SetTuner([&program](const DxLineTune& spot) { TuneToSpot(program, spot); });
   program.recogniser = std::make_unique<LineRecogniser>(program.settings, program.startDir, *program.analyser,
                                                         *program.presenter);
   program.recogniser->SetCurrentDate(program.platform.clock.Now());

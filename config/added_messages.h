@@ -38,6 +38,16 @@ inline constexpr int kBandMapTitleMessage = 143;    // the title (the band word 
 inline constexpr int kBandMapHeadingMessage = 144;  // the column headings: kHz, call, mode, age, spotter
 inline constexpr int kBandMapEmptyMessage = 145;    // no station on the band shown
 inline constexpr int kBandMapRadioMessage = 146;    // the marker row, after the radio's frequency
+// Why a spot has its colour, in words (lists of items separated by "|"): the rules of the
+// records, the other reasons, the island's, and the labels of the country's figures.
+inline constexpr int kWhyRecordsMessage = 147;  // new one, new band:, new mode:, worked not confirmed, confirmed
+inline constexpr int kWhyOtherMessage = 148;    // no award slot for, sought, alarm off for
+inline constexpr int kWhyNoRowMessage = 149;    // no country found, not in the records
+inline constexpr int kWhyIotaMessage = 150;     // IOTA, not worked, worked not confirmed, new IOTA
+inline constexpr int kWhyCountryMessage = 151;  // the labels of the CQ and ITU zones and of the distance
+// The F1 help: the label of the NEW colour, and where the words of a colour are found.
+inline constexpr int kHelpNewColourMessage = 152;
+inline constexpr int kHelpWhyColourMessage = 153;
 inline constexpr char kMessageItemSeparator = '|';
 // With a rig set, the mode words of the status line where the full ones leave no room for the
 // radio's frequency.
@@ -50,7 +60,7 @@ inline constexpr int kHelpRigKeysMessage = 141;
 // The second page of the F1 help: the status line's N, the node's own text waiting in receive mode.
 inline constexpr int kHelpNodeTextCellMessage = 142;
 
-inline constexpr std::array<AddedMessage, 31> kAddedMessages = {{
+inline constexpr std::array<AddedMessage, 38> kAddedMessages = {{
     // 116-118: the DXCC list. The table is full (the limit follows the text); a report that could
     // not be written (the reason follows); a save of the table that failed.
     {116, 50, "The DXCC table is full. Countries at most:"},
@@ -88,6 +98,13 @@ inline constexpr std::array<AddedMessage, 31> kAddedMessages = {{
     {kBandMapHeadingMessage, 60, "kHz|Call|Mode|Age|Spotter"},
     {kBandMapEmptyMessage, 60, "No stations on this band."},
     {kBandMapRadioMessage, 20, "radio"},
+    {kWhyRecordsMessage, 79, "new one|new band:|new mode:|worked, not confirmed|confirmed"},
+    {kWhyOtherMessage, 79, "no award slot for|sought: in SEEKCALL.TXT|alarm off for"},
+    {kWhyNoRowMessage, 79, "no country found|not in DXCC.DAT"},
+    {kWhyIotaMessage, 79, "IOTA|not worked|worked, not confirmed|new IOTA"},
+    {kWhyCountryMessage, 40, "CQ|ITU|km"},
+    {kHelpNewColourMessage, 40, "new one, no slot worked"},
+    {kHelpWhyColourMessage, 79, "Why a colour: right click on a spot; the band map's last row"},
 }};
 
 }  // namespace korval

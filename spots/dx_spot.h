@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "spots/colour_cause.h"
+
 namespace korval {
 
 constexpr std::size_t kSpotterMax = 12;
@@ -37,6 +39,7 @@ struct DxSpot {
   char mode = ' ';            // ModeLetter, set by the band analysis
   std::string prefix;         // LastSpotPrefix: kept until an analysis derives a new one
   uint8_t status = kStatusKnown;  // SpotStatus: Known between lines
+  ColourReason reason;            // what gave the status, set with it by the analysis
 };
 
 }  // namespace korval

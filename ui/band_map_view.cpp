@@ -18,29 +18,6 @@ constexpr double kHzPerKhz = 1000.0;
 constexpr const char* kRowFormat = " %10.10s  %-12.12s %-4.4s %5.5s  %-12.12s";
 constexpr std::size_t kTitleColumn = 56;
 
-const char* ModeName(char mode) {
-  switch (mode) {
-    case kModeCw: return "CW";
-    case kModeSsb: return "SSB";
-    case kModeRtty: return "DATA";
-    default: return "";
-  }
-}
-
-// The band as hams name it; a band number without a name shows as its MHz.
-std::string BandName(uint16_t band) {
-  static constexpr struct {
-    uint16_t band;
-    const char* name;
-  } kNames[] = {{1, "160 m"}, {3, "80 m"},   {5, "60 m"},    {7, "40 m"},    {10, "30 m"},   {14, "20 m"},
-                {18, "17 m"}, {21, "15 m"},  {24, "12 m"},   {28, "10 m"},   {29, "10 m"},   {50, "6 m"},
-                {70, "4 m"},  {144, "2 m"},  {145, "2 m"},   {146, "2 m"},   {147, "2 m"},   {430, "70 cm"}};
-  for (const auto& entry : kNames) {
-    if (entry.band == band) return entry.name;
-  }
-  return band == 0 ? "" : std::to_string(band) + " MHz";
-}
-
 // Foreground and background swapped: the highlighted row.
 uint8_t Inverted(uint8_t attr) { return static_cast<uint8_t>(((attr & 0x0F) << 4) | ((attr >> 4) & 0x0F)); }
 
@@ -84,7 +61,9 @@ void BandMapView::Defer() {
 
 void BandMapView::AddSpot(const DxSpot& spot, double khz) {
   const uint64_t now = display_.platform().clock.MonotonicMs();
-  if (map_.Add(spot, khz, now)) Defer();
+  if (!map_.Add(spot, khz, now) || !shown_ || display_.Connected()) return;
+  // A spot on another band changes nothing on show, unless it brings its band on show.
+  if (map_.ShownBand(RigKhz()) != drawnBand_ || map_.BandChanges(drawnBand_) != drawnBandChanges_) Defer();
 }
 
 void BandMapView::Refresh() {
@@ -115,7 +94,7 @@ std::string BandMapView::StationText(const BandMapStation& station, uint64_t now
   char frequency[16], age[16];
   std::snprintf(frequency, sizeof frequency, "%.1f", station.frequencyKhz);
   std::snprintf(age, sizeof age, "%lld'", static_cast<long long>(AgeMinutes(station, now)));
-  std::snprintf(text, sizeof text, kRowFormat, frequency, station.call.c_str(), ModeName(station.mode),
+  std::snprintf(text, sizeof text, kRowFormat, frequency, station.call.c_str(), ModeName(station.mode).data(),
                 age, station.spotter.c_str());
   return text;
 }
@@ -128,6 +107,36 @@ const BandMapStation* BandMapView::Highlighted() {
 
 void BandMapView::DrawCover() {
   if (!shown_) return;
+  // Nothing on the screen is known to be the map's.
+  drawn_.assign(drawn_.size(), Drawn{});
+  drawnTitle_.clear();
+  wordsDrawn_ = false;
+  Paint();
+}
+
+void BandMapView::PaintRow(int screenRow, const Drawn& now, const std::string& text) {
+  const std::size_t at = static_cast<std::size_t>(screenRow);
+  if (drawn_[at] == now) return;
+  drawn_[at] = now;
+  display_.screen().PutText(screenRow, 0, Padded(text), now.attr);
+}
+
+void BandMapView::PaintWords(const BandMapStation* station) {
+  const uint64_t key = station != nullptr ? station->sequence : 0;
+  if (wordsDrawn_ && key == drawnWordsKey_) return;
+  wordsDrawn_ = true;
+  drawnWordsKey_ = key;
+  std::string text;
+  if (station != nullptr && words_ != nullptr) {
+    text = " " + words_->Line(ColourWordsSpot{station->call.View(), station->band, station->mode,
+                                              station->prefix.View(), station->reason},
+                              kColourWordsWidth - 1);
+  }
+  display_.screen().PutText(WordsRow(), 0, Padded(text), display_.ElementAttribute(kSta));
+}
+
+void BandMapView::Paint() {
+  if (!shown_) return;
   display_.screen().CancelDeferredPaint(*this);
   const uint64_t now = display_.platform().clock.MonotonicMs();
   map_.Expire(now);
@@ -136,6 +145,7 @@ void BandMapView::DrawCover() {
   const uint16_t band = map_.ShownBand(RigKhz());
   const std::vector<const BandMapStation*>& stations = map_.Stations(band);
   const int count = static_cast<int>(stations.size());
+  drawnBandChanges_ = map_.BandChanges(band);
 
   // The highlight stays on its station while others arrive and leave around it.
   if (band != drawnBand_) {
@@ -162,37 +172,47 @@ void BandMapView::DrawCover() {
 
   const MessageTable& m = display_.messages();
   const uint8_t info = display_.ElementAttribute(kInfo);
-  const uint8_t heading = display_.ElementAttribute(kSta);
+  drawn_.resize(static_cast<std::size_t>(WordsRow() + 1));
+  display_.HideMousePointer();
+  Screen& screen = display_.screen();
   // The headings stand over their columns, the map's title and band at the right.
   const std::string& names = m[kBandMapHeadingMessage];
   char headings[kMapColumns + 1];
   std::snprintf(headings, sizeof headings, kRowFormat, MessageItem(names, 0).c_str(), MessageItem(names, 1).c_str(),
                 MessageItem(names, 2).c_str(), MessageItem(names, 3).c_str(), MessageItem(names, 4).c_str());
-  std::string title = Padded(headings).substr(0, kTitleColumn) + m[kBandMapTitleMessage] + " " + BandName(band);
-  display_.HideMousePointer();
-  Screen& screen = display_.screen();
-  screen.PutText(1, 0, Padded(title), heading);
+  std::string title = Padded(Padded(headings).substr(0, kTitleColumn) + m[kBandMapTitleMessage] + " " + BandName(band));
+  if (title != drawnTitle_) {
+    screen.PutText(1, 0, title, display_.ElementAttribute(kSta));
+    drawnTitle_ = std::move(title);
+  }
   for (int r = 0; r < height; ++r) {
-    const int screenRow = r + 2;
+    const int screenRow = r + kBandMapFirstStationRow;
     const std::size_t at = static_cast<std::size_t>(top_ + r);
     if (at >= rowCount) {
       const bool emptyNote = r == 0 && count == 0;
-      screen.PutText(screenRow, 0, Padded(emptyNote ? "  " + m[kBandMapEmptyMessage] : ""), info);
+      PaintRow(screenRow, Drawn{emptyNote ? Drawn::Kind::EmptyNote : Drawn::Kind::Blank, 0, 0, info},
+               emptyNote ? "  " + m[kBandMapEmptyMessage] : "");
       continue;
     }
     const Row row = RowAt(stations, marker, at);
     if (row.station == nullptr) {
+      const Drawn drawn{Drawn::Kind::Marker, static_cast<uint64_t>(drawnRigHz_), 0, Inverted(info)};
+      if (drawn_[static_cast<std::size_t>(screenRow)] == drawn) continue;
       char text[kMapColumns + 1];
       std::snprintf(text, sizeof text, " %10.1f  ", static_cast<double>(drawnRigHz_) / kHzPerKhz);
-      std::string marker = text + m[kBandMapRadioMessage] + " ";
-      marker.resize(kMapColumns, '-');
-      screen.PutText(screenRow, 0, marker, Inverted(info));
+      std::string markerText = text + m[kBandMapRadioMessage] + " ";
+      markerText.resize(kMapColumns, '-');
+      PaintRow(screenRow, drawn, markerText);
       continue;
     }
     uint8_t attr = DxLineAttribute(display_.colours(), row.station->status, LineKind::SpotUser);
     if (row.index == highlight_) attr = Inverted(attr);
-    screen.PutText(screenRow, 0, Padded(StationText(*row.station, now)), attr);
+    const Drawn drawn{Drawn::Kind::Station, row.station->sequence, AgeMinutes(*row.station, now), attr};
+    // Formatting is the cost of a row: a row that shows the same is not formatted again.
+    if (drawn_[static_cast<std::size_t>(screenRow)] == drawn) continue;
+    PaintRow(screenRow, drawn, StationText(*row.station, now));
   }
+  PaintWords(count > 0 ? stations[static_cast<std::size_t>(highlight_)] : nullptr);
   display_.ShowMousePointer();
 }
 
@@ -201,16 +221,20 @@ void BandMapView::MoveTo(int index) {
   if (stations.empty()) return;
   highlight_ = std::clamp(index, 0, static_cast<int>(stations.size()) - 1);
   highlightCall_ = stations[static_cast<std::size_t>(highlight_)]->call;
-  DrawCover();
+  Paint();
 }
 
 void BandMapView::Tune() {
   if (rig_ == nullptr) return;
   const BandMapStation* station = Highlighted();
   if (station == nullptr) return;
-  const std::optional<TuneRequest> request =
-      SpotTuneRequest(station->frequencyKhz, station->band, station->mode, rig_->State().hasDataMode);
-  if (request) rig_->Tune(*request);
+  if (tuner_) {
+    tuner_(DxLineTune{.frequencyKhz = station->frequencyKhz, .band = station->band, .mode = station->mode});
+  } else if (const std::optional<TuneRequest> request =
+                 SpotTuneRequest(station->frequencyKhz, station->band, station->mode, rig_->State().hasDataMode)) {
+    rig_->Tune(*request);
+  }
+  // A notice may have stood over the map meanwhile.
   DrawCover();
 }
 
@@ -228,7 +252,7 @@ bool BandMapView::Key(KeyCode key) {
     case kKeyLeft:
     case kKeyRight:
       map_.StepBand(key == kKeyRight ? +1 : -1, RigKhz());
-      DrawCover();
+      Paint();
       return true;
     case kKeyEnter: Tune(); return true;
     default: return false;
@@ -237,7 +261,7 @@ bool BandMapView::Key(KeyCode key) {
 
 bool BandMapView::Mouse(const MouseEvent& mouse) {
   if (!shown_ || mouse.kind != kMousePress || mouse.button != kMouseLeft) return false;
-  const int r = mouse.row - 2;
+  const int r = mouse.row - kBandMapFirstStationRow;
   if (r < 0 || r >= StationRows()) return false;
   const std::vector<const BandMapStation*>& stations = map_.Stations(map_.ShownBand(RigKhz()));
   const std::size_t marker = Marker(stations);

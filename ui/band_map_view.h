@@ -5,6 +5,7 @@
 // program goes on receiving, and the map follows each spot as it arrives.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,13 +14,21 @@
 #include "platform/key_codes.h"
 #include "rig/rig.h"
 #include "spots/analysis/band_map.h"
+#include "ui/colour_words.h"
 #include "ui/display.h"
 #include "ui/dx_window.h"
 
 namespace korval {
 
+// The rows of the main area below the map's title and above its words line.
+constexpr int kBandMapFirstStationRow = 2;  // screen row, counted from 0
+
 class BandMapView final : public DxWindowCover, private DeferredPaint {
  public:
+  // Puts the radio on a station; the program's tune path, which also says when the radio does
+  // not answer.
+  using Tuner = std::function<void(const DxLineTune&)>;
+
   // rig: null without a radio.
   BandMapView(Display& display, DxWindow& dxWindow, Rig* rig);
   ~BandMapView();
@@ -30,6 +39,13 @@ class BandMapView final : public DxWindowCover, private DeferredPaint {
   // The radio, once it is made (null: none).
   void SetRig(Rig* rig) {
     rig_ = rig;
+    Defer();
+  }
+  // Where the tunes of Enter and a click go; without one they go to the radio directly.
+  void SetTuner(Tuner tuner) { tuner_ = std::move(tuner); }
+  // Where the words line finds the country of the highlighted station (null: no words line).
+  void SetWords(const ColourWordsSources* words) {
+    words_ = words;
     Defer();
   }
   // Shows the map in place of the DX window, or the DX window again.
@@ -48,6 +64,7 @@ class BandMapView final : public DxWindowCover, private DeferredPaint {
   // A left press on a station row highlights it and tunes to it.
   bool Mouse(const MouseEvent& mouse);
 
+  // Paints the whole map: the screen under it holds something else.
   void DrawCover() override;
   const BandMap& Map() const { return map_; }
   // The station under the highlight; null when the band shown has none.
@@ -58,7 +75,19 @@ class BandMapView final : public DxWindowCover, private DeferredPaint {
     const BandMapStation* station = nullptr;  // null: the radio's marker
     int index = 0;                            // the station's place among the band's stations
   };
-  void PaintDeferred() override { DrawCover(); }
+  // What a row shows, to paint only the rows that changed since.
+  struct Drawn {
+    enum class Kind : uint8_t { Unknown, Blank, EmptyNote, Marker, Station } kind = Kind::Unknown;
+    uint64_t key = 0;  // the station's sequence, or the radio's Hz
+    int64_t age = 0;
+    uint8_t attr = 0;
+    friend bool operator==(const Drawn&, const Drawn&) = default;
+  };
+  // Paints the rows whose contents changed since they were painted.
+  void Paint();
+  void PaintDeferred() override { Paint(); }
+  void PaintRow(int screenRow, const Drawn& now, const std::string& text);
+  void PaintWords(const BandMapStation* station);
   void Defer();
   std::optional<double> RigKhz() const;
   static constexpr std::size_t kNoMarker = SIZE_MAX;
@@ -66,12 +95,16 @@ class BandMapView final : public DxWindowCover, private DeferredPaint {
   static Row RowAt(const std::vector<const BandMapStation*>& stations, std::size_t marker, std::size_t at);
   void MoveTo(int index);
   void Tune();
-  int StationRows() const { return display_.MainBottom() - 1; }
+  // The last row of the main area is the words line of the highlighted station.
+  int StationRows() const { return display_.MainBottom() - kBandMapFirstStationRow; }
+  int WordsRow() const { return display_.MainBottom(); }
   static std::string StationText(const BandMapStation& station, uint64_t nowMs);
 
   Display& display_;
   DxWindow& dxWindow_;
   Rig* rig_;
+  Tuner tuner_;
+  const ColourWordsSources* words_ = nullptr;
   BandMap map_;
   bool shown_ = false;
   int highlight_ = 0;       // index among the stations of the band shown
@@ -80,6 +113,11 @@ class BandMapView final : public DxWindowCover, private DeferredPaint {
   uint16_t drawnBand_ = 0;
   int64_t drawnMinute_ = -1;
   int64_t drawnRigHz_ = 0;
+  uint64_t drawnBandChanges_ = 0;
+  std::vector<Drawn> drawn_;      // by row of the main area, from the title
+  std::string drawnTitle_;
+  uint64_t drawnWordsKey_ = 0;    // the sequence of the station the words line tells of
+  bool wordsDrawn_ = false;
 };
 
 }  // namespace korval

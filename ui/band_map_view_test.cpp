@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "config/added_messages.h"
 #include "spots/analysis/band_plan.h"
 #include "tests/support/fake_rig.h"
 #include "ui/spot_presenter.h"
@@ -24,8 +25,11 @@ struct MapWorld {
     dx = std::make_unique<DxWindow>(ui.d(), bar);
     view = std::make_unique<BandMapView>(ui.d(), *dx, withRig ? &rig : nullptr);
   }
-  void Add(const std::string& call, double khz, uint8_t status = kStatusKnown, char mode = kModeCw) {
+  void Add(const std::string& call, double khz, uint8_t status = kStatusKnown, char mode = kModeCw,
+           ColourReason reason = {}, const std::string& prefix = "") {
     DxSpot spot;
+    spot.reason = reason;
+    spot.prefix = prefix;
     spot.dxCallsign = call;
     char text[16];
     std::snprintf(text, sizeof text, "%.1f", khz);
@@ -89,20 +93,21 @@ TEST(BandMapView, HighlightKeysMoveAndEnterOrAClickTunesTheRadio) {
   w.rig.state.frequencyHz = 14500000;  // above every station: the marker is the last row
   for (int n = 0; n < 60; ++n) w.Add("K" + std::to_string(n) + "A", 14000.0 + 5.5 * n);
   w.view->Toggle();
-  // The whole height of LINES=50: the title on row 1, stations on rows 2 ... 48.
-  EXPECT_TRUE(Has(w.Row(48), "14253.0  K46A")) << w.Row(48);
+  // The whole height of LINES=50: the title on row 1, stations on rows 2 ... 47, the words line
+  // of the highlighted station on row 48.
+  EXPECT_TRUE(Has(w.Row(47), "14247.5  K45A")) << w.Row(47);
   const struct {
     KeyCode key;
     const char* call;
-  } steps[] = {{kKeyDown, "K1A"}, {kKeyDown, "K2A"}, {kKeyUp, "K1A"},    {kKeyPgDn, "K47A"},
-               {kKeyEnd, "K59A"}, {kKeyPgUp, "K13A"}, {kKeyHome, "K0A"}, {kKeyUp, "K0A"}};
+  } steps[] = {{kKeyDown, "K1A"}, {kKeyDown, "K2A"}, {kKeyUp, "K1A"},    {kKeyPgDn, "K46A"},
+               {kKeyEnd, "K59A"}, {kKeyPgUp, "K14A"}, {kKeyHome, "K0A"}, {kKeyUp, "K0A"}};
   for (const auto& step : steps) {
     EXPECT_TRUE(w.view->Key(step.key));
     ASSERT_NE(w.view->Highlighted(), nullptr);
     EXPECT_EQ(w.view->Highlighted()->call, step.call) << std::hex << step.key;
   }
   w.view->Key(kKeyEnd);
-  EXPECT_TRUE(Has(w.Row(48), "14324.5  K59A")) << "the highlight stays on show";
+  EXPECT_TRUE(Has(w.Row(47), "14324.5  K59A")) << "the highlight stays on show";
 
   w.view->Key(kKeyEnter);
   ASSERT_EQ(w.rig.requests.size(), 1u);
@@ -132,6 +137,56 @@ TEST(BandMapView, WithoutARadioTheNewestSpotsBandIsShownArrowsChangeItAndEnterTu
   EXPECT_TRUE(Has(w.Row(2), "14025.0  K1A")) << w.Row(2);
   EXPECT_TRUE(w.view->Key(kKeyEnter));
   EXPECT_TRUE(w.rig.requests.empty());
+}
+
+// The last row tells why the highlighted station has its colour, and follows the highlight.
+TEST(BandMapView, TheWordsLineTellsOfTheHighlightedStation) {
+  MapWorld w;
+  for (const AddedMessage& added : kAddedMessages) w.ui.messages.text[static_cast<std::size_t>(added.number)] = added.english;
+  const CountryFile countries = ParseCountryFileText("#K#W#\n#!NA#\nK United-States 8 5 5.0 0.00 -90.00\n#ZZ#\n");
+  const CountryIndex index(countries);
+  DxccTable dxcc;
+  dxcc.Append(MakeDxccEntry("K", "United States"));
+  const ColourWordsSources words{countries, index, dxcc, w.ui.settings, w.ui.messages};
+  w.view->SetWords(&words);
+  w.Add("K1A", 14025.0, kStatusNotWorked, kModeCw, ColourReason{.cause = ColourCause::NewBand, .prefixFound = true}, "K");
+  w.Add("W1AW", 14030.0, kStatusUnconfirmed, kModeCw,
+        ColourReason{.cause = ColourCause::WorkedMode, .prefixFound = true}, "K");
+  w.rig.state.frequencyHz = 14040000;
+  w.view->Toggle();
+  const std::string expected = " K1A  new band: 20 m  United-States NA, CQ 5, ITU 8, 10008 km, 270\xF8";
+  EXPECT_EQ(w.Row(48).substr(0, expected.size() + 1), expected + " ") << w.Row(48);
+  EXPECT_EQ(w.ui.cells().At(48, 3).attr, w.ui.d().ElementAttribute(kSta));
+  w.view->Key(kKeyDown);
+  EXPECT_TRUE(Has(w.Row(48), " W1AW  worked, not confirmed: CW  United-States")) << w.Row(48);
+  // The band's last station gone, the line is empty.
+  w.ui.fake.clock.Advance(31 * kBandMapMsPerMinute);
+  w.view->Refresh();
+  w.ui.screen().PaintDeferred();
+  EXPECT_EQ(w.Row(48).find_first_not_of(' '), std::string::npos) << w.Row(48);
+}
+
+// A spot repaints the rows it changes and no other; a spot on another band repaints nothing, and
+// a repaint of the whole map (after something else stood on the screen) paints every row.
+TEST(BandMapView, OnlyTheRowsThatChangeArePainted) {
+  MapWorld w;
+  w.rig.state.frequencyHz = 14100000;
+  w.Add("K1A", 14025.0);
+  w.Add("K2A", 14030.0);
+  w.view->Toggle();
+  ASSERT_TRUE(Has(w.Row(2), "14025.0  K1A")) << w.Row(2);
+  w.ui.screen().PutText(2, 20, "XX", 1);  // stands for a row the map leaves alone
+  w.Add("JA1XX", 7010.0);
+  w.ui.screen().PaintDeferred();
+  EXPECT_TRUE(Has(w.Row(2), "XX")) << "a spot on another band: " << w.Row(2);
+  w.Add("K3A", 14040.0);
+  w.ui.screen().PaintDeferred();
+  EXPECT_TRUE(Has(w.Row(4), "14040.0  K3A")) << w.Row(4);
+  EXPECT_TRUE(Has(w.Row(5), "14100.0  radio")) << w.Row(5);
+  EXPECT_TRUE(Has(w.Row(2), "XX")) << "an unchanged row: " << w.Row(2);
+  w.view->DrawCover();
+  EXPECT_TRUE(Has(w.Row(2), "14025.0  K1A")) << w.Row(2);
+  EXPECT_FALSE(Has(w.Row(2), "XX")) << w.Row(2);
 }
 
 }  // namespace

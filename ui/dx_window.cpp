@@ -36,7 +36,7 @@ void DxWindow::BeginScrollBack() {
   display_.HideTextCursor();
 }
 
-void DxWindow::AppendDxLine(std::string_view text, uint8_t attr, DxLineTune tune) {
+void DxWindow::AppendDxLine(std::string_view text, uint8_t attr, DxLineTune tune, const DxLineWords& words) {
   ++count_;
   if (count_ > lines_.Capacity()) {
     count_ = lines_.Capacity();
@@ -44,7 +44,7 @@ void DxWindow::AppendDxLine(std::string_view text, uint8_t attr, DxLineTune tune
     infoStart_ = (infoStart_ + 1) % info_.size();
   }
   lines_[count_].SetText(text, attr);
-  info_[InfoIndex(count_)] = LineInfo{tune, ++appended_};
+  info_[InfoIndex(count_)] = LineInfo{tune, words, ++appended_};
 }
 
 int DxWindow::LineAtRow(int row) const {
@@ -85,6 +85,8 @@ void DxWindow::DrawDxWindow() {
 }
 
 void DxWindow::PaintDeferred() {
+  // A cover paints itself when what it shows changes: a new line under it changes nothing.
+  if (cover_ != nullptr) return;
   DrawDxWindow();
   AfterScroll(kScrollEnd);
 }

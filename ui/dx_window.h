@@ -1,11 +1,13 @@
 #pragma once
 // The DX window of receive mode: the accepted spot lines, each in the colour of its status, backed
 // by the last DXBUF lines, live or held on older lines (scroll-back).
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "platform/key_codes.h"
+#include "spots/colour_cause.h"
 #include "ui/display.h"
 #include "ui/scroll_bar.h"
 #include "ui/window_lines.h"
@@ -19,6 +21,28 @@ struct DxLineTune {
   uint16_t band = 0;        // BandNumber
   char mode = ' ';          // ModeLetter
   bool HasFrequency() const { return frequencyKhz > 0; }
+};
+
+// What a spot line needs to say why it has its colour: the analysis' reason, the DX call and the
+// country prefix. A line that is no spot has none.
+struct DxLineWords {
+  static constexpr std::size_t kCallMax = 12, kPrefixMax = 4;
+  bool spot = false;
+  ColourReason reason;
+  std::array<char, kCallMax + 1> call{};     // without blanks
+  std::array<char, kPrefixMax + 1> prefix{};  // LastSpotPrefix as the analysis left it
+  // Kept inline, blanks dropped and cut: a spot line costs no allocation for them.
+  static void Assign(std::array<char, kCallMax + 1>& to, std::string_view text) { Copy(to.data(), to.size(), text); }
+  static void Assign(std::array<char, kPrefixMax + 1>& to, std::string_view text) { Copy(to.data(), to.size(), text); }
+
+ private:
+  static void Copy(char* to, std::size_t size, std::string_view text) {
+    std::size_t n = 0;
+    for (const char c : text) {
+      if (c != ' ' && n + 1 < size) to[n++] = c;
+    }
+    to[n] = '\0';
+  }
 };
 
 // What may stand in the DX window's place (the band map): every repaint of the window paints it
@@ -42,7 +66,7 @@ class DxWindow : public ScrolledWindow, private DeferredPaint {
   // Stores a spot line (cut or padded to 79 characters) as the newest line, dropping the oldest
   // when the buffer is full. In receive mode the caller then ends the screen saver, sets IdleTicks
   // to 0 and calls ScrollDx(kScrollEnd).
-  void AppendDxLine(std::string_view text, uint8_t attr, DxLineTune tune = {});
+  void AppendDxLine(std::string_view text, uint8_t attr, DxLineTune tune = {}, const DxLineWords& words = {});
   void DrawDxWindow();
   void ScrollDx(int kind);
   // ScrollDx(kScrollEnd) for a new spot: the view is live at once, the window and the bar are
@@ -88,6 +112,7 @@ class DxWindow : public ScrolledWindow, private DeferredPaint {
   // The newest line that has a frequency; 0 when there is none.
   int NewestSpotLine() const;
   const DxLineTune& Tune(int number) const { return info_[InfoIndex(number)].tune; }
+  const DxLineWords& Words(int number) const { return info_[InfoIndex(number)].words; }
   // The line the radio was last tuned to is drawn in reverse colours until the next tune; the
   // mark stays with the line while newer lines push it up, and goes when the line is dropped.
   // 0 takes the mark away. Only sets it: the window is painted by whoever shows it (another view
@@ -106,6 +131,7 @@ class DxWindow : public ScrolledWindow, private DeferredPaint {
 
   struct LineInfo {
     DxLineTune tune;
+    DxLineWords words;
     uint64_t serial = 0;  // counts the appended lines, for the tuned mark
   };
   std::size_t InfoIndex(int number) const {

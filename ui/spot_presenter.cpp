@@ -42,7 +42,14 @@ DxLineTune DxLineTuneOf(const DxLineEntry& entry) {
 void SpotPresenter::ColourDxLine(const DxLineEntry& entry) {
   const uint8_t attr = DxLineAttribute(display_.colours(), entry.spot.status, entry.kind);
   const DxLineTune tune = DxLineTuneOf(entry);
-  dxWindow_.AppendDxLine(entry.line, attr, tune);
+  DxLineWords words;
+  if (IsSpotKind(entry.kind)) {
+    words.spot = true;
+    words.reason = entry.spot.reason;
+    DxLineWords::Assign(words.call, entry.spot.dxCallsign);
+    DxLineWords::Assign(words.prefix, entry.spot.prefix);
+  }
+  dxWindow_.AppendDxLine(entry.line, attr, tune, words);
   if (bandMap_ != nullptr && IsSpotKind(entry.kind)) bandMap_->AddSpot(entry.spot, tune.frequencyKhz);
   // Receive mode leaves the monitor alone.
   if (!display_.Connected()) return;

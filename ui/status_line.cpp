@@ -324,11 +324,11 @@ void ShowStatusAndColourHelp(Display& display) {
   const std::string& more = m[kHelpMoreColoursMessage];
   const int centre = display.CentreRow();
   display.WriteAt(AtColumn(kHelpTextColumn, centre + kColourHeadingRow), Cut(MessageItem(colours, 0), kSampleWidth));
-  const std::array<std::pair<ColourElement, std::string>, 7> samples = {{
+  const std::array<std::pair<ColourElement, std::string>, 8> samples = {{
       {kNoWkd, MessageItem(colours, 1)}, {kNoCfm, MessageItem(colours, 2)},
       {kInfo, MessageItem(colours, 3)},  {kDxStn, MessageItem(colours, 4)},
       {kIotaM, MessageItem(more, 0)},    {kIotaW, MessageItem(more, 1)},
-      {kTalk, MessageItem(more, 2)},
+      {kTalk, MessageItem(more, 2)},     {kAllTimeNew, m[kHelpNewColourMessage]},
   }};
   Screen& screen = display.screen();
   for (std::size_t i = 0; i < samples.size(); ++i) {
@@ -336,6 +336,11 @@ void ShowStatusAndColourHelp(Display& display) {
     const int column = i % 2 == 0 ? kHelpTextColumn : kSecondSampleColumn;
     screen.PutText(row, column - 1, " " + Cut(samples[i].second, kSampleWidth - 2) + " ",
                    display.ElementAttribute(samples[i].first));
+  }
+  // Where the reason for a colour is told stands in the bottom frame, as the first page's hint.
+  if (const std::string& why = m[kHelpWhyColourMessage]; !why.empty()) {
+    const std::string hint = " " + Cut(why, kHelpSeparatorWidth - 4) + " ";
+    display.WriteAt(AtColumn(40 - static_cast<int>(hint.size() / 2), centre + kHelpBottomFromCentre), hint);
   }
 }
 

@@ -277,6 +277,8 @@ TEST_P(HelpTest, PgDnShowsTheStatusCellsAndTheColours) {
   w.messages.text[kHelpColoursMessage] = "Colours|new one|worked|confirmed|sought";
   w.messages.text[kHelpMoreColoursMessage] = "island new|island worked|talk|PgDn: more";
   w.messages.text[kHelpNodeTextCellMessage] = "node text";
+  w.messages.text[kHelpNewColourMessage] = "never worked";
+  w.messages.text[kHelpWhyColourMessage] = "why: right click";
   w.FillPattern();
   w.ShowState(p.connected ? ScreenState::Connected : ScreenState::Receive);
   const CellBuffer before = w.cells();
@@ -319,7 +321,7 @@ TEST_P(HelpTest, PgDnShowsTheStatusCellsAndTheColours) {
   for (const Sample& sample : {Sample{5, 11, " new one ", kNoWkd}, Sample{5, 42, " worked ", kNoCfm},
                                Sample{6, 11, " confirmed ", kInfo}, Sample{6, 42, " sought ", kDxStn},
                                Sample{7, 11, " island new ", kIotaM}, Sample{7, 42, " island worked ", kIotaW},
-                               Sample{8, 11, " talk ", kTalk}}) {
+                               Sample{8, 11, " talk ", kTalk}, Sample{8, 42, " never worked ", kAllTimeNew}}) {
     SCOPED_TRACE(sample.text);
     EXPECT_TRUE(TextAt(row(c + sample.rowFromCentre), sample.column, sample.text));
     for (std::size_t i = 0; i < sample.text.size(); ++i) {
@@ -327,6 +329,7 @@ TEST_P(HelpTest, PgDnShowsTheStatusCellsAndTheColours) {
                 TestAttribute(sample.element));
     }
   }
+  EXPECT_TRUE(TextAt(row(c + 9), 31, " why: right click ")) << row(c + 9);
   // Everything stays inside the frame; the key after the second page closes the help.
   EXPECT_EQ(shown.At(c + 9, 72).ch, 0xBC);
   for (int r = c - 7; r <= c + 8; ++r) EXPECT_EQ(shown.At(r, 72).ch, 0xBA) << r;

@@ -74,6 +74,8 @@ bool BandMap::Add(const DxSpot& spot, double khz, uint64_t nowMs) {
   s.station.mode = spot.mode;
   s.station.spotter.AssignWithoutBlanks(spot.spotter);
   s.station.status = spot.status;
+  s.station.reason = spot.reason;
+  s.station.prefix.AssignWithoutBlanks(spot.prefix);
   s.station.band = spot.band;
   s.station.arrivalMs = nowMs;
   s.station.sequence = nextSequence_++;
@@ -86,7 +88,9 @@ bool BandMap::Add(const DxSpot& spot, double khz, uint64_t nowMs) {
   uint32_t& head = Bucket(call.View());
   s.nextOfHash = head;
   head = slot;
-  ++bandCounts_[spot.band];
+  BandTally& tally = bandTallies_[spot.band];
+  ++tally.stations;
+  ++tally.changes;
   ++size_;
   ++changes_;
   newestBand_ = spot.band;
@@ -130,8 +134,10 @@ void BandMap::Remove(uint32_t slot) {
       break;
     }
   }
-  const auto count = bandCounts_.find(s.station.band);
-  if (count != bandCounts_.end() && --count->second == 0) bandCounts_.erase(count);
+  if (const auto tally = bandTallies_.find(s.station.band); tally != bandTallies_.end()) {
+    --tally->second.stations;
+    ++tally->second.changes;
+  }
   s.used = false;
   s.older = s.newer = s.nextOfHash = kNone;
   free_.push_back(slot);
@@ -186,7 +192,9 @@ const std::vector<const BandMapStation*>& BandMap::Stations(uint16_t band) const
 
 std::vector<uint16_t> BandMap::Bands() const {
   std::vector<uint16_t> bands;
-  for (const auto& [band, count] : bandCounts_) bands.push_back(band);
+  for (const auto& [band, tally] : bandTallies_) {
+    if (tally.stations > 0) bands.push_back(band);
+  }
   return bands;
 }
 

@@ -44,6 +44,8 @@ struct BandMapStation {
   char mode = ' ';      // ModeLetter
   BandMapText spotter;
   uint8_t status = kStatusKnown;
+  ColourReason reason;  // what gave the status, for the words line
+  BandMapText prefix;   // LastSpotPrefix as the analysis left it (the spot's own if reason.prefixFound)
   uint16_t band = 0;    // BandNumber
   uint64_t arrivalMs = 0;  // monotonic time the spot came in
   uint64_t sequence = 0;   // order of arrival, oldest first
@@ -72,6 +74,12 @@ class BandMap {
   std::vector<uint16_t> Bands() const;
   // Counts every change of the stations: a view redraws only when it moved.
   uint64_t Changes() const { return changes_; }
+  // Counts the changes of one band's stations (arrivals, replacements, departures): a view of
+  // that band need not redraw for a spot on another.
+  uint64_t BandChanges(uint16_t band) const {
+    const auto tally = bandTallies_.find(band);
+    return tally == bandTallies_.end() ? 0 : tally->second.changes;
+  }
 
   // The band on show: the radio's when one is set (a band change of the radio drops a band
   // picked with the keys), else a band picked with the keys, else that of the newest spot.
@@ -115,7 +123,11 @@ class BandMap {
   std::vector<uint32_t> buckets_;  // heads of the chains by call; a power of two long
   uint32_t oldest_ = kNone, newest_ = kNone;
   std::size_t size_ = 0;
-  std::map<uint16_t, uint32_t> bandCounts_;  // stations per band
+  struct BandTally {
+    uint32_t stations = 0;
+    uint64_t changes = 0;  // kept when the band empties, so that a view sees it emptied
+  };
+  std::map<uint16_t, BandTally> bandTallies_;
   mutable std::map<uint16_t, SortedBand> sorted_;
   uint64_t changes_ = 0;
   uint64_t nextSequence_ = 1;

@@ -61,6 +61,28 @@ std::optional<BandInfo> FindBandInfo(uint16_t band) {
   return std::nullopt;
 }
 
+std::string BandName(uint16_t band) {
+  static constexpr struct {
+    uint16_t first, last;
+    const char* name;
+  } kNames[] = {{1, 1, "160 m"}, {3, 3, "80 m"},   {5, 5, "60 m"},   {7, 7, "40 m"},       {10, 10, "30 m"},
+                {14, 14, "20 m"}, {18, 18, "17 m"}, {21, 21, "15 m"}, {24, 24, "12 m"},     {28, 29, "10 m"},
+                {50, 53, "6 m"},  {70, 70, "4 m"},  {144, 147, "2 m"}, {430, 449, "70 cm"}, {1240, 1299, "23 cm"}};
+  for (const auto& entry : kNames) {
+    if (band >= entry.first && band <= entry.last) return entry.name;
+  }
+  return band == 0 ? "" : std::to_string(band) + " MHz";
+}
+
+std::string_view ModeName(char mode) {
+  switch (mode) {
+    case kModeCw: return "CW";
+    case kModeSsb: return "SSB";
+    case kModeRtty: return "DATA";
+    default: return "";
+  }
+}
+
 bool InBandTable(double frequencyKhz) {
   for (const BandEdges& edges : BandTable) {
     if (edges.lowerKhz <= frequencyKhz && frequencyKhz <= edges.upperKhz) return true;

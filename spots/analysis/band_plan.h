@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "dxcc/dxcc_table.h"
@@ -67,6 +68,12 @@ uint16_t BandNumberOf(double frequencyKhz);
 
 // The band's letter, word and slot; nullopt for a band number the program does not handle.
 std::optional<BandInfo> FindBandInfo(uint16_t band);
+
+// The band as hams name it ("20 m", "70 cm"); a band number without a name is its MHz, 0 nothing.
+std::string BandName(uint16_t band);
+// The mode as the screens name it: "CW", "SSB", "DATA" (every digital mode shares a slot), or
+// nothing for a band without modes.
+std::string_view ModeName(char mode);
 
 // True when the frequency lies inside one of the BandTable ranges.
 bool InBandTable(double frequencyKhz);

@@ -1,10 +1,10 @@
 #include "spots/analysis/spot_analyser.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "spots/analysis/band_plan.h"
 #include "spots/analysis/callsign_prefix.h"
+#include "spots/analysis/colour_reason.h"
 #include "spots/analysis/iota_search.h"
 #include "spots/analysis/mode_decision.h"
 #include "spots/spot_shape.h"
@@ -38,25 +38,6 @@ std::string FrequencyField(const ClusterLine& line) {
   return line.substr(first, end - first);
 }
 
-struct ModeSlot {
-  DxccSlot slot;
-  const char* text;
-};
-
-std::optional<ModeSlot> ModeSlotOf(char mode) {
-  switch (mode) {
-    case kModeCw: return ModeSlot{DxccSlot::Cw, "CW"};
-    case kModeSsb: return ModeSlot{DxccSlot::Ssb, "SSB"};
-    case kModeRtty: return ModeSlot{DxccSlot::Rtty, "RTTY"};
-    default: return std::nullopt;
-  }
-}
-
-bool BandAlarmOn(const Settings& settings, char letter) {
-  const int flag = BandFlagIndex(letter);
-  return flag >= 0 && settings.alarmMask.band[static_cast<std::size_t>(flag)];
-}
-
 }  // namespace
 
 SpotAnalyser::SpotAnalyser(const Settings& settings, const CountryIndex& countries, const DxccTable& dxcc,
@@ -82,8 +63,10 @@ BandModeVerdict SpotAnalyser::AnalyseBandAndMode(const ClusterLine& line, DxSpot
 
 void SpotAnalyser::AnalysePrefixAndStatus(DxSpot& spot) {
   // A sought station outranks every other rule, the band's alarm switch included.
+  spot.reason = ColourReason{};
   if (seekList_.Contains(spot.dxCallsign)) {
     spot.status = kStatusSought;
+    spot.reason.cause = ColourCause::Sought;
     return;
   }
   if (const LinkEntry* link = linkList_.Find(spot.dxCallsign)) {
@@ -93,71 +76,33 @@ void SpotAnalyser::AnalysePrefixAndStatus(DxSpot& spot) {
     if (!prefix) return;
     spot.prefix = std::move(*prefix);
   }
+  spot.reason.prefixFound = true;
   const std::optional<int> row = FindDxccRow(dxcc_, spot.prefix);
-  if (!row) return;
+  if (!row) {
+    spot.reason.cause = ColourCause::NotInRecords;
+    return;
+  }
   RecordStatus(spot, dxcc_.Row(*row));
 }
 
-namespace {
-
-bool WorkedInNoSlot(const DxccEntry& row) {
-  return std::all_of(row.status.begin(), row.status.end(), [](char letter) { return letter == kNotWorked; });
-}
-
-}  // namespace
-
 void SpotAnalyser::RecordStatus(DxSpot& spot, const DxccEntry& row) {
-  RecordSlotStatus(spot, row);
-  if (settings_.allTimeNewOn && spot.status == kStatusNotWorked && WorkedInNoSlot(row)) {
-    spot.status = kStatusAllTimeNew;
-  }
-}
-
-void SpotAnalyser::RecordSlotStatus(DxSpot& spot, const DxccEntry& row) {
-  spot.status = kStatusKnown;
-  alarms_.band.clear();
-
-  if (spot.band < kModeStatusBandLimit) {
-    const int modeFlag = ModeFlagIndex(spot.mode);
-    const std::optional<ModeSlot> modeSlot = ModeSlotOf(spot.mode);
-    if (modeSlot && modeFlag >= 0 && settings_.alarmMask.mode[static_cast<std::size_t>(modeFlag)]) {
-      const char letter = row.Letter(modeSlot->slot);
-      if (letter == kNotWorked || letter == kWorked) {
-        spot.status = letter == kNotWorked ? kStatusNotWorked : kStatusUnconfirmed;
-        alarms_.band = modeSlot->text;
-      }
-    }
-  }
-  if (spot.status == kStatusNotWorked) return;
-
-  const std::optional<BandInfo> info = FindBandInfo(spot.band);
-  if (!info) return;
-  if (!BandAlarmOn(settings_, info->letter)) {
-    spot.status = kStatusMuted;
-    // The bands without a record slot still name themselves in the announcement.
-    if (!info->slot) alarms_.band = info->word;
-    return;
-  }
-  if (!info->slot) {
-    alarms_.band = info->word;
-    return;
-  }
-  const char letter = row.Letter(*info->slot);
-  if (letter == kNotWorked) {
-    spot.status = kStatusNotWorked;
-    alarms_.band = info->word;
-  } else if (letter == kWorked) {
-    if (spot.status < kStatusUnconfirmed) {
-      alarms_.band = info->word;
-      spot.status = kStatusUnconfirmed;
-    }
-  } else {
-    alarms_.band = info->word;
-  }
+  const SlotVerdict verdict = DecideSlotStatus(row, spot.band, spot.mode, settings_);
+  spot.status = verdict.status;
+  spot.reason = verdict.reason;
+  spot.reason.prefixFound = true;
+  alarms_.band.assign(verdict.bandText);
+  if (settings_.allTimeNewOn && verdict.reason.cause == ColourCause::AllTimeNew) spot.status = kStatusAllTimeNew;
 }
 
 void SpotAnalyser::FindIotaReference(DxSpot& spot) {
   IotaFinding finding = SearchIotaReference(spot.comment, spot.dxCallsign, spot.status, alarms_.iota, iota_);
+  if (finding.status != spot.status) {
+    // The island outranks the country: say so, with the reference when the comment gave one.
+    spot.reason.cause = finding.status == kStatusIotaUnconfirmed ? ColourCause::IotaUnconfirmed
+                        : finding.index != kNoIotaIndex         ? ColourCause::IotaNotWorked
+                                                                : ColourCause::IotaNew;
+    spot.reason.iotaIndex = static_cast<int16_t>(finding.index);
+  }
   spot.status = finding.status;
   alarms_.iota = std::move(finding.text);
   if (finding.index != kNoIotaIndex) iota_.lastIotaIndex = finding.index;

@@ -26,9 +26,9 @@ class SpotAnalyser final : public SpotAnalysis {
   const LinkList& Links() const { return linkList_; }
 
  private:
-  // The status the slot of the spot's band and mode gives; then all-time new where no slot is worked.
+  // The status the slot of the spot's band and mode gives, and why; all-time new where no slot
+  // is worked and the colour of it is set.
   void RecordStatus(DxSpot& spot, const DxccEntry& row);
-  void RecordSlotStatus(DxSpot& spot, const DxccEntry& row);
 
   const Settings& settings_;
   const CountryIndex& countries_;

@@ -21,6 +21,7 @@ and a file `steps`, one step a line ('#' starts a comment):
   rigctl-wait TEXT ARGS...  run rigctl ARGS until its output contains TEXT (up to 10 s)
   click-on TEXT [COLUMN]    a left click (xterm SGR mouse report) on the first row that contains
                             TEXT, in COLUMN (from 1; default 10)
+  right-click-on TEXT [COLUMN]  the same with the right button
   node clustersim ARGS...   start build/clustersim on a free port as the next node of {nodes}
   node refusing             a loopback port where nothing listens, as the next node of {nodes}
   config KEY=VALUE          set KEY in the station's KORVAL.CFG (the line of KEY or #KEY, else a
@@ -234,13 +235,14 @@ class Scenario:
             return ""
         return done.stdout
 
-    def click_on(self, text, column):
+    def click_on(self, text, column, button=0):
         rows = self.screen()
         for number, row in enumerate(rows, 1):
             if text in row:
-                # Press and release, as xterm reports them with SGR encoding (columns and rows from 1).
-                self.tmux("send-keys", "-t", "0", "-l", "\x1b[<0;%d;%dM" % (column, number))
-                self.tmux("send-keys", "-t", "0", "-l", "\x1b[<0;%d;%dm" % (column, number))
+                # Press and release, as xterm reports them with SGR encoding (columns and rows from 1;
+                # button 0 the left, 2 the right).
+                self.tmux("send-keys", "-t", "0", "-l", "\x1b[<%d;%d;%dM" % (button, column, number))
+                self.tmux("send-keys", "-t", "0", "-l", "\x1b[<%d;%d;%dm" % (button, column, number))
                 return
         raise ScenarioError("no row contains %r\n--- screen ---\n%s" % (text, "\n".join(rows)))
 
@@ -387,12 +389,13 @@ class Scenario:
             self.wait_until(lambda: words[1] in self.rigctl(words[2:]),
                             "rigctl %s to say %r (last: %r)" % (" ".join(words[2:]), words[1], self.rigctl(words[2:])),
                             timeout=10)
-        elif op == "click-on":
+        elif op in ("click-on", "right-click-on"):
+            button = 2 if op == "right-click-on" else 0
             parts = rest.rsplit(None, 1)
             if len(parts) == 2 and parts[1].isdigit():
-                self.click_on(parts[0], int(parts[1]))
+                self.click_on(parts[0], int(parts[1]), button)
             else:
-                self.click_on(rest, 10)
+                self.click_on(rest, 10, button)
         elif op == "start":
             self.start(int(words[1]) if len(words) > 1 else 25)
         elif op == "keys":
