@@ -38,6 +38,19 @@ inline constexpr int kBandMapTitleMessage = 143;    // the title (the band word 
 inline constexpr int kBandMapHeadingMessage = 144;  // the column headings: kHz, call, mode, age, spotter
 inline constexpr int kBandMapEmptyMessage = 145;    // no station on the band shown
 inline constexpr int kBandMapRadioMessage = 146;    // the marker row, after the radio's frequency
+// The filter box of Alt-F: its title, its line in the F1 help, the headings of its four parts,
+// the band words that are no wavelength, the three choices of needed only, the save key, the key
+// hint in its frame, what a save did, and the status line's mark on the F1 help's second page.
+inline constexpr int kFilterBoxTitleMessage = 147;
+inline constexpr int kFilterBoxHelpMessage = 148;
+inline constexpr int kFilterBoxHeadingsMessage = 149;   // bands, modes, needed only, spotter continents
+inline constexpr int kFilterBoxBandWordsMessage = 150;  // microwave, satellite
+inline constexpr int kFilterBoxNeededMessage = 151;     // off, not worked and unconfirmed, not worked only
+inline constexpr int kFilterBoxSaveMessage = 152;
+inline constexpr int kFilterBoxHintMessage = 153;
+inline constexpr int kFilterBoxSavedMessage = 154;
+inline constexpr int kFilterBoxNotSavedMessage = 155;
+inline constexpr int kHelpFilterCellMessage = 156;
 inline constexpr char kMessageItemSeparator = '|';
 // With a rig set, the mode words of the status line where the full ones leave no room for the
 // radio's frequency.
@@ -50,7 +63,7 @@ inline constexpr int kHelpRigKeysMessage = 141;
 // The second page of the F1 help: the status line's N, the node's own text waiting in receive mode.
 inline constexpr int kHelpNodeTextCellMessage = 142;
 
-inline constexpr std::array<AddedMessage, 31> kAddedMessages = {{
+inline constexpr std::array<AddedMessage, 41> kAddedMessages = {{
     // 116-118: the DXCC list. The table is full (the limit follows the text); a report that could
     // not be written (the reason follows); a save of the table that failed.
     {116, 50, "The DXCC table is full. Countries at most:"},
@@ -88,6 +101,16 @@ inline constexpr std::array<AddedMessage, 31> kAddedMessages = {{
     {kBandMapHeadingMessage, 60, "kHz|Call|Mode|Age|Spotter"},
     {kBandMapEmptyMessage, 60, "No stations on this band."},
     {kBandMapRadioMessage, 20, "radio"},
+    {kFilterBoxTitleMessage, 20, "Filters"},
+    {kFilterBoxHelpMessage, 30, "Filter box"},
+    {kFilterBoxHeadingsMessage, 79, "Bands shown|Modes shown|Needed only|Spotter continents"},
+    {kFilterBoxBandWordsMessage, 30, "microwave|satellite"},
+    {kFilterBoxNeededMessage, 79, "off|not worked and unconfirmed|not worked only"},
+    {kFilterBoxSaveMessage, 30, "Save to KORVAL.CFG"},
+    {kFilterBoxHintMessage, 60, "Space: switch   Esc: close"},
+    {kFilterBoxSavedMessage, 60, "KORVAL.CFG saved."},
+    {kFilterBoxNotSavedMessage, 79, "KORVAL.CFG could not be written; the filters stay for this run."},
+    {kHelpFilterCellMessage, 20, "box filters on"},
 }};
 
 }  // namespace korval
