@@ -1,7 +1,6 @@
 #include "config/filter_keys.h"
 
 #include <array>
-#include <cerrno>
 
 #include "config/configuration_file.h"
 #include "config/continent_set.h"
