@@ -14,6 +14,7 @@
 #include "station/report_file.h"
 #include "ui/country_window.h"
 #include "ui/dxcc/dxcc_editor.h"
+#include "ui/filter_box.h"
 #include "ui/iota/iota_screen.h"
 #include "ui/logs/log_browser.h"
 #include "ui/logs/show_query_list.h"
@@ -182,6 +183,17 @@ LoopResult Ignore(Program& /*program*/, KeyCode /*key*/) { return LoopResult::Co
 
 void ToggleBandMap(Program& program) { program.bandMap->Toggle(); }
 
+// Alt-F: the filters of the run; KORVAL.CFG is read by its bare name from the current directory.
+void FilterBox(Program& program) {
+  Display& display = *program.display;
+  DiskFileStore disk;
+  ShowFilterBox(display, program.settings, program.fileFilters, disk, program.currentDir);
+  if (display.SetFilterMark(FilterMarkShown(FilterKeysOf(program.settings), program.fileFilters))) {
+    DrawStatusLine(display);
+  }
+  if (program.Connected()) display.RestoreInputCursor();
+}
+
 LoopResult BandMapKey(Program& program, KeyCode key) {
   program.bandMap->Key(key);
   return LoopResult::Continue;
@@ -211,6 +223,7 @@ constexpr std::array kReceiveRows = {
     KeyBinding{kKeyAltA, Run<ToggleBandMap>},
     KeyBinding{kKeyAltB, Run<CycleAlarmLevel>},
     KeyBinding{kKeyAltD, Run<RunCommandShell>},
+    KeyBinding{kKeyAltF, Run<FilterBox>},
     KeyBinding{kKeyAltG, Run<ToggleSound>},
     KeyBinding{kKeyAltM, Run<EnterConnected>},
     KeyBinding{kKeyAltN, Run<ClearDx>},
@@ -226,6 +239,7 @@ constexpr std::array kConnectedRows = {
     KeyBinding{kKeyF10, Run<CountryWindowConnected>},
     KeyBinding{kKeyAltB, Run<CycleAlarmLevel>},
     KeyBinding{kKeyAltD, Run<RunCommandShell>},
+    KeyBinding{kKeyAltF, Run<FilterBox>},
     KeyBinding{kKeyAltG, Run<ToggleSound>},
     KeyBinding{kKeyAltM, Run<LeaveConnected>},
     KeyBinding{kKeyAltN, Run<ClearMonitor>},

@@ -9,6 +9,7 @@
 
 #include "app/app_test_station.h"
 #include "app/main_loop.h"
+#include "ui/status_line.h"
 
 namespace korval {
 namespace {
@@ -108,6 +109,37 @@ TEST(KeyTables, EveryLegendZoneCoversTheLabelOfItsKeyAndRunsARowOfItsMode) {
       EXPECT_TRUE(HasRow(mode, zone.key));
     }
     for (const ClickZone& zone : mode.statusZones) EXPECT_TRUE(HasRow(mode, zone.key)) << std::hex << zone.key;
+  }
+}
+
+// The status line's Y: from the start for a filter KORVAL.CFG sets, and after Alt-F for one the
+// box switched; a band switched back to the file's rejection takes it away again.
+TEST(FilterBoxKey, TheStatusLineMarksTheFiltersOfTheRun) {
+  const auto markCell = [](StationRun& run) {
+    Display& display = *run.program->display;
+    return RowText(display.screen().Cells(), display.Lines() - 1)[kStatusFilterColumn - 1];
+  };
+  {
+    StationRun run;
+    run.station.WriteConfig("PORT=5\nSPEED=9600\nDATABITS=8\nLINES=25\nDXBUF=100\nMONBUF=100\nNEEDEDONLY=1\n");
+    ASSERT_TRUE(run.Started());
+    EXPECT_EQ(markCell(run), kFilterMark);
+  }
+  for (const bool connected : {false, true}) {
+    SCOPED_TRACE(connected ? "connected" : "receive");
+    StationRun run;
+    ASSERT_TRUE(run.Started());
+    if (connected) {
+      run.fake.console.PushKey(kKeyAltM);
+      MainLoopPass(*run.program, 0);
+    }
+    EXPECT_EQ(markCell(run), ' ');
+    for (int round = 0; round < 2; ++round) {
+      for (KeyCode key : {kKeyAltF, kKeySpace, kKeyEsc}) run.fake.console.PushKey(key);  // 160 m
+      MainLoopPass(*run.program, 0);
+      EXPECT_EQ(run.program->settings.spotFilter.band[0], round == 1);
+      EXPECT_EQ(markCell(run), round == 0 ? kFilterMark : ' ');
+    }
   }
 }
 

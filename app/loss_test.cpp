@@ -149,6 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
         LoopCase{"CaptureFileDialog", true, {kKeyAltR}, {kKeyEsc}, nullptr, "Capture received text"},
         LoopCase{"FileSendDialog", true, {kKeyAltS}, {kKeyEsc}, nullptr, "Send a text file"},
         LoopCase{"BufferSaveDialog", true, {kKeyAltW}, {kKeyEsc}, nullptr, "Save the monitor buffer"},
+        LoopCase{"FilterBox", false, {kKeyAltF}, {kKeyEsc}, nullptr, "Spotter continents"},
+        LoopCase{"FilterBoxConnected", true, {kKeyAltF}, {kKeyEsc}, nullptr, "Needed only"},
         LoopCase{"CommandShell", false, {kKeyAltD}, {}, UseWaitingShell},
         LoopCase{"CommandShellConnected", true, {kKeyAltD}, {}, UseWaitingShell}),
     [](const ::testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.name); });

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "config/filter_keys.h"
 #include "config/message_table.h"
 #include "config/settings.h"
 #include "platform/platform.h"
@@ -76,6 +77,9 @@ struct Program {
   std::filesystem::path startDir;
 
   Settings settings;
+  // The filters KORVAL.CFG holds, against which the filter box saves and the status line tells
+  // a filter of the run; read with the file, renewed by a save of the box.
+  FilterKeys fileFilters;
   ColourTable colours;
   MessageTable messages;
   // Receive or connected, and whether a capture or a file send runs; the display reads it.

@@ -120,6 +120,8 @@ bool StartProgram(Program& program) {
     linkOpened = true;
     SendInitScript(program);
     program.display = std::make_unique<Display>(platform, program.settings, program.colours, program.messages, program.mode);
+    program.fileFilters = FilterKeysOf(program.settings);
+    program.display->SetFilterMark(FilterMarkShown(program.fileFilters, program.fileFilters));
     program.display->DetectVideoSegment();
     program.display->RememberCursorShape();
     platform.signals.IgnoreInteractive();

@@ -48,6 +48,19 @@ inline constexpr int kWhyCountryMessage = 151;  // the labels of the CQ and ITU 
 // The F1 help: the label of the NEW colour, and where the words of a colour are found.
 inline constexpr int kHelpNewColourMessage = 152;
 inline constexpr int kHelpWhyColourMessage = 153;
+// The filter box of Alt-F: its title, its line in the F1 help, the headings of its four parts,
+// the band words that are no wavelength, the three choices of needed only, the save key, the key
+// hint in its frame, what a save did, and the status line's mark on the F1 help's second page.
+inline constexpr int kFilterBoxTitleMessage = 154;
+inline constexpr int kFilterBoxHelpMessage = 155;
+inline constexpr int kFilterBoxHeadingsMessage = 156;   // bands, modes, needed only, spotter continents
+inline constexpr int kFilterBoxBandWordsMessage = 157;  // microwave, satellite
+inline constexpr int kFilterBoxNeededMessage = 158;     // off, not worked and unconfirmed, not worked only
+inline constexpr int kFilterBoxSaveMessage = 159;
+inline constexpr int kFilterBoxHintMessage = 160;
+inline constexpr int kFilterBoxSavedMessage = 161;
+inline constexpr int kFilterBoxNotSavedMessage = 162;
+inline constexpr int kHelpFilterCellMessage = 163;
 inline constexpr char kMessageItemSeparator = '|';
 // With a rig set, the mode words of the status line where the full ones leave no room for the
 // radio's frequency.
@@ -60,7 +73,7 @@ inline constexpr int kHelpRigKeysMessage = 141;
 // The second page of the F1 help: the status line's N, the node's own text waiting in receive mode.
 inline constexpr int kHelpNodeTextCellMessage = 142;
 
-inline constexpr std::array<AddedMessage, 38> kAddedMessages = {{
+inline constexpr std::array<AddedMessage, 48> kAddedMessages = {{
     // 116-118: the DXCC list. The table is full (the limit follows the text); a report that could
     // not be written (the reason follows); a save of the table that failed.
     {116, 50, "The DXCC table is full. Countries at most:"},
@@ -105,6 +118,16 @@ inline constexpr std::array<AddedMessage, 38> kAddedMessages = {{
     {kWhyCountryMessage, 40, "CQ|ITU|km"},
     {kHelpNewColourMessage, 40, "new one, no slot worked"},
     {kHelpWhyColourMessage, 79, "Why a colour: right click on a spot; the band map's last row"},
+    {kFilterBoxTitleMessage, 20, "Filters"},
+    {kFilterBoxHelpMessage, 30, "Filter box"},
+    {kFilterBoxHeadingsMessage, 79, "Bands shown|Modes shown|Needed only|Spotter continents"},
+    {kFilterBoxBandWordsMessage, 30, "microwave|satellite"},
+    {kFilterBoxNeededMessage, 79, "off|not worked and unconfirmed|not worked only"},
+    {kFilterBoxSaveMessage, 30, "Save to KORVAL.CFG"},
+    {kFilterBoxHintMessage, 60, "Space: switch   Esc: close"},
+    {kFilterBoxSavedMessage, 60, "KORVAL.CFG saved."},
+    {kFilterBoxNotSavedMessage, 79, "KORVAL.CFG could not be written; the filters stay for this run."},
+    {kHelpFilterCellMessage, 20, "box filters on"},
 }};
 
 }  // namespace korval

@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "config/continent_set.h"
 #include "config/locator.h"
 #include "config/startup_stop.h"
 #include "config/text_line.h"
@@ -345,6 +346,9 @@ class ConfigurationReader {
         {.name = "RIGSPEED", .special = &R::RigSpeed},
         {.name = "BANDMAPAGE", .form = F::Number, .low = 1, .high = 1440, .unit = " [min]",
          .store = [](Settings& s, int64_t v) { s.bandMapAgeMinutes = static_cast<uint16_t>(v); }},
+        {.name = "NEEDEDONLY", .form = F::Choice, .low = 0, .high = kNeededOnlyHighest,
+         .store = [](Settings& s, int64_t v) { s.neededOnly = static_cast<NeededOnly>(v); }},
+        {.name = "SPOTTERCONT", .special = &R::SpotterContinents},
     };
     return kRules;
   }
@@ -465,6 +469,18 @@ class ConfigurationReader {
       limits[c] = static_cast<int>(*number);
     }
     settings_.iotaLimit = limits;
+  }
+
+  // Continent codes separated by commas; an empty value stands for every continent.
+  void SpotterContinents(const std::string& key, const std::string& value) {
+    std::optional<uint8_t> continents = ParseContinentSet(value);
+    if (!continents) {
+      std::string first;
+      for (int c = 0; c + 1 < kContinentCount; ++c) first += std::string(c == 0 ? "" : ", ") + kContinentCodes[c];
+      Stop(kConfigErrorStart + key + " = " + Quoted(value) + " " + m_[kInvalidMessage] + " (" + m_[kAllowedMessage] +
+           LastOf(first, kContinentCodes[kContinentCount - 1]));
+    }
+    settings_.spotterContinents = *continents;
   }
 
   void MyCall(const std::string& key, const std::string& value) {

@@ -510,6 +510,8 @@ TEST_F(ConfigurationTest, EveryRangeHoldsAtBothEnds) {
       {"LINES", "25", "50", "24", "51", " (expected: 25 or 50)", [](const Settings& s) { return s.Lines(); }, 25, 50},
       {"BANDMAPAGE", "1", "1440", "0", "1441", " (expected: 1 to 1440 [min])",
        [](const Settings& s) { return s.bandMapAgeMinutes; }, 1, 1440},
+      {"NEEDEDONLY", "0", "2", "-1", "3", " (expected: 0, 1 or 2)",
+       [](const Settings& s) { return static_cast<int>(s.neededOnly); }, 0, 2},
       {"TCOLINFO", "0", "15", "-1", "16", " (expected: 0 to 15)", nullptr, 0, 0},
       {"BCOLINFO", "0", "7", "-1", "8", " (expected: 0 to 7)", nullptr, 0, 0},
   };
@@ -605,6 +607,31 @@ TEST_F(ConfigurationTest, RigKeys) {
   };
   for (const auto& [lines, error] : bad) {
     EXPECT_EQ(Read(lines + "\n" + kRequired), std::vector<std::string>{error}) << lines;
+  }
+}
+
+TEST_F(ConfigurationTest, SpotterContinentsAreCodesSeparatedByCommas) {
+  Accept("");
+  EXPECT_EQ(settings_.spotterContinents, 0) << "left out: every continent";
+  EXPECT_EQ(settings_.neededOnly, NeededOnly::Off);
+  const std::vector<std::pair<std::string, uint8_t>> good = {
+      {"SPOTTERCONT=EU", 0b0000001},
+      {"spottercont = eu, na", 0b0010001},
+      {"SPOTTERCONT=SA,AN,SA", 0b1000100},
+      {"SPOTTERCONT=", 0},
+      // All seven are no limit at all.
+      {"SPOTTERCONT=EU,AF,AN,AS,NA,OC,SA", 0},
+      {"SPOTTERCONT=EU\nSPOTTERCONT=OC", 0b0100000},
+  };
+  for (const auto& [lines, set] : good) {
+    Accept(lines + "\n");
+    EXPECT_EQ(settings_.spotterContinents, set) << lines;
+  }
+  const std::string range = " is invalid (expected: EU, AF, AN, AS, NA, OC or SA)";
+  for (const std::string value : {"EU,XX", "EU,", ",EU", "EU;NA", "EUNA", "E"}) {
+    EXPECT_EQ(Read("SPOTTERCONT=" + value + "\n" + kRequired),
+              std::vector<std::string>{"*** KORVAL.CFG : SPOTTERCONT = " + value + range})
+        << value;
   }
 }
 

@@ -34,12 +34,24 @@ struct BandModeFlags {
   std::array<bool, kBandFlagCount> band{};
   std::array<bool, kModeFlagCount> mode{};
   BandModeFlags() { band.fill(true); mode.fill(true); }
+  bool operator==(const BandModeFlags&) const = default;
 };
+
+// NEEDEDONLY: which statuses of a spot are shown (sought calls always are).
+enum class NeededOnly : uint8_t {
+  Off = 0,                     // every spot
+  NotWorkedOrUnconfirmed = 1,  // not worked, all-time new, unconfirmed, and the same for IOTA
+  NotWorked = 2,               // not worked, all-time new, IOTA not worked
+};
+constexpr int kNeededOnlyHighest = 2;
 
 // IOTA continents in the order the configuration checks them.
 constexpr int kContinentCount = 7;
 constexpr std::array<const char*, kContinentCount> kContinentCodes = {"EU", "AF", "AN", "AS", "NA", "OC", "SA"};
 constexpr std::array<int, kContinentCount> kIotaCapacity = {180, 135, 50, 200, 250, 285, 100};
+// SPOTTERCONT as a set of continents, bit c for kContinentCodes[c]; no bit (or every bit) set: the
+// spotters of every continent.
+constexpr uint8_t kAllContinents = (1u << kContinentCount) - 1;
 
 constexpr int kMacroCount = 9;
 constexpr std::size_t kMacroMax = 78;
@@ -98,6 +110,10 @@ struct Settings {
   uint16_t bandMapAgeMinutes = 30;
   // A TCOLNEW or BCOLNEW line: countries worked in no slot at all get a status of their own.
   bool allTimeNewOn = false;
+  // The filters beside DXREJECT/MODEREJECT that hide a spot without dropping it (it is still
+  // logged): by its status, and by the continent of its spotter. Changed by the filter box.
+  NeededOnly neededOnly = NeededOnly::Off;
+  uint8_t spotterContinents = 0;  // 0: all
 
   int Lines() const { return mainBottom + 2; }
 };

@@ -379,6 +379,9 @@ void LineRecogniser::DispatchLine() {
     return;
   }
 
+  // A spot the run's filters hide goes the rest of the road unseen: logged and remembered as a
+  // repeat, but neither shown, sounded nor printed. A band or mode rejection drops it above.
+  bool shown = true;
   if (IsSpotKind(kind_)) {
     const BandModeVerdict verdict = analysis_.AnalyseBandAndMode(clusterLine_, spot_);
     if (!verdict.bandAccepted || !verdict.modeAccepted) {
@@ -389,28 +392,32 @@ void LineRecogniser::DispatchLine() {
     if (settings_.iotaOn && !spot_.comment.empty() && spot_.band < kIotaBandLimit && spot_.status < kStatusNotWorked) {
       analysis_.FindIotaReference(spot_);
     }
+    shown = analysis_.ShownByFilters(spot_);
   }
 
-  targets_.ColourDxLine(DxLineEntry{clusterLine_, kind_, layout_, spot_, kind_ == LineKind::TalkToMe ? talkLength_ : 0});
-  if (targets_.InReceiveMode()) {
-    if (targets_.ScreenSaverActive()) targets_.EndScreenSaver();
-    targets_.ResetIdleTicks();
-    targets_.ScrollDxToEnd();
+  if (shown) {
+    targets_.ColourDxLine(
+        DxLineEntry{clusterLine_, kind_, layout_, spot_, kind_ == LineKind::TalkToMe ? talkLength_ : 0});
+    if (targets_.InReceiveMode()) {
+      if (targets_.ScreenSaverActive()) targets_.EndScreenSaver();
+      targets_.ResetIdleTicks();
+      targets_.ScrollDxToEnd();
+    }
   }
-  FinishLine();
+  FinishLine(shown);
   Reset();
 }
 
-void LineRecogniser::FinishLine() {
+void LineRecogniser::FinishLine(bool shown) {
   ++linesFinished_;
   // A line whose log cannot be opened or written (a full disk) is not logged and not remembered
   // (so that a repeat may still be logged once the log is back), but it still sounds its alarm and
   // is printed: the operator must not miss a sought station because of a disk problem.
   const bool unlogged = settings_.diskOn && LogFailed(logs_.Append(kind_, logLine_));
-  if (settings_.soundOn) targets_.SoundAlarm(spot_, kind_);
+  if (settings_.soundOn && shown) targets_.SoundAlarm(spot_, kind_);
   spot_.status = kStatusKnown;
   if (!unlogged) recent_.Push(HasLogLine(kind_) ? logLine_ : clusterLine_);
-  targets_.PrintSpotLine(clusterLine_);
+  if (shown) targets_.PrintSpotLine(clusterLine_);
 }
 
 void LineRecogniser::Reset() {

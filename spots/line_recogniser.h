@@ -81,7 +81,7 @@ class LineRecogniser {
   void FollowShiftedSpot(char ch);
   bool ReadShiftedSpot(const ClusterLine& line, ShapeLine shape);
   void DispatchLine();
-  void FinishLine();
+  void FinishLine(bool shown);
   void Reset();
   bool Switched(LineKind kind) const;
 

@@ -45,6 +45,7 @@ class FakeAnalysis : public SpotAnalysis {
   BandModeVerdict verdict{true, true};
   uint16_t band = 14;
   uint8_t status = kStatusKnown;
+  bool shown = true;  // what the run's filters say of every spot
   int bandCalls = 0, prefixCalls = 0, iotaCalls = 0;
 
   BandModeVerdict AnalyseBandAndMode(const ClusterLine&, DxSpot& spot) override {
@@ -60,6 +61,7 @@ class FakeAnalysis : public SpotAnalysis {
     ++iotaCalls;
     spot.status = kStatusIotaNotWorked;
   }
+  bool ShownByFilters(const DxSpot&) override { return shown; }
 };
 
 // Records the LogLine of every line shown as well.
@@ -630,6 +632,37 @@ TEST_F(RecogniserTest, LineWhoseLogCannotBeOpenedIsNotLoggedButStillSoundsAndPri
   Feed(next);
   EXPECT_FALSE(R().LogNotWritten()) << "the first record written clears the mark";
   EXPECT_EQ(std::filesystem::file_size(dir.path() / kDxLogName), kLogRecordSize);
+}
+
+// A spot the run's filters hide is logged and remembered as ever, but nothing of it reaches the
+// screen, the speaker or the printer; talk and WWV lines pass whatever the filters say.
+TEST_F(RecogniserTest, AHiddenSpotIsLoggedButNotShownSoundedOrPrinted) {
+  OpenLogFiles(dir.path(), MessageTable{}, true);
+  settings.diskOn = true;
+  settings.soundOn = true;
+  targets.saverActive = true;
+  analysis.status = kStatusNotWorked;
+  analysis.shown = false;
+  Feed(kFullSpot);
+  EXPECT_THAT(targets.events, IsEmpty());
+  EXPECT_TRUE(targets.saverActive) << "nothing to show: the saver goes on";
+  EXPECT_EQ(R().LinesFinished(), 1u);
+  EXPECT_EQ(R().Spot().status, kStatusKnown);
+  const std::string logged = dir.Read(kDxLogName);
+  ASSERT_EQ(logged.size(), kLogRecordSize);
+  EXPECT_NE(logged.find("IK2JET"), std::string::npos);
+  // Remembered: the repeat is dropped as a repeat, shown or not.
+  analysis.shown = true;
+  Feed(kFullSpot);
+  EXPECT_THAT(targets.dxLines, IsEmpty());
+  EXPECT_EQ(dir.Read(kDxLogName), logged);
+
+  analysis.shown = false;
+  Feed("WWV de K1ABC <12>:   SFI=93, A=12, K=2, Quiet\a\r");
+  Feed(std::string(kMyCall) + " de DL1ABC: hello\r");
+  ASSERT_THAT(targets.dxLines, SizeIs(2));
+  EXPECT_EQ(targets.dxLines[1].kind, LineKind::TalkToMe);
+  EXPECT_EQ(targets.alarms, 2) << "the WWV line's (known) and the talk's";
 }
 
 TEST(AcceptAllAnalysisTest, AcceptsEveryBandAndModeAndKeepsTheStatusKnown) {

@@ -20,6 +20,9 @@ class SpotAnalysis {
   virtual void AnalysePrefixAndStatus(DxSpot& spot) = 0;
   // Looks for an IOTA reference in the comment; may raise the status to 10 or 11.
   virtual void FindIotaReference(DxSpot& spot) = 0;
+  // Whether the analysed spot passes the filters that hide a spot without dropping it (needed
+  // only, spotter continents): a hidden spot is logged but not shown, printed or sounded.
+  virtual bool ShownByFilters(const DxSpot& /*spot*/) { return true; }
 };
 
 }  // namespace korval

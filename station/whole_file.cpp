@@ -67,8 +67,12 @@ int PutInPlace(FileStore& store, const std::filesystem::path& pending, const std
 }
 
 bool CreateWholeFile(FileStore& store, const std::filesystem::path& file, std::string_view bytes) {
+  return CreateWholeFile(store, file, bytes, kNewFileMode);
+}
+
+bool CreateWholeFile(FileStore& store, const std::filesystem::path& file, std::string_view bytes, uint32_t mode) {
   const std::filesystem::path pending = PendingFileName(file);
-  if (WriteFileToDisk(store, pending, bytes) == 0 && PutInPlace(store, pending, file) == 0) return true;
+  if (WriteFileToDisk(store, pending, bytes, mode) == 0 && PutInPlace(store, pending, file) == 0) return true;
   store.Remove(pending);
   return false;
 }

@@ -42,6 +42,8 @@ int PutInPlace(FileStore& store, const std::filesystem::path& pending, const std
 // Writes `bytes` as `file` by the rule above. False when any step failed; the pending file is
 // then removed and `file` untouched.
 bool CreateWholeFile(FileStore& store, const std::filesystem::path& file, std::string_view bytes);
+// The same with the permissions the new file gets (a rewritten file keeps those of the old one).
+bool CreateWholeFile(FileStore& store, const std::filesystem::path& file, std::string_view bytes, uint32_t mode);
 bool CreateWholeFile(const std::filesystem::path& file, std::string_view bytes);
 
 }  // namespace korval

@@ -46,6 +46,7 @@ struct StatusValues {
   bool linkDown = false;       // the TNC's device or node is not reachable
   bool bytesLost = false;      // received bytes were dropped within the last minute
   bool nodeText = false;       // receive mode: the node's own text waits in the monitor buffer
+  bool filterActive = false;   // a filter of the filter box hides spots the file would show
   // The radio, when a rig is set: its frequency as kHz text (empty until it first answered) and
   // whether it answers now.
   bool rigSet = false;
@@ -203,6 +204,12 @@ class Display {
   bool SetNodeTextMark(bool waiting) {
     if (waiting == status_.nodeText) return false;
     status_.nodeText = waiting;
+    return true;
+  }
+  // The filter box's mark; true when it changed.
+  bool SetFilterMark(bool active) {
+    if (active == status_.filterActive) return false;
+    status_.filterActive = active;
     return true;
   }
   // The radio's cells; true when they changed.

@@ -181,6 +181,7 @@ std::string StatusLineText(const Display& display, const LocalDateTime& now) {
     if (status.logNotWritten) text[kStatusLogColumn - 1] = kLogNotWrittenMark;
     if (status.linkDown) text[kStatusLinkColumn - 1] = kLinkDownMark;
     if (status.bytesLost) text[kStatusBytesLostColumn - 1] = kBytesLostMark;
+    if (status.filterActive) text[kStatusFilterColumn - 1] = kFilterMark;
     return text;
   };
   switch (display.StatusScreen()) {
@@ -283,6 +284,12 @@ std::string Beside(std::string line, const std::string& entry) {
   if (line.size() < kHelpSecondEntryColumn) line.resize(kHelpSecondEntryColumn, ' ');
   return line + entry;
 }
+// The same from another column, two blanks after a line that reaches it.
+constexpr std::size_t kHelpFilterEntryColumn = 36;
+std::string BesideAt(std::string line, const std::string& entry, std::size_t column) {
+  line.resize(std::max(column, line.size() + 2), ' ');
+  return line + entry;
+}
 
 // The second page: every cell of the status line, then the colours of the DX window, each word
 // shown in its own colour.
@@ -309,7 +316,8 @@ void ShowStatusAndColourHelp(Display& display) {
       Beside(cell(std::string{kLinkDownMark}, MessageItem(marks, 2)),
              cell(std::string{kNodeTextMark}, m[kHelpNodeTextCellMessage], "Alt-M")),
       cell("R", MessageItem(marks, 3), "Alt-R"),
-      cell(std::string{kBytesLostMark}, MessageItem(marks, 4)),
+      Beside(cell(std::string{kBytesLostMark}, MessageItem(marks, 4)),
+             cell(std::string{kFilterMark}, m[kHelpFilterCellMessage], "Alt-F")),
       cell("M", MessageItem(keys, 0), "Alt-M"),
       cell(printer, MessageItem(keys, 1), "Alt-P"),
       cell("F", MessageItem(keys, 2), "Alt-F10"),
@@ -359,6 +367,7 @@ void ShowHelp(Display& display) {
       "Alt-M   : " + m[34], "Alt-N   : " + m[35], "", ""};
   std::array<std::string, 16> lines;
   for (std::size_t i = 0; i < 5; ++i) lines[i] = common[i];
+  lines[1] = BesideAt(lines[1], "Alt-F   : " + m[kFilterBoxHelpMessage], kHelpFilterEntryColumn);
   if (display.Connected()) {
     const std::array<std::string, 11> rest = {
         "Alt-P   : " + m[45], "Alt-R   : " + m[46],  "Alt-S   : " + m[47], "Alt-W   : " + m[48],

@@ -32,6 +32,11 @@ constexpr char kBytesLostMark = 'B';
 // until Alt-M shows it; the cell after the time, blank in every running state.
 constexpr int kStatusNodeTextColumn = 54;
 constexpr char kNodeTextMark = 'N';
+// A filter of the filter box (Alt-F) is on: needed only, spotter continents, or band and mode
+// rejections other than KORVAL.CFG's. The cell after the alarm digit's blank is fill in the
+// running states whatever the length of the exit word.
+constexpr int kStatusFilterColumn = 67;
+constexpr char kFilterMark = 'Y';
 // With a rig set, the end of the mode word's field holds the radio's frequency in kHz and, in
 // its last cell, this mark while the radio does not answer.
 constexpr int kStatusRigMarkColumn = 32;

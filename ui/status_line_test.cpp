@@ -126,6 +126,35 @@ TEST(StatusLine, LogAndLinkMarksTakeTheirBlankCellsAndMoveNothingElse) {
   }
 }
 
+// The filter box's mark takes the cell after the alarm digit's blank, in front of the longest
+// exit word too, and nothing else moves; the list screens' lines never show it.
+TEST(StatusLine, TheFilterMarkStandsInColumn67ForEveryExitWord) {
+  for (ScreenState state : {ScreenState::Receive, ScreenState::Connected, ScreenState::ConnectedCapture,
+                            ScreenState::LogBrowser, ScreenState::DxccScreens}) {
+    for (int m7 = 0; m7 <= 6; ++m7) {
+      UiWorld w(25);
+      w.messages.text[7] = std::string("Exit!!").substr(0, static_cast<std::size_t>(m7));
+      SetTime(w);
+      w.ShowState(state);
+      DrawStatusLine(w.d());
+      const std::string plain = w.Row(24);
+      EXPECT_TRUE(w.d().SetFilterMark(true));
+      EXPECT_FALSE(w.d().SetFilterMark(true)) << "no change";
+      DrawStatusLine(w.d());
+      std::string marked = w.Row(24);
+      SCOPED_TRACE("[" + marked + "]");
+      const bool running = state == ScreenState::Receive || state == ScreenState::Connected ||
+                           state == ScreenState::ConnectedCapture;
+      if (running) {
+        EXPECT_EQ(plain[kStatusFilterColumn - 1], ' ');
+        EXPECT_EQ(marked[kStatusFilterColumn - 1], kFilterMark);
+        marked[kStatusFilterColumn - 1] = ' ';
+      }
+      EXPECT_EQ(marked, plain);
+    }
+  }
+}
+
 TEST(StatusLine, TheMarksStayOutOfTheListScreensLines) {
   for (ScreenState state : {ScreenState::LogBrowser, ScreenState::ShowList, ScreenState::DxccScreens}) {
     UiWorld w(25);

@@ -7,6 +7,7 @@
 #include "spots/analysis/colour_reason.h"
 #include "spots/analysis/iota_search.h"
 #include "spots/analysis/mode_decision.h"
+#include "spots/analysis/spot_filter.h"
 #include "spots/spot_shape.h"
 
 namespace korval {
@@ -107,5 +108,7 @@ void SpotAnalyser::FindIotaReference(DxSpot& spot) {
   alarms_.iota = std::move(finding.text);
   if (finding.index != kNoIotaIndex) iota_.lastIotaIndex = finding.index;
 }
+
+bool SpotAnalyser::ShownByFilters(const DxSpot& spot) { return SpotShown(settings_, spot, countries_); }
 
 }  // namespace korval

@@ -21,6 +21,7 @@ class SpotAnalyser final : public SpotAnalysis {
   BandModeVerdict AnalyseBandAndMode(const ClusterLine& line, DxSpot& spot) override;
   void AnalysePrefixAndStatus(DxSpot& spot) override;
   void FindIotaReference(DxSpot& spot) override;
+  bool ShownByFilters(const DxSpot& spot) override;
 
   const AlarmTexts& Alarms() const { return alarms_; }
   const LinkList& Links() const { return linkList_; }

@@ -42,6 +42,9 @@ and a file `steps`, one step a line ('#' starts a comment):
   file NAME TEXT            the station file NAME contains TEXT (after waiting up to 10 s)
   file-lines NAME N         the station file NAME has at least N lines
   file-size NAME N          the station file NAME is N bytes long (after waiting up to 10 s)
+  file-same NAME EXPECTED   the station file NAME equals the scenario's file EXPECTED byte for byte
+                            (after waiting up to 10 s)
+  file-lacks NAME TEXT      the station file NAME does not contain TEXT
   sound-has TEXT            the KORVAL_SOUND log contains a line TEXT
   sound-seq A,B;C,D ...     the KORVAL_SOUND log contains these tones ("FREQ MS") one after another
   colour FG BG TEXT         the first character of TEXT on screen has these PC colours (0-15, 0-7)
@@ -461,6 +464,21 @@ class Scenario:
             def has():
                 return os.path.exists(path) and text.encode("cp437") in open(path, "rb").read()
             self.wait_until(has, "%s to contain %r" % (name, text))
+        elif op == "file-same":
+            path = os.path.join(self.station, words[1])
+            with open(os.path.join(self.folder, words[2]), "rb") as f:
+                want = f.read()
+            try:
+                self.wait_until(lambda: os.path.exists(path) and open(path, "rb").read() == want,
+                                "%s to equal %s" % (words[1], words[2]), 10)
+            except ScenarioError as e:
+                held = open(path, "rb").read() if os.path.exists(path) else None
+                raise ScenarioError("%s\n--- %s holds ---\n%r" % (e, words[1], held))
+        elif op == "file-lacks":
+            name, text = rest.split(None, 1)
+            with open(os.path.join(self.station, name), "rb") as f:
+                if text.encode("cp437") in f.read():
+                    raise ScenarioError("%s contains %r" % (name, text))
         elif op == "file-lines":
             path = os.path.join(self.station, words[1])
             self.wait_until(lambda: os.path.exists(path) and
