@@ -75,12 +75,6 @@ std::string Field(std::string_view text, std::size_t width) {
 
 std::string Cut(std::string_view text, std::size_t width) { return std::string(text.substr(0, width)); }
 // Cut or filled with blanks to the width: the left half of a help row that holds two keys.
-std::string PaddedTo(std::string_view text, std::size_t width) {
-  std::string out = Cut(text, width);
-  out.resize(width, ' ');
-  return out;
-}
-constexpr std::size_t kHelpHalfWidth = 31;
 
 void UseElement(Display& display, ColourElement element) {
   display.UseElementColours(TextSlot(element), BackSlot(element));
@@ -377,12 +371,14 @@ void ShowHelp(Display& display) {
     lines[7] = Beside(lines[7], "Alt-Q : " + MessageItem(m[kHelpRigKeysMessage], 1));
   } else {
     const std::array<std::string, 11> rest = {
-        "Alt-P   : " + m[36] + printHint, PaddedTo("Alt-X   : " + m[25], kHelpHalfWidth) + "Alt-A   : " + m[kBandMapTitleMessage], "F2      : SHOW/DX (" + m[37] + ")",
+        "Alt-P   : " + m[36] + printHint, "Alt-X   : " + m[25], "F2      : SHOW/DX (" + m[37] + ")",
         "F3      : SHOW/WWV",             "F4      : SHOW/DX " + m[38], "F5      : SHOW/DX " + m[39],
         "F6      : SHOW/DX " + m[40],     "F7      : SHOW/DX " + m[41], "F8      : " + m[42],
         "F9      : " + m[43],             "F10     : " + m[44]};
     for (std::size_t i = 0; i < rest.size(); ++i) lines[5 + i] = rest[i];
     lines[8] = Beside(lines[8], "Alt-T : " + MessageItem(m[kHelpRigKeysMessage], 0));
+    // The exit question's text can take half the box: the band map stands beside the F8 line.
+    lines[13] = BesideAt(lines[13], "Alt-A   : " + m[kBandMapTitleMessage], kHelpFilterEntryColumn);
   }
   WriteHelpLines(display, lines);
   // The way to the second page stands in the bottom frame, as the title in the top one.

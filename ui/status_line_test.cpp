@@ -292,6 +292,21 @@ TEST_P(HelpTest, BoxRowsAndRestore) {
   }
 }
 
+// The exit question's text is the Alt-X line's: at its longest (40 characters) it stands whole,
+// and the band map's key keeps a line of its own beside the F8 line.
+TEST(Help, TheAltXLineHoldsTheWholeExitQuestion) {
+  UiWorld w(25);
+  w.messages.text[25] = std::string(40, 'q');
+  w.ShowState(ScreenState::Receive);
+  w.fake.console.PushKey(kKeyEsc, 10);
+  ShowHelp(w.d());
+  const CellBuffer& shown = w.fake.console.Presented();
+  const int c = w.d().CentreRow();
+  EXPECT_TRUE(TextAt(RowText(shown, c - 1), 11, "Alt-X   : " + std::string(40, 'q') + " "));
+  EXPECT_NE(RowText(shown, c + 6).find("F8      : "), std::string::npos);
+  EXPECT_NE(RowText(shown, c + 6).find("Alt-A   : "), std::string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothModesBothHeights, HelpTest,
                          ::testing::Values(HelpCase{25, false}, HelpCase{25, true}, HelpCase{50, false},
                                            HelpCase{50, true}));
