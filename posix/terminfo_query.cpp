@@ -1,5 +1,9 @@
 #include "posix/terminfo_query.h"
 
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
 #define NCURSES_WIDECHAR 1
 #include <ncursesw/curses.h>
 #include <ncursesw/term.h>
@@ -14,21 +18,31 @@ namespace {
 // The capability, without its delays; empty when the terminal lacks it.
 std::string Cap(const char* name) { return WithoutPadding(TerminfoString(name, "")); }
 
+// Parameterised capabilities, each result kept: tiparm parses the capability and prints its numbers
+// on every call, a cost a frame pays for every cursor move and colour change. The arguments are
+// screen positions and colour numbers, so the kept results stay few.
 std::function<std::string(int)> Cap1(const char* name) {
   const std::string code = TerminfoString(name, "");
   if (code.empty()) return {};
-  return [code](int a) {
+  auto kept = std::make_shared<std::unordered_map<int, std::string>>();
+  return [code, kept](int a) {
+    auto found = kept->find(a);
+    if (found != kept->end()) return found->second;
     const char* out = tiparm(code.c_str(), a);
-    return out == nullptr ? std::string() : WithoutPadding(out);
+    return kept->emplace(a, out == nullptr ? std::string() : WithoutPadding(out)).first->second;
   };
 }
 
 std::function<std::string(int, int)> Cap2(const char* name) {
   const std::string code = TerminfoString(name, "");
   if (code.empty()) return {};
-  return [code](int a, int b) {
+  auto kept = std::make_shared<std::unordered_map<int64_t, std::string>>();
+  return [code, kept](int a, int b) {
+    const int64_t key = (static_cast<int64_t>(a) << 32) ^ static_cast<uint32_t>(b);
+    auto found = kept->find(key);
+    if (found != kept->end()) return found->second;
     const char* out = tiparm(code.c_str(), a, b);
-    return out == nullptr ? std::string() : WithoutPadding(out);
+    return kept->emplace(key, out == nullptr ? std::string() : WithoutPadding(out)).first->second;
   };
 }
 
