@@ -344,9 +344,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   const double korvalCpuUs = korval.cpu / spots * 1e6, minimalCpuUs = minimal.cpu / spots * 1e6;
-  std::printf("spots logged end to end with DISK=1: %.0f spots/s (target at least 200000), %d spots in %.2f s\n",
+  std::printf("spots logged end to end with DISK=1: %.0f spots/s (target at least 600000), %d spots in %.2f s\n",
               spots / korval.seconds, spots, korval.seconds);
-  std::printf("CPU per spot: %.2f us; minimal line reader %.3f us (%.0f spots/s); ratio %.1f (target at most 15)\n",
+  std::printf("CPU per spot: %.2f us; minimal line reader %.3f us (%.0f spots/s); ratio %.1f (target at most 5)\n",
               korvalCpuUs, minimalCpuUs, spots / minimal.seconds, minimalCpuUs > 0 ? korvalCpuUs / minimalCpuUs : 0.0);
   const double connectedCpuUs = connected.cpu / spots * 1e6;
   std::printf("connected mode: %.0f spots/s, CPU per spot %.2f us; ratio to receive mode %.2f (target at most 1.5)\n",
