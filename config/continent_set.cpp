@@ -8,10 +8,7 @@ std::optional<uint8_t> ParseContinentSet(std::string_view value) {
   for (;;) {
     const std::size_t comma = value.find(',');
     const std::string_view code = value.substr(0, comma);
-    int found = -1;
-    for (int c = 0; c < kContinentCount; ++c) {
-      if (code == kContinentCodes[c]) found = c;
-    }
+    const int found = ContinentIndexOf(code);
     if (found < 0) return std::nullopt;
     set = static_cast<uint8_t>(set | (1u << found));
     if (comma == std::string_view::npos) break;

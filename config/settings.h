@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/node_address.h"
@@ -48,6 +49,13 @@ constexpr int kNeededOnlyHighest = 2;
 // IOTA continents in the order the configuration checks them.
 constexpr int kContinentCount = 7;
 constexpr std::array<const char*, kContinentCount> kContinentCodes = {"EU", "AF", "AN", "AS", "NA", "OC", "SA"};
+// The place of a two-letter code (as written, upper case) in kContinentCodes; -1 for none.
+constexpr int ContinentIndexOf(std::string_view code) {
+  for (int c = 0; c < kContinentCount; ++c) {
+    if (code == kContinentCodes[static_cast<std::size_t>(c)]) return c;
+  }
+  return -1;
+}
 constexpr std::array<int, kContinentCount> kIotaCapacity = {180, 135, 50, 200, 250, 285, 100};
 // SPOTTERCONT as a set of continents, bit c for kContinentCodes[c]; no bit (or every bit) set: the
 // spotters of every continent.

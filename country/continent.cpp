@@ -12,13 +12,9 @@ std::string_view ContinentCode(Continent continent) {
 
 Continent ParseContinentCode(std::string_view code) {
   if (code.size() != 2) return Continent::Unknown;
-  const char first = AsciiUpper(code[0]);
-  const char second = AsciiUpper(code[1]);
-  for (int i = 0; i < kContinentCount; ++i) {
-    const char* known = kContinentCodes[static_cast<std::size_t>(i)];
-    if (known[0] == first && known[1] == second) return static_cast<Continent>(i);
-  }
-  return Continent::Unknown;
+  const char upper[] = {AsciiUpper(code[0]), AsciiUpper(code[1])};
+  const int index = ContinentIndexOf(std::string_view(upper, 2));
+  return index < 0 ? Continent::Unknown : static_cast<Continent>(index);
 }
 
 Continent ContinentMarkOf(std::string_view prefixLine) {

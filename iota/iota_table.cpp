@@ -27,12 +27,7 @@ int IotaLimit(const Settings& settings, int continent) {
   return limit < 0 ? 0 : (limit > IotaCapacity(continent) ? IotaCapacity(continent) : limit);
 }
 
-int IotaContinentNumber(std::string_view code) {
-  for (int c = 1; c <= kContinentCount; ++c) {
-    if (code == kContinentCodes[static_cast<std::size_t>(c) - 1]) return c;
-  }
-  return 0;
-}
+int IotaContinentNumber(std::string_view code) { return ContinentIndexOf(code) + 1; }
 
 int IotaContinentOf(int index) {
   if (index < kFirstIotaIndex || index > kIotaEntryCount) return 0;
