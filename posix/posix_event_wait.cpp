@@ -64,15 +64,19 @@ void PosixEventWait::WaitForActivity(int timeoutMs) {
     }
   }
 
-  pollfd fds[2] = {{readFd_, POLLIN, 0}, {-1, POLLIN, 0}};
-  nfds_t count = 1;
-  if (source_ != nullptr && source_->InputFd() >= 0) {
-    fds[1].fd = source_->InputFd();
-    count = 2;
-  }
+  pollfd fds[3] = {{readFd_, POLLIN, 0}, {-1, POLLIN, 0}, {-1, 0, 0}};
+  const bool input = source_ != nullptr && source_->InputFd() >= 0;
+  if (input) fds[1].fd = source_->InputFd();
+  WaitWatch* const watch = watch_;
+  short watchEvents = 0;
+  if (watch != nullptr) fds[2].fd = watch->WatchBegins(watchEvents);
+  fds[2].events = watchEvents;
+  // poll passes over negative descriptors: the input's slot stays even when there is none.
+  const nfds_t count = fds[2].fd >= 0 ? 3 : input ? 2 : 1;
   const int ready = poll(fds, count, timeout);
+  if (watch != nullptr) watch->WatchEnds(ready > 0 && fds[2].fd >= 0 ? fds[2].revents : 0);
   if (ready > 0 && (fds[0].revents & POLLIN)) TakeWakeUp();
-  if (ready >= 0 && count == 2 && fds[1].revents == 0) source_->InputFoundEmpty();
+  if (ready >= 0 && input && fds[1].revents == 0) source_->InputFoundEmpty();
   // EINTR: a signal arrived; its handler also wrote to the pipe, and the caller looks again.
 }
 

@@ -35,6 +35,10 @@ class PosixEventWait : public EventWait {
 
   void SetInputSource(InputSource* source) { source_ = source; }
   void WaitForActivity(int timeoutMs) override;
+  bool SetWatch(WaitWatch* watch) override {
+    watch_ = watch;
+    return true;
+  }
   // Thread-safe and async-signal-safe.
   void Wake() override;
 
@@ -48,6 +52,7 @@ class PosixEventWait : public EventWait {
 
   Clock& clock_;
   InputSource* source_ = nullptr;
+  WaitWatch* watch_ = nullptr;
   int readFd_ = -1;
   int writeFd_ = -1;
   // A wake-up byte is in the pipe, or about to be, and the waiter has not taken it: see TakeWakeUp.

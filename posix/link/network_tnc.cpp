@@ -5,6 +5,7 @@
 #include <netdb.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/timerfd.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -152,7 +153,8 @@ struct NetworkTnc::Io {
     }
   }
 
-  void PushHeld() {
+  // wakeMainLoop false: the main loop itself read them, in its wait.
+  void PushHeld(bool wakeMainLoop = true) {
     std::size_t moved = 0;
     while (!held.Empty()) {
       const std::span<const uint8_t> front = held.Front();
@@ -161,7 +163,7 @@ struct NetworkTnc::Io {
       moved += put;
       if (put < front.size()) break;
     }
-    if (moved > 0) tnc.events_.Wake();
+    if (moved > 0 && wakeMainLoop) tnc.events_.Wake();
   }
 
   // Hands what was read to the main loop as far as its buffer has room; asks to be woken when
@@ -175,8 +177,8 @@ struct NetworkTnc::Io {
   // second push finds the room the main loop made, or the main loop sees the flag and wakes us.
   // Acquire/release alone would let both reads see the old values, and we would sleep on bytes
   // the main loop is waiting for.
-  void FlushHeld() {
-    PushHeld();
+  void FlushHeld(bool wakeMainLoop = true) {
+    PushHeld(wakeMainLoop);
     if (held.Empty()) {
       tnc.ioWantsRoom_.store(false);
       return;
@@ -184,7 +186,7 @@ struct NetworkTnc::Io {
     if (tnc.options_.beforeRoomWanted) tnc.options_.beforeRoomWanted(tnc.incoming_.Size() + held.Size());
     tnc.ioWantsRoom_.store(true);
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    PushHeld();  // room made before the main loop could see the flag
+    PushHeld(wakeMainLoop);  // room made before the main loop could see the flag
     if (held.Empty()) tnc.ioWantsRoom_.store(false);
   }
 
@@ -538,10 +540,28 @@ struct NetworkTnc::Io {
       Status("*** DISCONNECTED");
       ScheduleReconnect();
     }
-    std::this_thread::sleep_for(kPollErrorPause);
   }
 
-  void Run() {
+  // Whether this thread reads the node now. Where the main loop reads it in its waits, only while
+  // it waits without the socket, or has been away from its wait for longer than the busy timer.
+  bool ThisThreadReads() const {
+    if (!tnc.mainReads_) return true;
+    const MainPhase phase = tnc.mainPhase_.load();
+    return phase == MainPhase::NotWatching || (phase == MainPhase::Busy && tnc.busyExpired_.load());
+  }
+
+  // The main loop may read the node in its wait: connected, and room for what comes.
+  bool MainLoopMayRead() const { return state == State::Connected && sock >= 0 && CanRead(); }
+
+  // One read on the main loop, in its wait: what came goes to it without a wake-up; anything
+  // else that came of it (an answer to negotiation, a drop, a reconnect to time) is ours.
+  void ReadForMainLoop() {
+    ReadSocket();
+    FlushHeld(false);
+    if (state != State::Connected || !socketOut.empty()) tnc.WakeIo();
+  }
+
+  void Run(std::unique_lock<std::mutex>& lock) {
     if (!tnc.defaultNode_.empty()) {
       nodes.clear();
       if (auto address = ParseNodeAddress(tnc.defaultNode_)) nodes.push_back(*address);
@@ -571,7 +591,7 @@ struct NetworkTnc::Io {
         // A link the watch gave up on is told now, not after the reconnect pause below.
         if (state != State::Connected) FlushHeld();
       }
-      pollfd fds[2] = {{tnc.wakeFd_, POLLIN, 0}, {-1, 0, 0}};
+      pollfd fds[3] = {{tnc.wakeFd_, POLLIN, 0}, {-1, 0, 0}, {tnc.busyTimerFd_, POLLIN, 0}};
       bool reading = false;
       if (state == State::Connecting && sock >= 0) {
         fds[1] = {sock, POLLOUT, 0};
@@ -580,7 +600,7 @@ struct NetworkTnc::Io {
         reading = true;
         fds[1] = {sock, static_cast<short>(socketOut.empty() ? POLLIN : POLLIN | POLLOUT), 0};
       } else if (state == State::Connected) {
-        reading = CanRead();
+        reading = CanRead() && ThisThreadReads();
         // Not reading: still told when the node closes or the connection fails.
         short events = reading ? POLLIN : POLLRDHUP;
         if (!socketOut.empty()) events |= POLLOUT;
@@ -600,15 +620,29 @@ struct NetworkTnc::Io {
         timeoutMs = timeoutMs < 0 ? clipped : std::min(timeoutMs, clipped);
       }
 
-      const int ready = ::poll(fds, 2, timeoutMs);
+      lock.unlock();
+      const int ready = ::poll(fds, tnc.busyTimerFd_ >= 0 ? 3 : 2, timeoutMs);
+      const int pollError = errno;
+      lock.lock();
+      if (tnc.options_.onNetworkWake) tnc.options_.onNetworkWake();
       if (ready < 0) {
-        if (errno != EINTR) PollFailed(errno);
+        if (pollError != EINTR) {
+          PollFailed(pollError);
+          lock.unlock();
+          std::this_thread::sleep_for(kPollErrorPause);
+          lock.lock();
+        }
         continue;
       }
       pollFailing = false;
       if ((fds[0].revents & POLLIN) != 0) {
         uint64_t count = 0;
         [[maybe_unused]] const ssize_t drained = ::read(tnc.wakeFd_, &count, sizeof count);
+      }
+      if ((fds[2].revents & POLLIN) != 0) {
+        uint64_t expirations = 0;
+        [[maybe_unused]] const ssize_t taken = ::read(tnc.busyTimerFd_, &expirations, sizeof expirations);
+        tnc.busyExpired_.store(true);
       }
       if (state == State::Connecting && sock >= 0) {
         if (fds[1].revents != 0) ConnectCompleted();
@@ -658,6 +692,17 @@ bool NetworkTnc::Open(const LineSettings&) {
   if (!Present()) return false;
   wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (wakeFd_ < 0) return false;
+  // Without the busy timer the main loop cannot hand the reading back: the network thread reads.
+  busyTimerFd_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+  mainReads_ = busyTimerFd_ >= 0 && events_.SetWatch(this);
+  if (!mainReads_ && busyTimerFd_ >= 0) {
+    ::close(busyTimerFd_);
+    busyTimerFd_ = -1;
+  }
+  mainPhase_ = MainPhase::NotWatching;
+  busyExpired_ = false;
+  busyTimerArmed_ = false;
+  watchedFd_ = -1;
   ring_.Clear();
   incoming_.Clear();
   ioWantsRoom_ = false;
@@ -674,8 +719,12 @@ bool NetworkTnc::Open(const LineSettings&) {
 }
 
 void NetworkTnc::IoMain() {
+  std::unique_lock lock(ioMutex_);
   Io io(*this);
-  io.Run();
+  ioState_ = &io;
+  io.Run(lock);
+  ioState_ = nullptr;
+  lock.unlock();  // the socket closes with io, after the main loop can no longer reach it
 }
 
 void NetworkTnc::WakeIo() {
@@ -685,6 +734,8 @@ void NetworkTnc::WakeIo() {
 
 void NetworkTnc::Close() {
   if (!open_) return;
+  if (mainReads_) events_.SetWatch(nullptr);
+  mainReads_ = false;
   {
     std::lock_guard lock(sendMutex_);
     closing_ = true;
@@ -693,7 +744,54 @@ void NetworkTnc::Close() {
   io_.join();
   ::close(wakeFd_);
   wakeFd_ = -1;
+  if (busyTimerFd_ >= 0) ::close(busyTimerFd_);
+  busyTimerFd_ = -1;
   open_ = false;
+}
+
+// The main loop's waits. Neither side ever waits for the other's mutex here: when the network
+// thread holds it, the main loop leaves the reading to it for this wait.
+int NetworkTnc::WatchBegins(short& events) {
+  watchedFd_ = -1;
+  std::unique_lock lock(ioMutex_, std::try_to_lock);
+  if (!lock.owns_lock()) {
+    // The network thread may have chosen its poll already, without the socket: it must look again.
+    if (mainPhase_.exchange(MainPhase::NotWatching) != MainPhase::NotWatching) WakeIo();
+    return -1;
+  }
+  if (ioState_ == nullptr || !ioState_->MainLoopMayRead()) {
+    // Not connected, or no room: the network thread's own rules hold, whatever this phase was.
+    mainPhase_.store(MainPhase::NotWatching);
+    return -1;
+  }
+  busyExpired_.store(false);
+  mainPhase_.store(MainPhase::Watching);
+  if (busyTimerArmed_) SetBusyTimer(0);
+  watchedFd_ = ioState_->sock;
+  events = POLLIN;
+  return watchedFd_;
+}
+
+void NetworkTnc::WatchEnds(short revents) {
+  if (mainPhase_.load() != MainPhase::Watching) return;
+  mainPhase_.store(MainPhase::Busy);
+  SetBusyTimer(std::max(1, options_.mainBusyReadAheadMs));
+  if (revents == 0) return;
+  std::unique_lock lock(ioMutex_, std::try_to_lock);
+  if (!lock.owns_lock()) return;  // the network thread is at work; the next wait looks again
+  // The socket the poll watched may have been dropped (and its number reused) since.
+  if (ioState_ == nullptr || ioState_->sock != watchedFd_ || !ioState_->MainLoopMayRead()) return;
+  ioState_->ReadForMainLoop();
+}
+
+// 0 disarms.
+void NetworkTnc::SetBusyTimer(int ms) {
+  itimerspec when{};
+  when.it_value.tv_sec = ms / 1000;
+  when.it_value.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
+  if (ms > 0 && when.it_value.tv_sec == 0 && when.it_value.tv_nsec == 0) when.it_value.tv_nsec = 1;
+  ::timerfd_settime(busyTimerFd_, 0, &when, nullptr);
+  busyTimerArmed_ = ms > 0;
 }
 
 uint16_t NetworkTnc::BytesWaiting() {

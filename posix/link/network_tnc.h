@@ -37,12 +37,18 @@ struct NetworkTncOptions {
   // for want of room, before it asks to be woken and pushes again; it is told how many bytes
   // wait for the main loop, in the queue and held back.
   std::function<void(std::size_t waiting)> beforeRoomWanted;
+  // Where the event wait serves a watch, the main loop reads the node itself in its waits, so a
+  // line costs one thread's wake-up instead of two. Once the main loop has been away from its
+  // wait this long (a tone, a shell, a long search), the network thread reads ahead again.
+  int mainBusyReadAheadMs = 100;
+  // For tests: runs on the network thread each time its wait ends.
+  std::function<void()> onNetworkWake;
 };
 
 // Bytes the program may have waiting for the network before the TNC reports busy.
 constexpr std::size_t kSendQueueMax = 64 * 1024;
 
-class NetworkTnc : public TncDevice {
+class NetworkTnc : public TncDevice, private WaitWatch {
  public:
   // defaultNode: "host:port" of KORVAL_TFX, which stands in for the station's NODE list (for
   // trials); empty: the station's nodes. Without either, and without a node in TNC.INI, the TNC
@@ -65,6 +71,14 @@ class NetworkTnc : public TncDevice {
   struct Io;  // the network thread's state, in the .cpp
 
  private:
+  // Where the main loop stands towards reading the node (see NetworkTncOptions::mainBusyReadAheadMs):
+  // NotWatching, the network thread reads; Watching, the main loop waits with the socket in its
+  // poll; Busy, it left that wait and comes back soon, or the busy timer runs out.
+  enum class MainPhase : uint8_t { NotWatching, Watching, Busy };
+  int WatchBegins(short& events) override;
+  void WatchEnds(short revents) override;
+  void SetBusyTimer(int ms);
+
   struct OutItem {
     bool command = false;
     bool endsLine = false;
@@ -97,6 +111,17 @@ class NetworkTnc : public TncDevice {
   bool lastSentCr_ = false;
   std::deque<OutItem> queue_;
   std::size_t queuedBytes_ = 0;
+
+  // The network thread's state, whichever thread reads the socket: the network thread holds the
+  // mutex except while it sleeps in poll, the main loop takes it (never waiting for it) in its waits.
+  std::mutex ioMutex_;
+  Io* ioState_ = nullptr;
+  bool mainReads_ = false;  // the event wait serves our watch
+  std::atomic<MainPhase> mainPhase_{MainPhase::NotWatching};
+  std::atomic<bool> busyExpired_{false};
+  int busyTimerFd_ = -1;
+  bool busyTimerArmed_ = false;  // the main loop's side only
+  int watchedFd_ = -1;           // the main loop's side only
 
   int wakeFd_ = -1;
   std::atomic<bool> closing_{false};

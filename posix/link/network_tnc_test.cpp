@@ -12,6 +12,8 @@
 #include <regex>
 #include <thread>
 
+#include "posix/posix_clock.h"
+#include "posix/posix_event_wait.h"
 #include "tests/support/child_process.h"
 #include "tnc/tnc_sender.h"
 
@@ -894,6 +896,127 @@ TEST(NetworkTncReconnect, ThePauseDoublesUpToAMinuteAndStartsAgainAfterALogin) {
   EXPECT_EQ(pauses, (std::vector<int>{5, 10, 20, 40, 60, 60, 5}))
       << "after the seventh connection logged in, its drop waits the shortest pause";
   EXPECT_NE(user.stream.find("Hello DL1ABC"), std::string::npos);
+  user.tnc.Close();
+}
+
+// The network TNC under the program's own event wait, which serves its watch: the main loop
+// reads the node in its waits.
+class WaitingUser {
+ public:
+  explicit WaitingUser(const std::string& node, NetworkTncOptions options = FastOptions())
+      : events(clock), tnc(node, events, WithWakeCount(options)) {}
+
+  bool Open() { return tnc.Open(LineSettings{}); }
+  // One turn of the main loop: a wait, then whatever came.
+  void Turn(int waitMs = 50) {
+    events.WaitForActivity(waitMs);
+    std::array<uint8_t, 512> block{};
+    for (std::size_t got; (got = tnc.ReadBytes(block.data(), block.size())) > 0;) {
+      stream.append(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got));
+    }
+  }
+  bool TurnUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      Turn();
+    }
+    return true;
+  }
+  bool TurnUntil(const std::string& text, std::chrono::milliseconds limit = 5s) {
+    return TurnUntil([&] { return stream.find(text) != std::string::npos; }, limit);
+  }
+
+  std::atomic<int> networkWakes{0};
+  PosixClock clock;
+  PosixEventWait events;
+  NetworkTnc tnc;
+  std::string stream;
+
+ private:
+  NetworkTncOptions WithWakeCount(NetworkTncOptions options) {
+    options.onNetworkWake = [this] { ++networkWakes; };
+    return options;
+  }
+};
+
+TEST(NetworkTncOnTheMainLoop, LinesComeInTheMainLoopsWaitWhileTheNetworkThreadSleeps) {
+  constexpr int kLines = 40;
+  std::atomic<bool> peerDone{false};
+  RawPeer peer([&](int fd) {
+    SendAll(fd, "welcome\r\n");
+    std::this_thread::sleep_for(200ms);
+    for (int i = 0; i < kLines; ++i) {
+      SendAll(fd, "DX de K1ABC:     14025.0  DL" + std::to_string(i) + "ABC       cq         1200Z\r\n");
+      std::this_thread::sleep_for(15ms);
+    }
+    WaitUntilTrue([&] { return peerDone.load(); }, 20s);
+  });
+  WaitingUser user(peer.Node());
+  ASSERT_TRUE(user.Open());
+  ASSERT_TRUE(user.TurnUntil("welcome\r")) << user.stream;
+  const int wakesBefore = user.networkWakes.load();
+  ASSERT_TRUE(user.TurnUntil("DL" + std::to_string(kLines - 1) + "ABC")) << user.stream;
+  // Each line apart: read on the network thread, every one of them would have woken it.
+  EXPECT_LT(user.networkWakes.load() - wakesBefore, kLines / 4) << "the network thread read the lines";
+  std::string expected;
+  for (int i = 0; i < kLines; ++i) expected += "DX de K1ABC:     14025.0  DL" + std::to_string(i) + "ABC       cq         1200Z\r";
+  EXPECT_EQ(user.stream.substr(user.stream.find("DX de")), expected);
+  peerDone = true;
+  user.tnc.Close();
+}
+
+TEST(NetworkTncOnTheMainLoop, NegotiationReadInTheWaitIsAnsweredAndAMainLoopAwayIsReadAhead) {
+  std::string answers, away;  // the peer's, read once the flag beside says they are complete
+  std::atomic<bool> peerDone{false}, mainAway{false}, answered{false}, answeredAway{false};
+  RawPeer peer([&](int fd) {
+    SendAll(fd, "welcome\r\n");
+    std::this_thread::sleep_for(300ms);
+    // While the main loop waits: a DO of terminal type, answered by the network thread.
+    SendAll(fd, std::string{kIac, static_cast<char>(253), 24} + "asked\r\n");
+    answers = ReceiveSome(fd, 3, 3s);
+    answered = true;
+    WaitUntilTrue([&] { return mainAway.load(); });
+    // While it is away: more negotiation, answered all the same.
+    SendAll(fd, std::string{kIac, static_cast<char>(251), 1} + "while away\r\n");
+    away = ReceiveSome(fd, 3, 3s);
+    answeredAway = true;
+    WaitUntilTrue([&] { return peerDone.load(); }, 20s);
+  });
+  WaitingUser user(peer.Node());
+  ASSERT_TRUE(user.Open());
+  ASSERT_TRUE(user.TurnUntil("asked\r")) << user.stream;
+  // Answered while the main loop goes on with its waits, which keep the busy timer from running out.
+  ASSERT_TRUE(user.TurnUntil([&] { return answered.load(); }, 4s));
+  EXPECT_EQ(answers, (std::string{kIac, static_cast<char>(252), 24})) << "WONT terminal type";
+  // Away from its wait (a tone, a shell): the network thread takes the node's bytes meanwhile.
+  mainAway = true;
+  EXPECT_TRUE(WaitUntilTrue([&] { return user.tnc.BytesWaiting() > 0; }, 3s)) << "nothing read ahead";
+  ASSERT_TRUE(WaitUntilTrue([&] { return answeredAway.load(); }));
+  EXPECT_EQ(away, (std::string{kIac, static_cast<char>(254), 1})) << "DONT echo";
+  ASSERT_TRUE(user.TurnUntil("while away\r")) << user.stream;
+  EXPECT_EQ(user.stream.substr(user.stream.find("asked")), "asked\rwhile away\r");
+  peerDone = true;
+  user.tnc.Close();
+}
+
+TEST(NetworkTncOnTheMainLoop, ADropSeenInTheWaitIsToldAndTheReconnectFollows) {
+  RepeatingPeer peer([&](int fd, int n) {
+    SendAll(fd, "hello " + std::to_string(n) + "\r\n");
+    if (n == 0) {
+      std::this_thread::sleep_for(300ms);
+      SendAll(fd, "last words\r\n");
+      return;  // closes
+    }
+    ReceiveSome(fd, 1u << 20, 2s);
+  });
+  WaitingUser user(peer.Node());
+  ASSERT_TRUE(user.Open());
+  ASSERT_TRUE(user.TurnUntil("hello 0\r")) << user.stream;
+  ASSERT_TRUE(user.TurnUntil("*** reconnecting to " + peer.Node() + " in 1 s\r")) << user.stream;
+  EXPECT_NE(user.stream.find("hello 0\rlast words\r*** DISCONNECTED\r"), std::string::npos) << user.stream;
+  ASSERT_TRUE(user.TurnUntil("hello 1\r")) << user.stream;
+  EXPECT_FALSE(user.tnc.LinkDown());
   user.tnc.Close();
 }
 
