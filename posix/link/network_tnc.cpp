@@ -50,6 +50,10 @@ constexpr auto kPollErrorPause = std::chrono::milliseconds(200);
 constexpr int kTcpKeepIdleS = 600, kTcpKeepIntervalS = 60, kTcpKeepProbes = 3;
 // How long text sent before ESC D may take to leave.
 constexpr uint64_t kDisconnectFlushMs = 1000;
+// How long the main loop's wait waits for the network thread to let go of its state. It lets go
+// within microseconds after handing bytes over; a main loop that gave up then would leave the
+// next line to the network thread, and both would be woken for it.
+constexpr auto kMainLockWait = std::chrono::microseconds(500);
 
 // We use no telnet option: libtelnet refuses every one the node offers or asks for.
 const telnet_telopt_t kNoOptions[] = {{-1, 0, 0}};
@@ -561,7 +565,7 @@ struct NetworkTnc::Io {
     if (state != State::Connected || !socketOut.empty()) tnc.WakeIo();
   }
 
-  void Run(std::unique_lock<std::mutex>& lock) {
+  void Run(std::unique_lock<std::timed_mutex>& lock) {
     if (!tnc.defaultNode_.empty()) {
       nodes.clear();
       if (auto address = ParseNodeAddress(tnc.defaultNode_)) nodes.push_back(*address);
@@ -719,7 +723,7 @@ bool NetworkTnc::Open(const LineSettings&) {
 }
 
 void NetworkTnc::IoMain() {
-  std::unique_lock lock(ioMutex_);
+  std::unique_lock<std::timed_mutex> lock(ioMutex_);
   Io io(*this);
   ioState_ = &io;
   io.Run(lock);
@@ -749,11 +753,11 @@ void NetworkTnc::Close() {
   open_ = false;
 }
 
-// The main loop's waits. Neither side ever waits for the other's mutex here: when the network
-// thread holds it, the main loop leaves the reading to it for this wait.
+// The main loop's waits. The network thread holds the mutex for moments, unless it resolves a
+// name or flushes at a close: then the main loop leaves the reading to it for this wait.
 int NetworkTnc::WatchBegins(short& events) {
   watchedFd_ = -1;
-  std::unique_lock lock(ioMutex_, std::try_to_lock);
+  std::unique_lock lock(ioMutex_, kMainLockWait);
   if (!lock.owns_lock()) {
     // The network thread may have chosen its poll already, without the socket: it must look again.
     if (mainPhase_.exchange(MainPhase::NotWatching) != MainPhase::NotWatching) WakeIo();
@@ -777,8 +781,8 @@ void NetworkTnc::WatchEnds(short revents) {
   mainPhase_.store(MainPhase::Busy);
   SetBusyTimer(std::max(1, options_.mainBusyReadAheadMs));
   if (revents == 0) return;
-  std::unique_lock lock(ioMutex_, std::try_to_lock);
-  if (!lock.owns_lock()) return;  // the network thread is at work; the next wait looks again
+  std::unique_lock lock(ioMutex_, kMainLockWait);
+  if (!lock.owns_lock()) return;  // the network thread is busy at length; the next wait looks again
   // The socket the poll watched may have been dropped (and its number reused) since.
   if (ioState_ == nullptr || ioState_->sock != watchedFd_ || !ioState_->MainLoopMayRead()) return;
   ioState_->ReadForMainLoop();

@@ -113,8 +113,9 @@ class NetworkTnc : public TncDevice, private WaitWatch {
   std::size_t queuedBytes_ = 0;
 
   // The network thread's state, whichever thread reads the socket: the network thread holds the
-  // mutex except while it sleeps in poll, the main loop takes it (never waiting for it) in its waits.
-  std::mutex ioMutex_;
+  // mutex except while it sleeps in poll; the main loop takes it in its waits, waiting for it no
+  // longer than kMainLockWait (the network thread may be resolving a name or flushing at a close).
+  std::timed_mutex ioMutex_;
   Io* ioState_ = nullptr;
   bool mainReads_ = false;  // the event wait serves our watch
   std::atomic<MainPhase> mainPhase_{MainPhase::NotWatching};
