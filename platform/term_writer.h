@@ -6,8 +6,10 @@
 // every byte can be tested without a terminal.
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/cell_diff.h"
@@ -63,9 +65,10 @@ struct ShownCell {
   int16_t foreground = -1;  // terminal colour numbers; -1 the terminal's own, -2 any (a blank)
   int16_t background = -1;
   uint8_t attributes = 0;  // bold 1, blink 2, reverse 4, underline 8
-  uint8_t unused[3] = {};  // always 0: equal cells are equal bytes, compared a row at a time
-  friend bool operator==(const ShownCell&, const ShownCell&) = default;
+  uint8_t unused[3] = {};  // always 0: equal cells are equal bytes, compared as such
+  friend bool operator==(const ShownCell& a, const ShownCell& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 };
+static_assert(std::has_unique_object_representations_v<ShownCell>, "a cell's bytes are the cell");
 
 class TermWriter {
  public:
