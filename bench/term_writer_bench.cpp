@@ -5,6 +5,7 @@
 //
 //   term_writer_bench [TERM]
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -78,20 +79,31 @@ struct Figures {
   double bytes = 0;
 };
 
+// The frames of a paced spot come 20 ms apart, after the rest of the program's work: `cold`
+// runs through a buffer larger than the caches before each frame (outside the time taken).
 template <typename Change>
-Figures Measure(korval::TermWriter& writer, Screen& screen, Change change) {
+Figures Measure(korval::TermWriter& writer, Screen& screen, Change change, bool cold = false) {
+  static std::vector<uint64_t> other(std::size_t{4} << 20);  // 32 MB
   const korval::CursorState hidden{kRows - 1, 0, korval::CursorShape::Hidden};
+  const int frames = cold ? kFrames / 10 : kFrames;
   std::string out;
   std::size_t bytes = 0;
-  const auto start = Clock::now();
-  for (int i = 0; i < kFrames; ++i) {
+  Clock::duration taken{};
+  uint64_t sum = 0;
+  for (int i = 0; i < frames; ++i) {
+    if (cold) {
+      for (std::size_t k = 0; k < other.size(); k += 8) sum += other[k] += k;
+    }
     change(i);
     out.clear();
+    const auto start = Clock::now();
     writer.Frame(screen.cells, kRows, hidden, out);
+    taken += Clock::now() - start;
     bytes += out.size();
   }
-  const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-  return {ns / kFrames, static_cast<double>(bytes) / kFrames};
+  if (sum == 1) std::printf(" ");  // keeps the buffer's work
+  const double ns = std::chrono::duration<double, std::nano>(taken).count();
+  return {ns / frames, static_cast<double>(bytes) / frames};
 }
 
 }  // namespace
@@ -115,9 +127,14 @@ int main(int argc, char** argv) {
   const Figures scrolled = Measure(writer, screen, [&screen](int) { screen.TakeSpot(); });
   const Figures cell = Measure(writer, screen, [&screen](int i) { screen.Tick(i); });
   const Figures same = Measure(writer, screen, [](int) {});
+  const Figures scrolledCold = Measure(writer, screen, [&screen](int) { screen.TakeSpot(); }, true);
+  const Figures sameCold = Measure(writer, screen, [](int) {}, true);
   std::printf("term writer on %s, %d frames each:\n", term, kFrames);
   std::printf("  DX window scrolled by a line: %8.0f ns per frame, %5.1f bytes\n", scrolled.ns, scrolled.bytes);
   std::printf("  one changed cell:             %8.0f ns per frame, %5.1f bytes\n", cell.ns, cell.bytes);
   std::printf("  nothing changed:              %8.0f ns per frame, %5.1f bytes\n", same.ns, same.bytes);
+  std::printf("the caches cold before each frame, as 20 ms apart:\n");
+  std::printf("  DX window scrolled by a line: %8.0f ns per frame, %5.1f bytes\n", scrolledCold.ns, scrolledCold.bytes);
+  std::printf("  nothing changed:              %8.0f ns per frame, %5.1f bytes\n", sameCold.ns, sameCold.bytes);
   return 0;
 }

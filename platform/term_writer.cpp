@@ -22,7 +22,7 @@ constexpr char32_t kUnknownGlyph = 0;
 // How far a run of single steps (cuf1, cub1) is still worth trying against a parameter.
 constexpr int kMaxSingleSteps = 4;
 
-ShownCell Blank(int16_t background) { return ShownCell{U' ', kAnyColour, background, 0}; }
+ShownCell Blank(int16_t background) { return ShownCell{U' ', 0, kAnyColour, background}; }
 
 std::size_t Utf8Length(char32_t c) {
   if (c < 0x80) return 1;
@@ -188,7 +188,7 @@ ShownCell TermWriter::Looks(const Cell& cell) const {
   const Style& style = StyleOf(cell);
   const char32_t glyph = invisible_[cell.attr] ? U' ' : Cp437ToUnicode(cell.ch);
   if (glyph == U' ' && (style.attributes & (kReverse | kUnderline)) == 0) return Blank(style.background);
-  return ShownCell{glyph, style.foreground, style.background, style.attributes};
+  return ShownCell{glyph, style.attributes, style.foreground, style.background};
 }
 
 bool TermWriter::Shows(const Style& current, const ShownCell& cell) {
@@ -312,7 +312,7 @@ void TermWriter::Put(int row, int column, const std::vector<ShownCell>& want, co
   if (wouldScroll && (caps_.autoMarginsOff.empty() || caps_.autoMarginsOn.empty())) return;
   const bool wrapped = wrapNext_ && row == row_ + 1 && column == 0 && regionTop_ >= 0 &&
                        row_ != regionBottom_ && row_ != caps_.rows - 1;
-  if (!wrapped) MoveTo(row, column, want, out);
+  if (!wrapped && (row_ != row || column_ != column || wrapNext_)) MoveTo(row, column, want, out);
   if (!styleKnown_ || !Shows(style_, cell)) SetStyle(StyleOf(frame[index]), out);
   if (wouldScroll) out += caps_.autoMarginsOff;
   AppendUtf8(out, cell.glyph);
@@ -380,7 +380,8 @@ void TermWriter::Scroll(const RowScroll& scroll, const std::vector<ShownCell>& w
   const std::size_t endNew = static_cast<std::size_t>(scroll.bottom + 1) * kColumns;
   int16_t background = -1;
   if (caps_.backgroundErase && caps_.columns == kColumns) {
-    std::vector<std::pair<int16_t, int>> counts;
+    std::vector<std::pair<int16_t, int>>& counts = backgroundCounts_;
+    counts.clear();
     for (std::size_t i = firstNew; i < endNew; ++i) {
       if (want[i].foreground != kAnyColour) continue;
       auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& p) { return p.first == want[i].background; });

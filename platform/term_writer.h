@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/cell_diff.h"
@@ -61,14 +62,15 @@ struct TermCaps {
 // any text colour, bold or blinking: such blanks keep only their background, so that a blank
 // erased by the terminal equals a blank written.
 struct ShownCell {
-  char32_t glyph = 0;       // 0: unknown, differs from every cell
-  int16_t foreground = -1;  // terminal colour numbers; -1 the terminal's own, -2 any (a blank)
+  char32_t glyph : 24 = 0;      // 0: unknown, differs from every cell
+  uint32_t attributes : 8 = 0;  // bold 1, blink 2, reverse 4, underline 8
+  int16_t foreground = -1;      // terminal colour numbers; -1 the terminal's own, -2 any (a blank)
   int16_t background = -1;
-  uint8_t attributes = 0;  // bold 1, blink 2, reverse 4, underline 8
-  uint8_t unused[3] = {};  // always 0: equal cells are equal bytes, compared as such
+  // Every bit is the cell's, so that cells compare as bytes: eight, a frame's worth the few
+  // kilobytes a scroll search and a diff run through.
   friend bool operator==(const ShownCell& a, const ShownCell& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 };
-static_assert(std::has_unique_object_representations_v<ShownCell>, "a cell's bytes are the cell");
+static_assert(sizeof(ShownCell) == 8 && std::has_unique_object_representations_v<ShownCell>, "a cell's bytes are the cell");
 
 class TermWriter {
  public:
@@ -165,6 +167,7 @@ class TermWriter {
   std::vector<ShownCell> want_;
   std::vector<Cell> wantFrom_;  // the frame want_ was worked out from
   std::vector<CellRun> runs_;   // the changed runs of the frame being written
+  std::vector<std::pair<int16_t, int>> backgroundCounts_;  // of the rows a scroll brings in
   KeptCodes cursorTo_;          // by row * 80 + column
   KeptCodes columnTo_, right_, left_, up_, down_, foreground_, background_;
   std::array<Style, 256> styles_{};
