@@ -66,8 +66,8 @@ struct ShownCell {
   uint32_t attributes : 8 = 0;  // bold 1, blink 2, reverse 4, underline 8
   int16_t foreground = -1;      // terminal colour numbers; -1 the terminal's own, -2 any (a blank)
   int16_t background = -1;
-  // Every bit is the cell's, so that cells compare as bytes: eight, a frame's worth the few
-  // kilobytes a scroll search and a diff run through.
+  // Every bit belongs to the cell, so that cells compare as bytes; eight of them keep small the
+  // copies of a frame that the scroll search and the diff run through.
   friend bool operator==(const ShownCell& a, const ShownCell& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 };
 static_assert(sizeof(ShownCell) == 8 && std::has_unique_object_representations_v<ShownCell>, "a cell's bytes are the cell");
