@@ -2,7 +2,10 @@
 // What to send to the terminal for a new frame: the runs of cells that differ from the frame it
 // shows. Pure, so that "only what changed is written" can be tested without a terminal.
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "platform/console.h"
@@ -42,20 +45,44 @@ void ApplyRowScroll(std::vector<Cell>& shown, const std::vector<Cell>& next, con
 // (nothing shown yet, or another number of rows) every row is one whole run.
 template <class C>
 std::vector<CellRun> ChangedRuns(const std::vector<C>& shown, const std::vector<C>& next, int rows, int columns);
+// The same into `runs` (emptied first), whose room a caller painting frame after frame keeps.
+template <class C>
+void ChangedRuns(const std::vector<C>& shown, const std::vector<C>& next, int rows, int columns,
+                 std::vector<CellRun>& runs);
+
+// Whether `n` cells are the same: as bytes where equal cells are equal bytes, which a frame's
+// many unchanged rows make the common question.
+template <class C>
+bool SameCells(const C* a, const C* b, int n) {
+  if constexpr (std::has_unique_object_representations_v<C>) {
+    return std::memcmp(a, b, sizeof(C) * static_cast<std::size_t>(n)) == 0;
+  } else {
+    return std::equal(a, a + n, b);
+  }
+}
 
 // ---- templates
 
 template <class C>
 std::vector<CellRun> ChangedRuns(const std::vector<C>& shown, const std::vector<C>& next, int rows, int columns) {
   std::vector<CellRun> runs;
+  ChangedRuns(shown, next, rows, columns, runs);
+  return runs;
+}
+
+template <class C>
+void ChangedRuns(const std::vector<C>& shown, const std::vector<C>& next, int rows, int columns,
+                 std::vector<CellRun>& runs) {
+  runs.clear();
   const auto total = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
-  if (rows <= 0 || columns <= 0 || next.size() < total) return runs;
+  if (rows <= 0 || columns <= 0 || next.size() < total) return;
   if (shown.size() != next.size()) {
     for (int r = 0; r < rows; ++r) runs.push_back({r, 0, columns});
-    return runs;
+    return;
   }
   for (int r = 0; r < rows; ++r) {
     const std::size_t base = static_cast<std::size_t>(r) * columns;
+    if (SameCells(shown.data() + base, next.data() + base, columns)) continue;
     int c = 0;
     while (c < columns) {
       if (shown[base + c] == next[base + c]) {
@@ -67,7 +94,6 @@ std::vector<CellRun> ChangedRuns(const std::vector<C>& shown, const std::vector<
       runs.push_back({r, first, c - first});
     }
   }
-  return runs;
 }
 
 namespace cell_diff_detail {
@@ -77,11 +103,18 @@ inline constexpr int kNearCells = 3;
 // A scroll is used only when it spares at least this many rows from being painted.
 inline constexpr int kMinRowsSaved = 3;
 
+// The cells that differ, counted until more than `limit` do. Stretches of cells are compared
+// whole first: rows that moved are mostly equal to the rows they were.
 template <class C>
 int Differing(const C* a, const C* b, int columns, int limit) {
+  constexpr int kStretch = 16;
   int n = 0;
-  for (int c = 0; c < columns && n <= limit; ++c) {
-    if (!(a[c] == b[c])) ++n;
+  for (int c = 0; c < columns && n <= limit; c += kStretch) {
+    const int end = std::min(columns, c + kStretch);
+    if (SameCells(a + c, b + c, end - c)) continue;
+    for (int i = c; i < end; ++i) {
+      if (!(a[i] == b[i])) ++n;
+    }
   }
   return n;
 }
@@ -98,22 +131,37 @@ RowScroll FindRowScroll(const std::vector<C>& shown, const std::vector<C>& next,
   const auto near = [columns](const C* a, const C* b) {
     return cell_diff_detail::Differing(a, b, columns, kNearCells) <= kNearCells;
   };
-  std::vector<bool> inPlace(static_cast<std::size_t>(rows));
-  for (int r = 0; r < rows; ++r) inPlace[r] = near(row(shown, r), row(next, r));
+  // moving[r]: the rows from r on that do not stand unchanged in place (a blank one does), the
+  // only rows a scroll can spare. They bound what a scroll can still save, so that a frame
+  // with few changed rows, or one whose best scroll is found early, compares few rows.
+  std::array<int, 128> kept{};
+  std::vector<int> more;
+  int* moving = kept.data();
+  if (static_cast<std::size_t>(rows) >= kept.size()) {
+    more.resize(static_cast<std::size_t>(rows) + 1);
+    moving = more.data();
+  }
+  moving[rows] = 0;
+  for (int r = rows - 1; r >= 0; --r) moving[r] = moving[r + 1] + (near(row(shown, r), row(next, r)) ? 0 : 1);
+  // A scroll of more lines wins only by saving more rows: ties go to the fewer lines, then to
+  // the block higher up.
   int bestSaved = cell_diff_detail::kMinRowsSaved - 1;
   for (int lines = 1; lines < rows; ++lines) {
     // Runs of rows r (of the next frame) that are row r + lines of the shown one.
+    const int last = rows - lines;
     int start = -1;
     int saved = 0;
-    for (int r = 0; r <= rows - lines; ++r) {
-      const bool moved = r < rows - lines && near(row(next, r), row(shown, r + lines));
+    for (int r = 0; r <= last; ++r) {
+      // Neither the run under way nor any later one can save more than the rows left.
+      if ((start >= 0 ? saved : 0) + moving[r] - moving[last] <= bestSaved) break;
+      const bool moved = r < last && near(row(next, r), row(shown, r + lines));
       if (moved) {
         if (start < 0) {
           start = r;
           saved = 0;
         }
         // A row that also stands unchanged in place (a blank one) is spared either way.
-        if (!inPlace[r]) ++saved;
+        if (moving[r] != moving[r + 1]) ++saved;
         continue;
       }
       if (start >= 0 && saved > bestSaved) {

@@ -109,6 +109,63 @@ TEST(RowScroll, NoScrollWhereRowsStayOrTooFewMoved) {
   EXPECT_EQ(FindRowScroll({}, w.cells, Window::kRows, kColumns), RowScroll{}) << "nothing shown yet";
 }
 
+// Every shift and every run of rows, searched in full: what the search must find however it
+// spares itself work.
+RowScroll EveryScroll(const std::vector<Cell>& shown, const std::vector<Cell>& next, int rows) {
+  const auto near = [&](const std::vector<Cell>& a, int ra, const std::vector<Cell>& b, int rb) {
+    int n = 0;
+    for (int c = 0; c < kColumns; ++c) n += a[ra * kColumns + c] == b[rb * kColumns + c] ? 0 : 1;
+    return n <= 3;
+  };
+  RowScroll best;
+  int bestSaved = 2;
+  for (int lines = 1; lines < rows; ++lines) {
+    for (int top = 0; top + lines < rows; ++top) {
+      int saved = 0;
+      int r = top;
+      for (; r < rows - lines && near(next, r, shown, r + lines); ++r) saved += near(shown, r, next, r) ? 0 : 1;
+      if (r > top && (top == 0 || !near(next, top - 1, shown, top - 1 + lines)) && saved > bestSaved) {
+        bestSaved = saved;
+        best = RowScroll{top, r - 1 + lines, lines};
+      }
+    }
+  }
+  return best;
+}
+
+// Frames of rows drawn from lines that differ in a few cells, so that many shifts look
+// nearly right and ties between them are common; some rows stay, some move by 1-3 lines.
+TEST(RowScroll, TheSearchFindsTheScrollThatSavesMostFewerLinesFirstHigherFirst) {
+  uint32_t state = 7;
+  const auto next = [&state](uint32_t n) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % n;
+  };
+  const auto line = [](std::vector<Cell>& cells, int row, uint32_t kind) {
+    for (int c = 0; c < kColumns; ++c) cells[row * kColumns + c] = Cell{static_cast<uint8_t>('a' + c % 7), 0x1E};
+    for (int i = 0; i < 8; ++i) cells[row * kColumns + 5 + 10 * i].ch = static_cast<uint8_t>('0' + (kind >> i & 1));
+  };
+  int scrolls = 0;
+  for (int round = 0; round < 3000; ++round) {
+    const int rows = round % 3 == 0 ? 6 : 25;
+    std::vector<Cell> shown(static_cast<std::size_t>(rows) * kColumns);
+    for (int r = 0; r < rows; ++r) line(shown, r, next(256));
+    std::vector<Cell> frame = shown;
+    const int lines = 1 + static_cast<int>(next(3));
+    const int top = static_cast<int>(next(static_cast<uint32_t>(rows - lines)));
+    const int bottom = top + lines + static_cast<int>(next(static_cast<uint32_t>(rows - top - lines)));
+    for (int r = top; r <= bottom - lines; ++r) {
+      std::copy_n(shown.begin() + (r + lines) * kColumns, kColumns, frame.begin() + r * kColumns);
+    }
+    for (int r = bottom - lines + 1; r <= bottom; ++r) line(frame, r, next(256));
+    for (uint32_t i = next(8); i > 0; --i) frame[next(static_cast<uint32_t>(rows * kColumns))].ch = 'x';
+    const RowScroll want = EveryScroll(shown, frame, rows);
+    ASSERT_EQ(FindRowScroll(shown, frame, rows, kColumns), want) << "round " << round;
+    scrolls += want.lines > 0 ? 1 : 0;
+  }
+  EXPECT_GT(scrolls, 1000) << scrolls;  // the cases are mostly scrolls, not only frames without one
+}
+
 // A row brought in by the scroll is written whole even where it equals what scrolled away.
 TEST(RowScroll, TheRowsBroughtInAreWrittenWhole) {
   std::vector<Cell> shown(kRows * kColumns);

@@ -22,7 +22,7 @@ constexpr char32_t kUnknownGlyph = 0;
 // How far a run of single steps (cuf1, cub1) is still worth trying against a parameter.
 constexpr int kMaxSingleSteps = 4;
 
-ShownCell Blank(int16_t background) { return ShownCell{U' ', kAnyColour, background, 0}; }
+ShownCell Blank(int16_t background) { return ShownCell{U' ', 0, kAnyColour, background}; }
 
 std::size_t Utf8Length(char32_t c) {
   if (c < 0x80) return 1;
@@ -98,6 +98,7 @@ std::string JoinSgr(const std::string& s) {
 }
 
 TermWriter::TermWriter(TermCaps caps, ColourScheme scheme) : caps_(std::move(caps)), scheme_(scheme) {
+  KeepCodes();
   for (const ColourPair& p : ColourPairs(scheme)) {
     if (static_cast<std::size_t>(p.pair) >= pairs_.size()) pairs_.resize(static_cast<std::size_t>(p.pair) + 1);
     pairs_[static_cast<std::size_t>(p.pair)] = p;
@@ -132,7 +133,38 @@ void TermWriter::Cleared() {
 void TermWriter::Resize(int terminalRows, int terminalColumns) {
   caps_.rows = terminalRows;
   caps_.columns = terminalColumns;
+  KeepCodes();
   Forget();
+}
+
+void TermWriter::KeepCodes() {
+  // Room for every cell of the frame, every column and count of a move, every colour number.
+  cursorTo_.Reset(static_cast<std::size_t>(std::max(caps_.rows, 0)) * kColumns);
+  const auto arguments = static_cast<std::size_t>(std::max({caps_.rows, caps_.columns, kColumns, 256}) + 1);
+  for (KeptCodes* kept : {&columnTo_, &right_, &left_, &up_, &down_, &foreground_, &background_}) kept->Reset(arguments);
+}
+
+template <class Render>
+const std::string& TermWriter::Kept(KeptCodes& kept, int index, const Render& render) {
+  if (index < 0 || static_cast<std::size_t>(index) >= kept.codes.size()) {
+    kept.other = render();
+    return kept.other;
+  }
+  const auto at = static_cast<std::size_t>(index);
+  if (!kept.known[at]) {
+    kept.codes[at] = render();
+    kept.known[at] = true;
+  }
+  return kept.codes[at];
+}
+
+const std::string& TermWriter::Kept1(KeptCodes& kept, const std::function<std::string(int)>& cap, int argument) {
+  return Kept(kept, argument, [&] { return cap(argument); });
+}
+
+const std::string& TermWriter::CursorTo(int row, int column) {
+  const bool inFrame = row >= 0 && row < caps_.rows && column >= 0 && column < kColumns;
+  return Kept(cursorTo_, inFrame ? row * kColumns + column : -1, [&] { return caps_.cursorTo(row, column); });
 }
 
 TermWriter::Style TermWriter::ComputeStyle(uint8_t attr) const {
@@ -156,7 +188,7 @@ ShownCell TermWriter::Looks(const Cell& cell) const {
   const Style& style = StyleOf(cell);
   const char32_t glyph = invisible_[cell.attr] ? U' ' : Cp437ToUnicode(cell.ch);
   if (glyph == U' ' && (style.attributes & (kReverse | kUnderline)) == 0) return Blank(style.background);
-  return ShownCell{glyph, style.foreground, style.background, style.attributes};
+  return ShownCell{glyph, style.attributes, style.foreground, style.background};
 }
 
 bool TermWriter::Shows(const Style& current, const ShownCell& cell) {
@@ -185,8 +217,8 @@ void TermWriter::SetStyle(const Style& target, std::string& out) {
   if (target.foreground < 0) {
     if (now.foreground >= 0 || now.background >= 0) s += caps_.defaultColours;
   } else {
-    if (now.foreground != target.foreground && caps_.foreground) s += caps_.foreground(target.foreground);
-    if (now.background != target.background && caps_.background) s += caps_.background(target.background);
+    if (now.foreground != target.foreground && caps_.foreground) s += Foreground(target.foreground);
+    if (now.background != target.background && caps_.background) s += Background(target.background);
   }
   out += JoinSgr(s);
   style_ = target;
@@ -195,26 +227,52 @@ void TermWriter::SetStyle(const Style& target, std::string& out) {
 
 void TermWriter::MoveTo(int row, int column, const std::vector<ShownCell>& want, std::string& out) {
   if (row_ == row && column_ == column && !wrapNext_) return;
-  std::string best = caps_.cursorTo(row, column);
-  const auto consider = [&best](std::string candidate) {
-    if (!candidate.empty() && candidate.size() < best.size()) best = std::move(candidate);
+  // The candidates are codes kept by the writer, a code repeated or a code after another: only
+  // their lengths are compared, the shortest is written.
+  struct Move {
+    const std::string* first;
+    int times;
+    const std::string* then;
+    std::size_t Size() const { return first->size() * static_cast<std::size_t>(times) + (then ? then->size() : 0); }
+  };
+  Move best{&CursorTo(row, column), 1, nullptr};
+  std::size_t bestSize = best.Size();
+  const auto consider = [&best, &bestSize](const std::string& first, int times, const std::string* then) {
+    if (first.empty() || (then != nullptr && then->empty())) return;
+    const Move move{&first, times, then};
+    if (move.Size() < bestSize) {
+      best = move;
+      bestSize = move.Size();
+    }
+  };
+  // A carriage return, then on to the column.
+  const auto fromReturn = [&] {
+    if (caps_.carriageReturn.empty()) return;
+    if (column == 0) consider(caps_.carriageReturn, 1, nullptr);
+    else if (caps_.right) consider(caps_.carriageReturn, 1, &Right(column));
   };
   // Waiting to wrap at the end of this row, a carriage return still takes the cursor to its start.
-  if (row_ == row && wrapNext_ && !caps_.carriageReturn.empty()) {
-    if (column == 0) consider(caps_.carriageReturn);
-    else if (caps_.right) consider(caps_.carriageReturn + caps_.right(column));
-  }
+  if (row_ == row && wrapNext_) fromReturn();
   // To the start of the next row: a carriage return and a line feed, where the feed cannot scroll.
   const bool feedMoves = caps_.index == "\n" && regionTop_ >= 0 && row_ != regionBottom_ && row_ < caps_.rows - 1;
   if (row_ >= 0 && row == row_ + 1 && column == 0 && feedMoves && !caps_.carriageReturn.empty()) {
-    consider(caps_.carriageReturn + caps_.index);
+    consider(caps_.carriageReturn, 1, &caps_.index);
   }
+  // Waiting to wrap in the last column, up or down the same column where such moves end the wait.
+  // They stop at the scroll region's margins: only between rows on the same side of them.
+  const auto zone = [this](int r) { return r < regionTop_ ? 0 : r <= regionBottom_ ? 1 : 2; };
+  if (wrapNext_ && caps_.verticalMovesEndWrap && column == column_ && row_ >= 0 && row != row_ && regionTop_ >= 0 &&
+      zone(row) == zone(row_)) {
+    if (row < row_ && caps_.up) consider(Up(row_ - row), 1, nullptr);
+    if (row > row_ && caps_.down) consider(Down(row - row_), 1, nullptr);
+  }
+  bool again = false;  // the cells passed over written again
   if (row_ == row && !wrapNext_) {
-    if (caps_.columnTo) consider(caps_.columnTo(column));
+    if (caps_.columnTo) consider(ColumnTo(column), 1, nullptr);
     const int n = column - column_;
     if (n > 0) {
-      if (caps_.right) consider(caps_.right(n));
-      if (!caps_.right1.empty() && n <= kMaxSingleSteps) consider(Repeat(caps_.right1, n));
+      if (caps_.right) consider(Right(n), 1, nullptr);
+      if (n <= kMaxSingleSteps) consider(caps_.right1, n, nullptr);
       // Writing again the cells passed over, when they need no other style.
       const std::size_t base = static_cast<std::size_t>(row) * kColumns;
       std::size_t bytes = 0;
@@ -224,20 +282,20 @@ void TermWriter::MoveTo(int row, int column, const std::vector<ShownCell>& want,
         same = cell.glyph != kUnknownGlyph && cell == want[base + static_cast<std::size_t>(c)] && Shows(style_, cell);
         bytes += Utf8Length(cell.glyph);
       }
-      if (same && bytes < best.size()) {
-        best.clear();
-        for (int c = column_; c < column; ++c) AppendUtf8(best, shown_[base + static_cast<std::size_t>(c)].glyph);
-      }
+      again = same && bytes < bestSize;
     } else if (n < 0) {
-      if (caps_.left) consider(caps_.left(-n));
-      if (!caps_.left1.empty() && -n <= kMaxSingleSteps) consider(Repeat(caps_.left1, -n));
-      if (!caps_.carriageReturn.empty()) {
-        if (column == 0) consider(caps_.carriageReturn);
-        else if (caps_.right) consider(caps_.carriageReturn + caps_.right(column));
-      }
+      if (caps_.left) consider(Left(-n), 1, nullptr);
+      if (-n <= kMaxSingleSteps) consider(caps_.left1, -n, nullptr);
+      fromReturn();
     }
   }
-  out += best;
+  if (again) {
+    const std::size_t base = static_cast<std::size_t>(row) * kColumns;
+    for (int c = column_; c < column; ++c) AppendUtf8(out, shown_[base + static_cast<std::size_t>(c)].glyph);
+  } else {
+    for (int i = 0; i < best.times; ++i) out += *best.first;
+    if (best.then != nullptr) out += *best.then;
+  }
   row_ = row;
   column_ = column;
   wrapNext_ = false;
@@ -254,7 +312,7 @@ void TermWriter::Put(int row, int column, const std::vector<ShownCell>& want, co
   if (wouldScroll && (caps_.autoMarginsOff.empty() || caps_.autoMarginsOn.empty())) return;
   const bool wrapped = wrapNext_ && row == row_ + 1 && column == 0 && regionTop_ >= 0 &&
                        row_ != regionBottom_ && row_ != caps_.rows - 1;
-  if (!wrapped) MoveTo(row, column, want, out);
+  if (!wrapped && (row_ != row || column_ != column || wrapNext_)) MoveTo(row, column, want, out);
   if (!styleKnown_ || !Shows(style_, cell)) SetStyle(StyleOf(frame[index]), out);
   if (wouldScroll) out += caps_.autoMarginsOff;
   AppendUtf8(out, cell.glyph);
@@ -322,7 +380,8 @@ void TermWriter::Scroll(const RowScroll& scroll, const std::vector<ShownCell>& w
   const std::size_t endNew = static_cast<std::size_t>(scroll.bottom + 1) * kColumns;
   int16_t background = -1;
   if (caps_.backgroundErase && caps_.columns == kColumns) {
-    std::vector<std::pair<int16_t, int>> counts;
+    std::vector<std::pair<int16_t, int>>& counts = backgroundCounts_;
+    counts.clear();
     for (std::size_t i = firstNew; i < endNew; ++i) {
       if (want[i].foreground != kAnyColour) continue;
       auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& p) { return p.first == want[i].background; });
@@ -394,19 +453,21 @@ void TermWriter::Frame(const std::vector<Cell>& frame, int rows, const CursorSta
     want_.assign(total, ShownCell{});
     for (std::size_t i = 0; i < total; ++i) want_[i] = Looks(frame[i]);
   } else {
-    const auto sameRow = [&](std::size_t at, std::size_t from) {
-      return std::equal(frame.begin() + static_cast<std::ptrdiff_t>(at),
-                        frame.begin() + static_cast<std::ptrdiff_t>(at + kColumns),
-                        wantFrom_.begin() + static_cast<std::ptrdiff_t>(from));
-    };
     for (std::size_t at = 0; at < total; at += kColumns) {
-      if (sameRow(at, at)) continue;
-      if (at + kColumns < total && sameRow(at, at + kColumns)) {
+      const Cell* cells = frame.data() + at;
+      const bool below = at + kColumns < total;
+      if (SameCells(cells, wantFrom_.data() + at, kColumns)) continue;
+      if (below && SameCells(cells, wantFrom_.data() + at + kColumns, kColumns)) {
         std::copy_n(want_.begin() + static_cast<std::ptrdiff_t>(at + kColumns), kColumns,
                     want_.begin() + static_cast<std::ptrdiff_t>(at));
         continue;
       }
-      for (std::size_t i = at; i < at + kColumns; ++i) want_[i] = Looks(frame[i]);
+      // Cell by cell: the text of a row may have moved up beside a column that stood (a scroll bar).
+      for (std::size_t i = at; i < at + kColumns; ++i) {
+        if (frame[i] == wantFrom_[i]) continue;
+        if (below && frame[i] == wantFrom_[i + kColumns]) want_[i] = want_[i + kColumns];
+        else want_[i] = Looks(frame[i]);
+      }
     }
   }
   wantFrom_ = frame;
@@ -431,20 +492,25 @@ void TermWriter::Frame(const std::vector<Cell>& frame, int rows, const CursorSta
     if (scroll.lines > 0 && scroll.bottom < caps_.rows) Scroll(scroll, want_, frame, out);
     else scroll = RowScroll{};
   }
-  std::vector<CellRun> runs = ChangedRuns(shown_, want_, rows, kColumns);
+  ChangedRuns(shown_, want_, rows, kColumns, runs_);
   // The rows a scroll brought in first: the cursor and the style are theirs already.
-  std::stable_partition(runs.begin(), runs.end(), [&scroll](const CellRun& run) {
+  const auto broughtIn = [&scroll](const CellRun& run) {
     return scroll.lines > 0 && run.row > scroll.bottom - scroll.lines && run.row <= scroll.bottom;
-  });
-  for (const CellRun& run : runs) {
-    // An erase to the end of the row may have written this run already.
-    const std::size_t base = static_cast<std::size_t>(run.row) * kColumns;
-    const auto same = [&](int c) { return shown_[base + static_cast<std::size_t>(c)] == want_[base + static_cast<std::size_t>(c)]; };
-    int first = run.column;
-    int end = run.column + run.count;
-    while (first < end && same(first)) ++first;
-    while (end > first && same(end - 1)) --end;
-    if (first < end) WriteRun(run.row, first, end - first, want_, frame, out);
+  };
+  for (const bool first : {true, false}) {
+    for (const CellRun& run : runs_) {
+      if (broughtIn(run) != first) continue;
+      // An erase to the end of the row may have written this run already.
+      const std::size_t base = static_cast<std::size_t>(run.row) * kColumns;
+      const auto same = [&](int c) {
+        return shown_[base + static_cast<std::size_t>(c)] == want_[base + static_cast<std::size_t>(c)];
+      };
+      int begin = run.column;
+      int end = run.column + run.count;
+      while (begin < end && same(begin)) ++begin;
+      while (end > begin && same(end - 1)) --end;
+      if (begin < end) WriteRun(run.row, begin, end - begin, want_, frame, out);
+    }
   }
   ApplyCursor(cursor, rows, out);
 }
@@ -465,7 +531,7 @@ void TermWriter::Release(std::string& out) {
     visibility_ = 1;
   }
   if (row_ != caps_.rows - 1 || column_ != 0 || wrapNext_) {
-    out += caps_.cursorTo(caps_.rows - 1, 0);
+    out += CursorTo(caps_.rows - 1, 0);
     row_ = caps_.rows - 1;
     column_ = 0;
     wrapNext_ = false;

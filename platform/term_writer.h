@@ -6,8 +6,11 @@
 // every byte can be tested without a terminal.
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/cell_diff.h"
@@ -24,10 +27,15 @@ struct TermCaps {
   bool autoMargins = false;       // am: a character in the last column moves the cursor on
   bool wrapPending = false;       // xenl: ... only when the next character comes
   bool backgroundErase = false;   // bce: erased cells take the current background
+  // The parameterised moves up and down end the wait to wrap after a character in the last
+  // column, keeping the column, as xterm and tmux have it; GNU screen keeps waiting.
+  bool verticalMovesEndWrap = false;
   std::function<std::string(int row, int column)> cursorTo;  // cup, counted from 0; required
   std::function<std::string(int column)> columnTo;           // hpa
   std::function<std::string(int n)> right;                   // cuf
   std::function<std::string(int n)> left;                    // cub
+  std::function<std::string(int n)> up;                      // cuu
+  std::function<std::string(int n)> down;                    // cud
   std::string right1;                                        // cuf1
   std::string left1;                                         // cub1
   std::string carriageReturn;                                // cr
@@ -54,12 +62,15 @@ struct TermCaps {
 // any text colour, bold or blinking: such blanks keep only their background, so that a blank
 // erased by the terminal equals a blank written.
 struct ShownCell {
-  char32_t glyph = 0;       // 0: unknown, differs from every cell
-  int16_t foreground = -1;  // terminal colour numbers; -1 the terminal's own, -2 any (a blank)
+  char32_t glyph : 24 = 0;      // 0: unknown, differs from every cell
+  uint32_t attributes : 8 = 0;  // bold 1, blink 2, reverse 4, underline 8
+  int16_t foreground = -1;      // terminal colour numbers; -1 the terminal's own, -2 any (a blank)
   int16_t background = -1;
-  uint8_t attributes = 0;  // bold 1, blink 2, reverse 4, underline 8
-  friend bool operator==(const ShownCell&, const ShownCell&) = default;
+  // Every bit belongs to the cell, so that cells compare as bytes; eight of them keep small the
+  // copies of a frame that the scroll search and the diff run through.
+  friend bool operator==(const ShownCell& a, const ShownCell& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 };
+static_assert(sizeof(ShownCell) == 8 && std::has_unique_object_representations_v<ShownCell>, "a cell's bytes are the cell");
 
 class TermWriter {
  public:
@@ -110,6 +121,32 @@ class TermWriter {
   void ApplyCursor(const CursorState& cursor, int rows, std::string& out);
   bool RegionIsWholeScreen() const { return regionTop_ == 0 && regionBottom_ == caps_.rows - 1; }
 
+  // A capability's codes, rendered once for each argument: a frame asks for the same few moves
+  // and colours again and again, and rendering builds a string each time.
+  struct KeptCodes {
+    std::vector<std::string> codes;
+    std::vector<bool> known;
+    std::string other;  // for an argument beyond those kept, rendered each time
+    void Reset(std::size_t size) {
+      codes.assign(size, std::string());
+      known.assign(size, false);
+    }
+  };
+  // The code kept at `index`, rendered by `render` the first time; an index beyond those kept
+  // (-1 for one) is rendered each time.
+  template <class Render>
+  static const std::string& Kept(KeptCodes& kept, int index, const Render& render);
+  static const std::string& Kept1(KeptCodes& kept, const std::function<std::string(int)>& cap, int argument);
+  void KeepCodes();
+  const std::string& CursorTo(int row, int column);
+  const std::string& ColumnTo(int column) { return Kept1(columnTo_, caps_.columnTo, column); }
+  const std::string& Right(int n) { return Kept1(right_, caps_.right, n); }
+  const std::string& Left(int n) { return Kept1(left_, caps_.left, n); }
+  const std::string& Up(int n) { return Kept1(up_, caps_.up, n); }
+  const std::string& Down(int n) { return Kept1(down_, caps_.down, n); }
+  const std::string& Foreground(int colour) { return Kept1(foreground_, caps_.foreground, colour); }
+  const std::string& Background(int colour) { return Kept1(background_, caps_.background, colour); }
+
   TermCaps caps_;
   ColourScheme scheme_;
   std::vector<ColourPair> pairs_;  // by pair number
@@ -117,7 +154,8 @@ class TermWriter {
   int shownRows_ = 0;
   // The cursor: row -1 unknown. After a character in the last column the terminal may wait to
   // wrap; the only safe steps from there are the next character at the start of the next row, a
-  // carriage return and an absolute move.
+  // carriage return and an absolute move (and, where the terminal's moves up and down end the
+  // wait, such a move to the last column of another row).
   int row_ = -1;
   int column_ = -1;
   bool wrapNext_ = false;
@@ -128,6 +166,10 @@ class TermWriter {
   int visibility_ = -1;  // 0 hidden, 1 normal, 2 block; -1 unknown
   std::vector<ShownCell> want_;
   std::vector<Cell> wantFrom_;  // the frame want_ was worked out from
+  std::vector<CellRun> runs_;   // the changed runs of the frame being written
+  std::vector<std::pair<int16_t, int>> backgroundCounts_;  // of the rows a scroll brings in
+  KeptCodes cursorTo_;          // by row * 80 + column
+  KeptCodes columnTo_, right_, left_, up_, down_, foreground_, background_;
   std::array<Style, 256> styles_{};
   std::array<bool, 256> invisible_{};
 };

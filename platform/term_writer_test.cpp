@@ -19,10 +19,13 @@ TermCaps Xterm() {
   caps.autoMargins = true;
   caps.wrapPending = true;
   caps.backgroundErase = true;
+  caps.verticalMovesEndWrap = true;
   caps.cursorTo = [](int r, int c) { return "\x1b[" + std::to_string(r + 1) + ";" + std::to_string(c + 1) + "H"; };
   caps.columnTo = [](int c) { return "\x1b[" + std::to_string(c + 1) + "G"; };
   caps.right = [](int n) { return "\x1b[" + std::to_string(n) + "C"; };
   caps.left = [](int n) { return "\x1b[" + std::to_string(n) + "D"; };
+  caps.up = [](int n) { return "\x1b[" + std::to_string(n) + "A"; };
+  caps.down = [](int n) { return "\x1b[" + std::to_string(n) + "B"; };
   caps.right1 = "\x1b[C";
   caps.left1 = "\b";
   caps.carriageReturn = "\r";
@@ -114,24 +117,33 @@ TEST(TermWriter, AScrollIsARegionAnIndexAndTheNewLineOnly) {
 
 // A window with a scroll bar in its last column: the bar moves with the text, so its arrows and
 // its thumb are written again; the new line first, the style in use kept for the index when its
-// background is the line's.
+// background is the line's. From the last column, waiting to wrap, the bar's cells are reached up
+// and down the column where such moves end the wait; GNU screen keeps waiting, and takes
+// absolute moves.
 TEST(TermWriter, TheNewLineGoesFirstThenTheScrollBarBesideIt) {
-  Screen s = WindowOfLines();
-  const auto bar = [&s](int thumb) {
-    for (int r = 2; r <= 11; ++r) {
-      const char* glyph = r == 2 ? "\x18" : r == 11 ? "\x19" : r == thumb ? "\xDB" : "\xB0";
-      s.Text(r, 79, glyph, 0x13);
+  for (const bool endWrap : {true, false}) {
+    TermCaps caps = Xterm();
+    caps.verticalMovesEndWrap = endWrap;
+    Screen s = WindowOfLines(caps);
+    const auto bar = [&s](int thumb) {
+      for (int r = 2; r <= 11; ++r) {
+        const char* glyph = r == 2 ? "\x18" : r == 11 ? "\x19" : r == thumb ? "\xDB" : "\xB0";
+        s.Text(r, 79, glyph, 0x13);
+      }
+    };
+    bar(10);
+    s.Paint();
+    s.TakeLine(2, 11, "", 0x1F);
+    s.Text(11, 0, "DX", 0x1E);
+    s.Text(11, 2, "de", 0x1F);
+    bar(10);
+    const std::string line = "\x1b[3;12r\x1b[12;1H\n\x1b[93mDX\x1b[97mde\x1b[80G\x1b[36m\xe2\x86\x93";  // then ↓
+    if (endWrap) {
+      EXPECT_EQ(s.Paint(), line + "\x1b[9A\xe2\x86\x91\x1b[7B\xe2\x96\x91\x1b[1B\xe2\x96\x88");  // ↑, ░, █
+    } else {
+      EXPECT_EQ(s.Paint(), line + "\x1b[3;80H\xe2\x86\x91\x1b[10;80H\xe2\x96\x91\x1b[11;80H\xe2\x96\x88");
     }
-  };
-  bar(10);
-  s.Paint();
-  s.TakeLine(2, 11, "", 0x1F);
-  s.Text(11, 0, "DX", 0x1E);
-  s.Text(11, 2, "de", 0x1F);
-  bar(10);
-  EXPECT_EQ(s.Paint(),
-            "\x1b[3;12r\x1b[12;1H\n\x1b[93mDX\x1b[97mde\x1b[80G\x1b[36m\xe2\x86\x93"  // the line, then ↓
-            "\x1b[3;80H\xe2\x86\x91\x1b[10;80H\xe2\x96\x91\x1b[11;80H\xe2\x96\x88");  // ↑, then ░ and █
+  }
 }
 
 TEST(TermWriter, TheScrolledInRowTakesTheBackgroundOfItsBlanks) {
@@ -192,6 +204,20 @@ TEST(TermWriter, TheLastColumnNeverWrapsUnasked) {
   EXPECT_EQ(s.Paint(), "\x1b[11;80HAB\x1b[25;80HZ");
   s.Text(24, 78, "Y", 0x07);
   EXPECT_EQ(s.Paint(), "\r\x1b[78CY");
+
+  // Up and down the last column only where no margin of the scroll region stands between
+  // (the moves stop at it): within the window of rows 2-11, not out of it.
+  Screen w = WindowOfLines();
+  w.TakeLine(2, 11, "NEW", 0x1F);
+  w.Paint();  // the region is rows 2-11
+  w.Text(11, 79, "a", 0x1F);
+  w.Text(0, 79, "b", 0x07);
+  w.Text(1, 79, "c", 0x07);
+  w.Text(4, 79, "d", 0x1F);
+  w.Text(20, 79, "e", 0x07);
+  w.Text(23, 79, "f", 0x07);
+  // Runs go top down: b, then c below it (outside the region both), d inside, e below it, f.
+  EXPECT_EQ(w.Paint(), "\x1b[1;80H\x1b[37;40mb\x1b[1Bc\x1b[5;80H\x1b[97;44md\x1b[7Ba\x1b[21;80H\x1b[37;40me\x1b[3Bf");
 
   // Without it, the bottom-right cell would scroll the screen: written with the margins off,
   // or not at all.

@@ -69,10 +69,12 @@ void NewLine(std::vector<Cell>& cells, int row, Random& random) {
 }
 
 void Step(std::vector<Cell>& cells, korval::CursorState& cursor, int& thumb, Random& random) {
-  switch (random.Next(8)) {
+  const uint32_t kind = random.Next(9);
+  switch (kind) {
     case 0:
     case 1:
-    case 2: {  // lines taken by the window
+    case 2:
+    case 8: {  // lines taken by the window
       const int moved = 1 + static_cast<int>(random.Next(3));
       for (int r = kWindowTop; r <= kWindowBottom - moved; ++r) {
         for (int c = 0; c < kTextColumns; ++c) {
@@ -82,6 +84,15 @@ void Step(std::vector<Cell>& cells, korval::CursorState& cursor, int& thumb, Ran
       for (int r = kWindowBottom - moved + 1; r <= kWindowBottom; ++r) NewLine(cells, r, random);
       thumb = kWindowTop + 1 + static_cast<int>(random.Next(kWindowBottom - kWindowTop - 1));
       ScrollBar(cells, thumb);
+      if (kind != 8) break;
+      // ... and marks in the last column of rows above and below the window, which a move up or
+      // down the column from the window's cells cannot reach (it stops at the scroll region's
+      // margins), and of the window's rows beside them.
+      for (int n = 1 + static_cast<int>(random.Next(4)); n > 0; --n) {
+        const int row = static_cast<int>(random.Next(kRows));
+        const uint8_t attr = static_cast<uint8_t>(random.Next(2) == 0 ? 0x70 : 0x1E);
+        cells[static_cast<std::size_t>(row) * kColumns + kTextColumns] = Cell{static_cast<uint8_t>('0' + random.Next(10)), attr};
+      }
       break;
     }
     case 3: {  // a few cells anywhere, in any attribute (black on black among them)

@@ -1,8 +1,5 @@
 #include "posix/terminfo_query.h"
 
-#include <cstdint>
-#include <memory>
-#include <unordered_map>
 
 #define NCURSES_WIDECHAR 1
 #include <ncursesw/curses.h>
@@ -18,37 +15,34 @@ namespace {
 // The capability, without its delays; empty when the terminal lacks it.
 std::string Cap(const char* name) { return WithoutPadding(TerminfoString(name, "")); }
 
-// Parameterised capabilities, each result kept: tiparm parses the capability and prints its numbers
-// on every call, a cost a frame pays for every cursor move and colour change. The arguments are
-// screen positions and colour numbers, so the kept results stay few.
+// Parameterised capabilities, rendered for each call (the writer keeps what it asked for).
 std::function<std::string(int)> Cap1(const char* name) {
   const std::string code = TerminfoString(name, "");
   if (code.empty()) return {};
-  auto kept = std::make_shared<std::unordered_map<int, std::string>>();
-  return [code, kept](int a) {
-    auto found = kept->find(a);
-    if (found != kept->end()) return found->second;
+  return [code](int a) {
     const char* out = tiparm(code.c_str(), a);
-    return kept->emplace(a, out == nullptr ? std::string() : WithoutPadding(out)).first->second;
+    return out == nullptr ? std::string() : WithoutPadding(out);
   };
 }
 
 std::function<std::string(int, int)> Cap2(const char* name) {
   const std::string code = TerminfoString(name, "");
   if (code.empty()) return {};
-  auto kept = std::make_shared<std::unordered_map<int64_t, std::string>>();
-  return [code, kept](int a, int b) {
-    const int64_t key = (static_cast<int64_t>(a) << 32) ^ static_cast<uint32_t>(b);
-    auto found = kept->find(key);
-    if (found != kept->end()) return found->second;
+  return [code](int a, int b) {
     const char* out = tiparm(code.c_str(), a, b);
-    return kept->emplace(key, out == nullptr ? std::string() : WithoutPadding(out)).first->second;
+    return out == nullptr ? std::string() : WithoutPadding(out);
   };
 }
 
 bool Flag(const char* name) { return tigetflag(const_cast<char*>(name)) > 0; }
 
 }  // namespace
+
+bool VerticalMovesEndWrap(std::string_view term) {
+  // GNU screen, and the setups that describe themselves as it, keep waiting to wrap after a move
+  // up or down; xterm, tmux and the consoles like them do not.
+  return !term.starts_with("screen");
+}
 
 std::string TerminfoString(const char* name, std::string_view fallback) {
   char* value = tigetstr(const_cast<char*>(name));
@@ -63,10 +57,14 @@ TermCaps CurrentTermCaps(int terminalRows, int terminalColumns) {
   caps.autoMargins = Flag("am");
   caps.wrapPending = Flag("xenl");
   caps.backgroundErase = Flag("bce");
+  const char* name = termname();
+  caps.verticalMovesEndWrap = VerticalMovesEndWrap(name == nullptr ? "" : name);
   caps.cursorTo = Cap2("cup");
   caps.columnTo = Cap1("hpa");
   caps.right = Cap1("cuf");
   caps.left = Cap1("cub");
+  caps.up = Cap1("cuu");
+  caps.down = Cap1("cud");
   caps.right1 = Cap("cuf1");
   caps.left1 = Cap("cub1");
   caps.carriageReturn = Cap("cr");
