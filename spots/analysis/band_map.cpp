@@ -45,17 +45,46 @@ BandMap::BandMap(int ageMinutes, std::size_t capacity)
 
 uint32_t& BandMap::Bucket(std::string_view call) { return buckets_[CallHash(call) & (buckets_.size() - 1)]; }
 
-bool BandMap::Add(const DxSpot& spot, double khz, uint64_t nowMs) {
-  BandMapText call;
-  call.AssignWithoutBlanks(spot.dxCallsign);
+BandMapStation BandMap::Arrival(const DxSpot& spot, double khz, uint64_t nowMs) {
+  BandMapStation station;
+  station.frequencyKhz = khz;
+  station.call.AssignWithoutBlanks(spot.dxCallsign);
+  station.mode = spot.mode;
+  station.spotter.AssignWithoutBlanks(spot.spotter);
+  station.status = spot.status;
+  station.reason = spot.reason;
+  station.prefix.AssignWithoutBlanks(spot.prefix);
+  station.band = spot.band;
+  station.arrivalMs = nowMs;
+  return station;
+}
+
+void BandMap::AddAll(std::span<const BandMapStation> arrivals) {
+  // The chain heads of the calls a few spots ahead, then (once a head is near) its first station.
+  constexpr std::size_t kHeadAhead = 8;
+  constexpr std::size_t kStationAhead = 4;
+  for (std::size_t i = 0; i < arrivals.size(); ++i) {
+    if (i + kHeadAhead < arrivals.size()) __builtin_prefetch(&Bucket(arrivals[i + kHeadAhead].call.View()));
+    if (i + kStationAhead < arrivals.size()) {
+      const uint32_t head = Bucket(arrivals[i + kStationAhead].call.View());
+      if (head != kNone) __builtin_prefetch(&pool_[head]);
+    }
+    Add(arrivals[i]);
+  }
+}
+
+bool BandMap::Add(const BandMapStation& arrival) {
+  const BandMapText& call = arrival.call;
+  const double khz = arrival.frequencyKhz;
+  const uint64_t nowMs = arrival.arrivalMs;
   // The index's chain of the call is far from the cache in a full map: asked for early.
   __builtin_prefetch(&Bucket(call.View()));
-  if (spot.band == 0 || khz <= 0 || call.empty() || capacity_ == 0) return false;
+  if (arrival.band == 0 || khz <= 0 || call.empty() || capacity_ == 0) return false;
   Expire(nowMs);
   // The same station spotted again nearby: its older row goes.
   for (uint32_t at = Bucket(call.View()); at != kNone; at = pool_[at].nextOfHash) {
     const BandMapStation& older = pool_[at].station;
-    if (older.call == call && older.band == spot.band && std::abs(older.frequencyKhz - khz) <= kBandMapSameStationKhz) {
+    if (older.call == call && older.band == arrival.band && std::abs(older.frequencyKhz - khz) <= kBandMapSameStationKhz) {
       Remove(at);
       break;
     }
@@ -69,15 +98,7 @@ bool BandMap::Add(const DxSpot& spot, double khz, uint64_t nowMs) {
     pool_.emplace_back();
   }
   Slot& s = pool_[slot];
-  s.station.frequencyKhz = khz;
-  s.station.call = call;
-  s.station.mode = spot.mode;
-  s.station.spotter.AssignWithoutBlanks(spot.spotter);
-  s.station.status = spot.status;
-  s.station.reason = spot.reason;
-  s.station.prefix.AssignWithoutBlanks(spot.prefix);
-  s.station.band = spot.band;
-  s.station.arrivalMs = nowMs;
+  s.station = arrival;
   s.station.sequence = nextSequence_++;
   s.used = true;
   s.older = newest_;
@@ -88,12 +109,12 @@ bool BandMap::Add(const DxSpot& spot, double khz, uint64_t nowMs) {
   uint32_t& head = Bucket(call.View());
   s.nextOfHash = head;
   head = slot;
-  BandTally& tally = bandTallies_[spot.band];
+  BandTally& tally = bandTallies_[arrival.band];
   ++tally.stations;
   ++tally.changes;
   ++size_;
   ++changes_;
-  newestBand_ = spot.band;
+  newestBand_ = arrival.band;
   while (size_ > capacity_) Remove(oldest_);
   // A full map drops its oldest station with the next spot: its chain and its successor are
   // fetched meanwhile, while the program handles the line.

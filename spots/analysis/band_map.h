@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -59,7 +60,14 @@ class BandMap {
   // frequency or a call are left out. Returns whether the map changed.
   bool Add(const DxSpot& spot, uint64_t nowMs) { return Add(spot, ParseSpotFrequency(spot.frequencyText), nowMs); }
   // The same with the spot's frequency already read (kHz; 0 if it has none).
-  bool Add(const DxSpot& spot, double khz, uint64_t nowMs);
+  bool Add(const DxSpot& spot, double khz, uint64_t nowMs) { return Add(Arrival(spot, khz, nowMs)); }
+  // A spot as the station it makes (its arrival time in arrivalMs; its sequence is the map's to
+  // give): what a view keeps of a spot to add it later.
+  static BandMapStation Arrival(const DxSpot& spot, double khz, uint64_t nowMs);
+  bool Add(const BandMapStation& arrival);
+  // The same as Add for each in turn, with the index of the next few fetched meanwhile: a batch
+  // of spots costs less than the spots one at a time.
+  void AddAll(std::span<const BandMapStation> arrivals);
   // Drops the stations older than the age limit; true when one went.
   bool Expire(uint64_t nowMs);
 
