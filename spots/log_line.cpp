@@ -24,7 +24,16 @@ std::string DayMonth(const LocalDateTime& date) {
 
 }  // namespace
 
-std::string SpotDateText(const LocalDateTime& date) { return DayMonth(date) + TwoDigits(date.year); }
+std::string SpotDateText(const LocalDateTime& date) {
+  // Every spot carries it: built in place, as DayMonth and TwoDigits would give it.
+  const int day = (date.day >= 1 && date.day <= 31) ? date.day : 0;
+  const std::string_view month = (date.month >= 1 && date.month <= 12) ? kMonthNames[date.month - 1] : "???";
+  const int year = ((date.year % 100) + 100) % 100;
+  const char text[] = {day >= 10 ? static_cast<char>('0' + day / 10) : ' ', static_cast<char>('0' + day % 10), '-',
+                       month[0], month[1], month[2], '-', static_cast<char>('0' + year / 10),
+                       static_cast<char>('0' + year % 10)};
+  return std::string(text, sizeof text);
+}
 
 std::string WwvDateText(const LocalDateTime& date) {
   return DayMonth(date) + PadLeft(std::to_string(date.year), 4).substr(0, 4);

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <string>
-#include <functional>
 #include <string_view>
 
 namespace korval {
@@ -19,7 +18,9 @@ class RecentLines {
   void Push(std::string_view text);
 
  private:
-  static std::size_t HashOf(std::string_view text) { return std::hash<std::string_view>{}(text); }
+  // Only tells the lines apart before they are compared: eight bytes at a time is enough for
+  // that, and a spot is hashed three times.
+  static std::size_t HashOf(std::string_view text);
 
   std::array<std::string, kCount> lines_;
   // Each line's hash beside it: a line is compared only with those that may be equal to it.
