@@ -8,18 +8,22 @@ namespace korval {
 
 std::size_t RecentLines::HashOf(std::string_view text) {
   constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+  constexpr int kTurn = 5;
+  // Each word's product stands apart from the others': the chain from word to word is a rotation
+  // and an addition, not a multiplication.
   uint64_t hash = text.size();
   std::size_t at = 0;
   for (; at + sizeof(uint64_t) <= text.size(); at += sizeof(uint64_t)) {
     uint64_t word;
     std::memcpy(&word, text.data() + at, sizeof word);
-    hash = (hash ^ word) * kMultiplier;
-    hash ^= hash >> 29;
+    hash = ((hash << kTurn) | (hash >> (64 - kTurn))) + word * kMultiplier;
   }
   uint64_t tail = 0;
   if (at < text.size()) std::memcpy(&tail, text.data() + at, text.size() - at);
-  hash = (hash ^ tail) * kMultiplier;
-  return static_cast<std::size_t>(hash ^ (hash >> 32));
+  hash = (((hash << kTurn) | (hash >> (64 - kTurn))) + tail * kMultiplier);
+  hash ^= hash >> 33;
+  hash *= kMultiplier;
+  return static_cast<std::size_t>(hash ^ (hash >> 29));
 }
 
 const std::string& RecentLines::operator[](int k) const {
