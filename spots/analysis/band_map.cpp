@@ -41,9 +41,9 @@ BandMap::BandMap(int ageMinutes, std::size_t capacity)
       buckets_(BucketCount(capacity), kNone) {
   // Reserved whole: the sorted bands point into it.
   pool_.reserve(capacity);
+  links_.reserve(capacity);
 }
 
-uint32_t& BandMap::Bucket(std::string_view call) { return buckets_[CallHash(call) & (buckets_.size() - 1)]; }
 
 BandMapStation BandMap::Arrival(const DxSpot& spot, double khz, uint64_t nowMs) {
   BandMapStation station;
@@ -60,14 +60,14 @@ BandMapStation BandMap::Arrival(const DxSpot& spot, double khz, uint64_t nowMs) 
 }
 
 void BandMap::AddAll(std::span<const BandMapStation> arrivals) {
-  // The chain heads of the calls a few spots ahead, then (once a head is near) its first station.
+  // The chain heads of the calls a few spots ahead, then (once a head is near) its first link.
   constexpr std::size_t kHeadAhead = 8;
-  constexpr std::size_t kStationAhead = 4;
+  constexpr std::size_t kLinkAhead = 4;
   for (std::size_t i = 0; i < arrivals.size(); ++i) {
-    if (i + kHeadAhead < arrivals.size()) __builtin_prefetch(&Bucket(arrivals[i + kHeadAhead].call.View()));
-    if (i + kStationAhead < arrivals.size()) {
-      const uint32_t head = Bucket(arrivals[i + kStationAhead].call.View());
-      if (head != kNone) __builtin_prefetch(&pool_[head]);
+    if (i + kHeadAhead < arrivals.size()) __builtin_prefetch(&Bucket(CallHash(arrivals[i + kHeadAhead].call.View())));
+    if (i + kLinkAhead < arrivals.size()) {
+      const uint32_t head = Bucket(CallHash(arrivals[i + kLinkAhead].call.View()));
+      if (head != kNone) __builtin_prefetch(&links_[head]);
     }
     Add(arrivals[i]);
   }
@@ -77,12 +77,14 @@ bool BandMap::Add(const BandMapStation& arrival) {
   const BandMapText& call = arrival.call;
   const double khz = arrival.frequencyKhz;
   const uint64_t nowMs = arrival.arrivalMs;
+  const uint32_t hash = CallHash(call.View());
   // The index's chain of the call is far from the cache in a full map: asked for early.
-  __builtin_prefetch(&Bucket(call.View()));
+  __builtin_prefetch(&Bucket(hash));
   if (arrival.band == 0 || khz <= 0 || call.empty() || capacity_ == 0) return false;
   Expire(nowMs);
   // The same station spotted again nearby: its older row goes.
-  for (uint32_t at = Bucket(call.View()); at != kNone; at = pool_[at].nextOfHash) {
+  for (uint32_t at = Bucket(hash); at != kNone; at = links_[at].next) {
+    if (links_[at].hash != hash) continue;
     const BandMapStation& older = pool_[at].station;
     if (older.call == call && older.band == arrival.band && std::abs(older.frequencyKhz - khz) <= kBandMapSameStationKhz) {
       Remove(at);
@@ -96,6 +98,7 @@ bool BandMap::Add(const BandMapStation& arrival) {
   } else {
     slot = static_cast<uint32_t>(pool_.size());
     pool_.emplace_back();
+    links_.emplace_back();
   }
   Slot& s = pool_[slot];
   s.station = arrival;
@@ -106,8 +109,8 @@ bool BandMap::Add(const BandMapStation& arrival) {
   if (newest_ != kNone) pool_[newest_].newer = slot;
   newest_ = slot;
   if (oldest_ == kNone) oldest_ = slot;
-  uint32_t& head = Bucket(call.View());
-  s.nextOfHash = head;
+  uint32_t& head = Bucket(hash);
+  links_[slot] = HashLink{head, hash};
   head = slot;
   BandTally& tally = bandTallies_[arrival.band];
   ++tally.stations;
@@ -120,7 +123,7 @@ bool BandMap::Add(const BandMapStation& arrival) {
   // fetched meanwhile, while the program handles the line.
   if (size_ == capacity_ && oldest_ != kNone) {
     const Slot& next = pool_[oldest_];
-    __builtin_prefetch(&Bucket(next.station.call.View()));
+    __builtin_prefetch(&Bucket(links_[oldest_].hash));
     if (next.newer != kNone) __builtin_prefetch(&pool_[next.newer]);
   }
   return true;
@@ -128,7 +131,9 @@ bool BandMap::Add(const BandMapStation& arrival) {
 
 std::size_t BandMap::IndexOf(uint16_t band, const BandMapText& call) const {
   const BandMapStation* first = nullptr;
-  for (uint32_t at = buckets_[CallHash(call.View()) & (buckets_.size() - 1)]; at != kNone; at = pool_[at].nextOfHash) {
+  const uint32_t hash = CallHash(call.View());
+  for (uint32_t at = buckets_[hash & (buckets_.size() - 1)]; at != kNone; at = links_[at].next) {
+    if (links_[at].hash != hash) continue;
     const BandMapStation& s = pool_[at].station;
     if (s.band != band || !(s.call == call)) continue;
     if (first == nullptr || s.frequencyKhz < first->frequencyKhz ||
@@ -149,9 +154,9 @@ void BandMap::Remove(uint32_t slot) {
   if (!s.used) return;
   (s.older != kNone ? pool_[s.older].newer : oldest_) = s.newer;
   (s.newer != kNone ? pool_[s.newer].older : newest_) = s.older;
-  for (uint32_t* link = &Bucket(s.station.call.View()); *link != kNone; link = &pool_[*link].nextOfHash) {
+  for (uint32_t* link = &Bucket(links_[slot].hash); *link != kNone; link = &links_[*link].next) {
     if (*link == slot) {
-      *link = s.nextOfHash;
+      *link = links_[slot].next;
       break;
     }
   }
@@ -160,7 +165,8 @@ void BandMap::Remove(uint32_t slot) {
     ++tally->second.changes;
   }
   s.used = false;
-  s.older = s.newer = s.nextOfHash = kNone;
+  s.older = s.newer = kNone;
+  links_[slot].next = kNone;
   free_.push_back(slot);
   --size_;
   ++changes_;

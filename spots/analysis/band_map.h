@@ -102,8 +102,14 @@ class BandMap {
   struct Slot {
     BandMapStation station;
     uint32_t older = kNone, newer = kNone;
-    uint32_t nextOfHash = kNone;
     bool used = false;
+  };
+  // The index's chains beside the pool, each slot's with its call's hash: a search walks a few
+  // small records and reads a station only when the hash matches, so that the index stays in the
+  // cache while the pool does not.
+  struct HashLink {
+    uint32_t next = kNone;
+    uint32_t hash = 0;
   };
   // A band's stations by frequency, brought up to date only when asked for: while the map is
   // hidden, a spot does no sorting at all.
@@ -121,12 +127,13 @@ class BandMap {
   };
 
   void Remove(uint32_t slot);
-  uint32_t& Bucket(std::string_view call);
+  uint32_t& Bucket(uint32_t hash) { return buckets_[hash & (buckets_.size() - 1)]; }
   void Bring(SortedBand& sorted, uint16_t band) const;
 
   uint64_t ageMs_;
   std::size_t capacity_;
   std::vector<Slot> pool_;
+  std::vector<HashLink> links_;  // beside pool_
   std::vector<uint32_t> free_;
   std::vector<uint32_t> buckets_;  // heads of the chains by call; a power of two long
   uint32_t oldest_ = kNone, newest_ = kNone;
