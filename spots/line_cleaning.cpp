@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ascii.h"
+#include "spots/byte_scan.h"
 
 namespace korval {
 
@@ -25,12 +26,9 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 void StripControls(ClusterLine& line) {
-  // Most lines hold none: one pass without a branch per character (all three lie below the
-  // blank) says so, and only a line with one of them is rewritten.
+  // Most lines hold none (all three lie below the blank): only a line with one is rewritten.
   static_assert(kBel < ' ' && kLf < ' ' && kCr < ' ');
-  bool low = false;
-  for (const char c : line) low |= static_cast<unsigned char>(c) < ' ';
-  if (!low) return;
+  if (!HasControl(line)) return;
   std::erase_if(line, [](char c) { return c == kBel || c == kLf || c == kCr; });
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/ascii.h"
+#include "spots/byte_scan.h"
 #include "spots/line_cleaning.h"
 #include "spots/log_files.h"
 #include "spots/node_frames.h"
@@ -60,13 +61,14 @@ bool EndsWith(std::string_view text, const Prefix& prefix) {
 
 // A character that can finish a line start Recognise looks for: no other one can change what it
 // finds.
-constexpr bool CanEndPrefix(char ch) {
-  if (ch == kLf || ch == kCr || ch == kTalkMarker.back()) return true;
-  for (const Prefix& prefix : kPrefixes) {
-    if (prefix.text.back() == ch) return true;
-  }
-  return false;
-}
+constexpr std::array<bool, 256> kPrefixEnds = [] {
+  std::array<bool, 256> ends{};
+  ends[static_cast<uint8_t>(kLf)] = ends[static_cast<uint8_t>(kCr)] = true;
+  ends[static_cast<uint8_t>(kTalkMarker.back())] = true;
+  for (const Prefix& prefix : kPrefixes) ends[static_cast<uint8_t>(prefix.text.back())] = true;
+  return ends;
+}();
+constexpr bool CanEndPrefix(char ch) { return kPrefixEnds[static_cast<uint8_t>(ch)]; }
 
 bool IsCompact(const ClusterLine& line) {
   return ColumnOf(line, 44) == 'Z' && ColumnOf(line, 39) == ' ' && ColumnOf(line, 26) == ' ' &&
@@ -125,11 +127,7 @@ std::size_t LineRecogniser::PlainRun(std::span<const uint8_t> bytes) const {
                                                          : kFullTestLength;
     if (size + 1 >= next) return 0;
     // A line end ends a short line: it goes to FeedCharacter.
-    const auto end = bytes.begin() + static_cast<std::ptrdiff_t>(std::min(limit, next - 1 - size));
-    return static_cast<std::size_t>(std::find_if(bytes.begin(), end, [](uint8_t b) {
-                                      return b == kCr || b == kLf;
-                                    }) -
-                                    bytes.begin());
+    return FindLineEnd(std::string_view(reinterpret_cast<const char*>(bytes.data()), std::min(limit, next - 1 - size)));
   }
   if (kind_ != LineKind::None) return 0;
   std::size_t n = 0;
