@@ -372,7 +372,9 @@ void LineRecogniser::DispatchLine() {
   }
 
   const bool logged = HasLogLine(kind_);
-  if (recent_.Contains(clusterLine_) || (logged && recent_.Contains(logLine_))) {
+  const std::size_t lineHash = RecentLines::HashOf(clusterLine_);
+  const std::size_t logHash = logged ? RecentLines::HashOf(logLine_) : 0;
+  if (recent_.Contains(clusterLine_, lineHash) || (logged && recent_.Contains(logLine_, logHash))) {
     Reset();
     return;
   }
@@ -402,11 +404,12 @@ void LineRecogniser::DispatchLine() {
       targets_.ScrollDxToEnd();
     }
   }
-  FinishLine(shown);
+  // Neither text changes before the line is remembered.
+  FinishLine(shown, logged ? logHash : lineHash);
   Reset();
 }
 
-void LineRecogniser::FinishLine(bool shown) {
+void LineRecogniser::FinishLine(bool shown, std::size_t rememberedHash) {
   ++linesFinished_;
   // A line whose log cannot be opened or written (a full disk) is not logged and not remembered
   // (so that a repeat may still be logged once the log is back), but it still sounds its alarm and
@@ -414,7 +417,7 @@ void LineRecogniser::FinishLine(bool shown) {
   const bool unlogged = settings_.diskOn && LogFailed(logs_.Append(kind_, logLine_));
   if (settings_.soundOn && shown) targets_.SoundAlarm(spot_, kind_);
   spot_.status = kStatusKnown;
-  if (!unlogged) recent_.Push(HasLogLine(kind_) ? logLine_ : clusterLine_);
+  if (!unlogged) recent_.Push(HasLogLine(kind_) ? logLine_ : clusterLine_, rememberedHash);
   if (shown) targets_.PrintSpotLine(clusterLine_);
 }
 

@@ -81,7 +81,8 @@ class LineRecogniser {
   void FollowShiftedSpot(char ch);
   bool ReadShiftedSpot(const ClusterLine& line, ShapeLine shape);
   void DispatchLine();
-  void FinishLine(bool shown);
+  // rememberedHash: RecentLines::HashOf of the text the repeat memory keeps of the line.
+  void FinishLine(bool shown, std::size_t rememberedHash);
   void Reset();
   bool Switched(LineKind kind) const;
 

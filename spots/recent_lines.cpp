@@ -32,21 +32,20 @@ const std::string& RecentLines::operator[](int k) const {
   return lines_[static_cast<std::size_t>((newest_ + k - 1) % kCount)];
 }
 
-bool RecentLines::Contains(std::string_view text) const {
-  const std::size_t hash = HashOf(text);
+bool RecentLines::Contains(std::string_view text, std::size_t hash) const {
   for (std::size_t slot = 0; slot < lines_.size(); ++slot) {
     if (hashes_[slot] == hash && lines_[slot] == text) return true;
   }
   return false;
 }
 
-void RecentLines::Push(std::string_view text) {
+void RecentLines::Push(std::string_view text, std::size_t hash) {
   // A ring: the slot before the newest holds the oldest entry, which the new text replaces (in
   // the buffer it already has).
   newest_ = (newest_ + kCount - 1) % kCount;
   const auto slot = static_cast<std::size_t>(newest_);
   lines_[slot].assign(text);
-  hashes_[slot] = HashOf(text);
+  hashes_[slot] = hash;
 }
 
 }  // namespace korval
