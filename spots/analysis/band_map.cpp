@@ -39,9 +39,10 @@ void BandMapText::AssignWithoutBlanks(std::string_view text) {
 BandMap::BandMap(int ageMinutes, std::size_t capacity)
     : ageMs_(static_cast<uint64_t>(ageMinutes) * kBandMapMsPerMinute), capacity_(capacity),
       buckets_(BucketCount(capacity), kNone) {
-  // Reserved whole: the sorted bands point into it.
-  pool_.reserve(capacity);
-  links_.reserve(capacity);
+  // Reserved whole (one over the bound: a spot goes in before the oldest station leaves), so that
+  // a full map never moves its pool.
+  pool_.reserve(capacity + 1);
+  links_.reserve(capacity + 1);
 }
 
 
@@ -60,14 +61,38 @@ BandMapStation BandMap::Arrival(const DxSpot& spot, double khz, uint64_t nowMs) 
 }
 
 void BandMap::AddAll(std::span<const BandMapStation> arrivals) {
-  // The chain heads of the calls a few spots ahead, then (once a head is near) its first link.
+  // The chain heads of the calls a few spots ahead, then (once a head is near) its first link;
+  // the same for the stations a full map drops meanwhile, the oldest first.
   constexpr std::size_t kHeadAhead = 8;
   constexpr std::size_t kLinkAhead = 4;
+  const auto walk = [this](std::size_t steps) {
+    uint32_t at = oldest_;
+    for (std::size_t n = 0; n < steps && at != kNone; ++n) at = pool_[at].newer;
+    return at;
+  };
+  // A station dropped meanwhile as a repeat ends its cursor's walk: it starts again.
+  const auto keep = [this, &walk](uint32_t& at, std::size_t steps) {
+    if (at == kNone || !pool_[at].used) at = walk(steps);
+  };
+  uint32_t farLeaving = walk(kHeadAhead), nearLeaving = walk(kLinkAhead);
   for (std::size_t i = 0; i < arrivals.size(); ++i) {
     if (i + kHeadAhead < arrivals.size()) __builtin_prefetch(&Bucket(CallHash(arrivals[i + kHeadAhead].call.View())));
     if (i + kLinkAhead < arrivals.size()) {
       const uint32_t head = Bucket(CallHash(arrivals[i + kLinkAhead].call.View()));
       if (head != kNone) __builtin_prefetch(&links_[head]);
+    }
+    if (size_ >= capacity_) {
+      keep(farLeaving, kHeadAhead);
+      keep(nearLeaving, kLinkAhead);
+      if (farLeaving != kNone) {
+        __builtin_prefetch(&Bucket(links_[farLeaving].hash));
+        farLeaving = pool_[farLeaving].newer;
+      }
+      if (nearLeaving != kNone) {
+        const uint32_t head = Bucket(links_[nearLeaving].hash);
+        if (head != kNone) __builtin_prefetch(&links_[head]);
+        nearLeaving = pool_[nearLeaving].newer;
+      }
     }
     Add(arrivals[i]);
   }
