@@ -207,6 +207,8 @@ void LineRecogniser::Recognise(char ch) {
   LineKind found = LineKind::None;
   std::size_t length = 0;
   for (const Prefix& prefix : kPrefixes) {
+    // The last character first: it rules out nearly every line start before a compare.
+    if (Upper(prefix.text.back()) != Upper(ch)) continue;
     if (EndsWith(rawLine_, prefix)) {
       found = prefix.kind;
       length = prefix.text.size();
