@@ -140,6 +140,23 @@ std::size_t LineRecogniser::FeedCharacters(std::span<const uint8_t> bytes) {
   std::size_t taken = 0;
   while (taken < bytes.size() && linesFinished_ == finishedBefore) {
     const std::span<const uint8_t> rest = bytes.subspan(taken);
+    if (kind_ == LineKind::None && rawLine_.empty() && shiftedSpot_.empty()) {
+      // Between two lines a line end changes nothing, and a user spot's start, which no other
+      // prefix ends inside, is recognised at once as its last character would be.
+      if (rest.front() == kCr || rest.front() == kLf) {
+        ++taken;
+        continue;
+      }
+      constexpr std::string_view kSpotStart = kPrefixes.front().text;
+      static_assert(kPrefixes.front().kind == LineKind::SpotUser);
+      if (std::string_view(reinterpret_cast<const char*>(rest.data()), std::min(rest.size(), kSpotStart.size())) ==
+          kSpotStart) {
+        rawLine_.assign(kSpotStart);
+        Begin(LineKind::SpotUser, kSpotStart.size());
+        taken += kSpotStart.size();
+        continue;
+      }
+    }
     const std::size_t plain = PlainRun(rest);
     if (plain == 0) {
       FeedCharacter(rest.front());
@@ -221,6 +238,10 @@ void LineRecogniser::Recognise(char ch) {
     length = settings_.myCall.size() + kTalkMarker.size();
   }
   if (found == LineKind::None) return;
+  Begin(found, length);
+}
+
+void LineRecogniser::Begin(LineKind found, std::size_t length) {
   ++linesRecognised_;
   if (!Switched(found)) {
     rawLine_.clear();

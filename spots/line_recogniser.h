@@ -75,6 +75,8 @@ class LineRecogniser {
  private:
   std::size_t PlainRun(std::span<const uint8_t> bytes) const;
   void Recognise(char ch);
+  // A line start of the kind found, `length` characters long, ends the raw line.
+  void Begin(LineKind found, std::size_t length);
   void Complete(char ch);
   void CompleteSpotUser(char ch);
   void CompleteTalk(char ch);
