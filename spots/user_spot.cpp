@@ -48,8 +48,12 @@ std::string_view WideNumberAt(std::string_view line, std::size_t column) {
 
 // The fields go into the strings the spot already has: a spot costs no allocation for them.
 void AssignPadded(std::string& out, std::string_view text, std::size_t width) {
-  out.assign(text);
-  if (out.size() < width) out.append(width - out.size(), ' ');
+  if (text.size() >= width) {
+    out.assign(text);
+    return;
+  }
+  out.resize(width);  // a string of the spot's last line: already this long
+  std::fill(std::copy(text.begin(), text.end(), out.begin()), out.end(), ' ');
 }
 
 void Parse(const ClusterLine& line, const LocalDateTime& today, std::size_t frequencyColumn,
