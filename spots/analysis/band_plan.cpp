@@ -99,7 +99,7 @@ namespace {
 // else is left to the general parse.
 std::optional<double> PlainDecimal(std::string_view field) {
   constexpr int kExactDigits = 15;
-  constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   uint64_t digits = 0;
   int count = 0, decimals = 0;
   bool point = false, seen = false;
