@@ -1,6 +1,8 @@
 #include "country/country_index.h"
 
 #include <algorithm>
+#include <array>
+#include <unordered_map>
 
 namespace korval {
 namespace {
@@ -12,6 +14,10 @@ uint64_t PackKey(std::string_view key) {
   return packed | (static_cast<uint64_t>(key.size()) << 32);
 }
 
+constexpr int kKeyBits = 36;  // four bytes and the length
+constexpr uint64_t kKeyMask = (uint64_t{1} << kKeyBits) - 1;
+constexpr int32_t kAnswerBias = 2;  // kNoDataLine is stored too, and 0 is an empty slot
+
 bool IsPrefixLine(const std::string& line) { return !line.empty() && line.front() == '#'; }
 
 // The word of a data line that the spot analysis takes: up to the first space, at most four.
@@ -21,6 +27,33 @@ std::string FirstWord(const std::string& line) {
 }
 
 }  // namespace
+
+std::size_t CountryIndex::SlotOf(uint64_t packedKey) const {
+  return static_cast<std::size_t>((packedKey * 0x9E3779B97F4A7C15ull) >> hashShift_);
+}
+
+void CountryIndex::Insert(uint64_t packedKey, int32_t answer) {
+  const std::size_t mask = answers_.size() - 1;
+  for (std::size_t slot = SlotOf(packedKey);; slot = (slot + 1) & mask) {
+    if (answers_[slot] == 0) {
+      answers_[slot] = (static_cast<uint64_t>(answer + kAnswerBias) << kKeyBits) | packedKey;
+      return;
+    }
+  }
+}
+
+std::optional<int32_t> CountryIndex::FindPacked(uint64_t packedKey, std::size_t slot) const {
+  if (answers_.empty()) return std::nullopt;
+  const std::size_t mask = answers_.size() - 1;
+  for (;; slot = (slot + 1) & mask) {
+    const uint64_t entry = answers_[slot];
+    if (entry == 0) return std::nullopt;
+    if ((entry & kKeyMask) != packedKey) continue;
+    const int32_t answer = static_cast<int32_t>(entry >> kKeyBits) - kAnswerBias;
+    if (answer == kNoDataLine) return std::nullopt;
+    return answer;
+  }
+}
 
 CountryIndex::CountryIndex(const CountryFile& file) {
   const std::vector<std::string>& lines = file.lines;
@@ -40,6 +73,8 @@ CountryIndex::CountryIndex(const CountryFile& file) {
       continents_[static_cast<std::size_t>(next)] = ContinentMarkOf(lines[i]);
     }
   }
+  // The first line to match a pattern wins.
+  std::unordered_map<uint64_t, int32_t> found;
   // A hit on the last line counts as no hit, so that line is never indexed.
   for (std::size_t i = 0; i + 1 < count; ++i) {
     const std::string& line = lines[i];
@@ -52,22 +87,39 @@ CountryIndex::CountryIndex(const CountryFile& file) {
       for (std::size_t close = open + 1; close <= last; ++close) {
         if (line[close] != '#') continue;
         std::string_view key(line.data() + open + 1, close - open - 1);
-        answers_.try_emplace(PackKey(key), answerOf[i]);
+        found.try_emplace(PackKey(key), answerOf[i]);
       }
     }
   }
+  // At most half full.
+  std::size_t size = 16;
+  hashShift_ = 64 - 4;
+  while (size < 2 * found.size()) {
+    size *= 2;
+    --hashShift_;
+  }
+  answers_.assign(size, 0);
+  for (const auto& [key, answer] : found) Insert(key, answer);
 }
 
 std::optional<int32_t> CountryIndex::FindAnswer(std::string_view key) const {
-  if (key.size() > kCountrySearchKeyMax) return std::nullopt;
-  auto found = answers_.find(PackKey(key));
-  if (found == answers_.end() || found->second == kNoDataLine) return std::nullopt;
-  return found->second;
+  if (key.size() > kCountrySearchKeyMax || answers_.empty()) return std::nullopt;
+  const uint64_t packed = PackKey(key);
+  return FindPacked(packed, SlotOf(packed));
 }
 
 std::optional<int32_t> CountryIndex::FindSpotAnswer(std::string_view callsign) const {
+  if (answers_.empty()) return std::nullopt;
+  // The four keys' slots are fetched at once, then tried longest first.
+  std::array<uint64_t, kCountrySearchKeyMax> keys;
+  std::array<std::size_t, kCountrySearchKeyMax> slots;
+  for (std::size_t k = 1; k <= kCountrySearchKeyMax; ++k) {
+    keys[k - 1] = PackKey(callsign.substr(0, std::min(k, callsign.size())));
+    slots[k - 1] = SlotOf(keys[k - 1]);
+    __builtin_prefetch(&answers_[slots[k - 1]]);
+  }
   for (std::size_t k = kCountrySearchKeyMax; k >= 1; --k) {
-    if (auto answer = FindAnswer(callsign.substr(0, std::min(k, callsign.size())))) return answer;
+    if (auto answer = FindPacked(keys[k - 1], slots[k - 1])) return answer;
   }
   return std::nullopt;
 }

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "country/continent.h"
@@ -42,7 +41,14 @@ class CountryIndex {
  private:
   static constexpr int32_t kNoDataLine = -1;
 
-  std::unordered_map<uint64_t, int32_t> answers_;  // packed key -> index into prefixes_
+  // Packed key -> index into prefixes_, open addressing in a power-of-two table: a slot holds the
+  // key in its low bits and the answer + 2 above them (0: an empty slot). A spot's four searches
+  // fetch their slots together.
+  std::vector<uint64_t> answers_;
+  int hashShift_ = 64;
+  std::size_t SlotOf(uint64_t packedKey) const;
+  void Insert(uint64_t packedKey, int32_t answer);
+  std::optional<int32_t> FindPacked(uint64_t packedKey, std::size_t slot) const;
   std::optional<int32_t> FindAnswer(std::string_view key) const;
   std::optional<int32_t> FindSpotAnswer(std::string_view callsign) const;
 

@@ -7,9 +7,13 @@ char ColumnOf(std::string_view text, std::size_t column) {
   return text[column - 1];
 }
 
-std::string Columns(std::string_view text, std::size_t first, std::size_t count) {
+std::string_view ColumnsView(std::string_view text, std::size_t first, std::size_t count) {
   if (first < 1 || first > text.size()) return {};
-  return std::string(text.substr(first - 1, count));
+  return text.substr(first - 1, count);
+}
+
+std::string Columns(std::string_view text, std::size_t first, std::size_t count) {
+  return std::string(ColumnsView(text, first, count));
 }
 
 std::string Cut(std::string_view text, std::size_t max) { return std::string(text.substr(0, max)); }

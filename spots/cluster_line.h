@@ -16,6 +16,8 @@ constexpr std::size_t kLineColumns = 79;
 char ColumnOf(std::string_view text, std::size_t column);
 // count characters from a column on; whatever lies past the end of the text is left out.
 std::string Columns(std::string_view text, std::size_t first, std::size_t count);
+// The same without a copy.
+std::string_view ColumnsView(std::string_view text, std::size_t first, std::size_t count);
 // Text cut to at most max characters.
 std::string Cut(std::string_view text, std::size_t max);
 // Text padded with blanks on the right to width (longer text is left as it is).

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ascii.h"
+#include "spots/byte_scan.h"
 
 namespace korval {
 
@@ -25,6 +26,9 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 void StripControls(ClusterLine& line) {
+  // Most lines hold none (all three lie below the blank): only a line with one is rewritten.
+  static_assert(kBel < ' ' && kLf < ' ' && kCr < ' ');
+  if (!HasControl(line)) return;
   std::erase_if(line, [](char c) { return c == kBel || c == kLf || c == kCr; });
 }
 

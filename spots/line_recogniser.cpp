@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/ascii.h"
+#include "spots/byte_scan.h"
 #include "spots/line_cleaning.h"
 #include "spots/log_files.h"
 #include "spots/node_frames.h"
@@ -60,13 +61,14 @@ bool EndsWith(std::string_view text, const Prefix& prefix) {
 
 // A character that can finish a line start Recognise looks for: no other one can change what it
 // finds.
-constexpr bool CanEndPrefix(char ch) {
-  if (ch == kLf || ch == kCr || ch == kTalkMarker.back()) return true;
-  for (const Prefix& prefix : kPrefixes) {
-    if (prefix.text.back() == ch) return true;
-  }
-  return false;
-}
+constexpr std::array<bool, 256> kPrefixEnds = [] {
+  std::array<bool, 256> ends{};
+  ends[static_cast<uint8_t>(kLf)] = ends[static_cast<uint8_t>(kCr)] = true;
+  ends[static_cast<uint8_t>(kTalkMarker.back())] = true;
+  for (const Prefix& prefix : kPrefixes) ends[static_cast<uint8_t>(prefix.text.back())] = true;
+  return ends;
+}();
+constexpr bool CanEndPrefix(char ch) { return kPrefixEnds[static_cast<uint8_t>(ch)]; }
 
 bool IsCompact(const ClusterLine& line) {
   return ColumnOf(line, 44) == 'Z' && ColumnOf(line, 39) == ' ' && ColumnOf(line, 26) == ' ' &&
@@ -125,11 +127,7 @@ std::size_t LineRecogniser::PlainRun(std::span<const uint8_t> bytes) const {
                                                          : kFullTestLength;
     if (size + 1 >= next) return 0;
     // A line end ends a short line: it goes to FeedCharacter.
-    const auto end = bytes.begin() + static_cast<std::ptrdiff_t>(std::min(limit, next - 1 - size));
-    return static_cast<std::size_t>(std::find_if(bytes.begin(), end, [](uint8_t b) {
-                                      return b == kCr || b == kLf;
-                                    }) -
-                                    bytes.begin());
+    return FindLineEnd(std::string_view(reinterpret_cast<const char*>(bytes.data()), std::min(limit, next - 1 - size)));
   }
   if (kind_ != LineKind::None) return 0;
   std::size_t n = 0;
@@ -142,6 +140,23 @@ std::size_t LineRecogniser::FeedCharacters(std::span<const uint8_t> bytes) {
   std::size_t taken = 0;
   while (taken < bytes.size() && linesFinished_ == finishedBefore) {
     const std::span<const uint8_t> rest = bytes.subspan(taken);
+    if (kind_ == LineKind::None && rawLine_.empty() && shiftedSpot_.empty()) {
+      // Between two lines a line end changes nothing, and a user spot's start, which no other
+      // prefix ends inside, is recognised at once as its last character would be.
+      if (rest.front() == kCr || rest.front() == kLf) {
+        ++taken;
+        continue;
+      }
+      constexpr std::string_view kSpotStart = kPrefixes.front().text;
+      static_assert(kPrefixes.front().kind == LineKind::SpotUser);
+      if (std::string_view(reinterpret_cast<const char*>(rest.data()), std::min(rest.size(), kSpotStart.size())) ==
+          kSpotStart) {
+        rawLine_.assign(kSpotStart);
+        Begin(LineKind::SpotUser, kSpotStart.size());
+        taken += kSpotStart.size();
+        continue;
+      }
+    }
     const std::size_t plain = PlainRun(rest);
     if (plain == 0) {
       FeedCharacter(rest.front());
@@ -209,6 +224,8 @@ void LineRecogniser::Recognise(char ch) {
   LineKind found = LineKind::None;
   std::size_t length = 0;
   for (const Prefix& prefix : kPrefixes) {
+    // The last character first: it rules out nearly every line start before a compare.
+    if (Upper(prefix.text.back()) != Upper(ch)) continue;
     if (EndsWith(rawLine_, prefix)) {
       found = prefix.kind;
       length = prefix.text.size();
@@ -221,6 +238,10 @@ void LineRecogniser::Recognise(char ch) {
     length = settings_.myCall.size() + kTalkMarker.size();
   }
   if (found == LineKind::None) return;
+  Begin(found, length);
+}
+
+void LineRecogniser::Begin(LineKind found, std::size_t length) {
   ++linesRecognised_;
   if (!Switched(found)) {
     rawLine_.clear();
@@ -374,7 +395,9 @@ void LineRecogniser::DispatchLine() {
   }
 
   const bool logged = HasLogLine(kind_);
-  if (recent_.Contains(clusterLine_) || (logged && recent_.Contains(logLine_))) {
+  const std::size_t lineHash = RecentLines::HashOf(clusterLine_);
+  const std::size_t logHash = logged ? RecentLines::HashOf(logLine_) : 0;
+  if (recent_.Contains(clusterLine_, lineHash) || (logged && recent_.Contains(logLine_, logHash))) {
     Reset();
     return;
   }
@@ -404,11 +427,12 @@ void LineRecogniser::DispatchLine() {
       targets_.ScrollDxToEnd();
     }
   }
-  FinishLine(shown);
+  // Neither text changes before the line is remembered.
+  FinishLine(shown, logged ? logHash : lineHash);
   Reset();
 }
 
-void LineRecogniser::FinishLine(bool shown) {
+void LineRecogniser::FinishLine(bool shown, std::size_t rememberedHash) {
   ++linesFinished_;
   // A line whose log cannot be opened or written (a full disk) is not logged and not remembered
   // (so that a repeat may still be logged once the log is back), but it still sounds its alarm and
@@ -416,7 +440,7 @@ void LineRecogniser::FinishLine(bool shown) {
   const bool unlogged = settings_.diskOn && LogFailed(logs_.Append(kind_, logLine_));
   if (settings_.soundOn && shown) targets_.SoundAlarm(spot_, kind_);
   spot_.status = kStatusKnown;
-  if (!unlogged) recent_.Push(HasLogLine(kind_) ? logLine_ : clusterLine_);
+  if (!unlogged) recent_.Push(HasLogLine(kind_) ? logLine_ : clusterLine_, rememberedHash);
   if (shown) targets_.PrintSpotLine(clusterLine_);
 }
 

@@ -75,13 +75,16 @@ class LineRecogniser {
  private:
   std::size_t PlainRun(std::span<const uint8_t> bytes) const;
   void Recognise(char ch);
+  // A line start of the kind found, `length` characters long, ends the raw line.
+  void Begin(LineKind found, std::size_t length);
   void Complete(char ch);
   void CompleteSpotUser(char ch);
   void CompleteTalk(char ch);
   void FollowShiftedSpot(char ch);
   bool ReadShiftedSpot(const ClusterLine& line, ShapeLine shape);
   void DispatchLine();
-  void FinishLine(bool shown);
+  // rememberedHash: RecentLines::HashOf of the text the repeat memory keeps of the line.
+  void FinishLine(bool shown, std::size_t rememberedHash);
   void Reset();
   bool Switched(LineKind kind) const;
 

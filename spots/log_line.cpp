@@ -24,7 +24,16 @@ std::string DayMonth(const LocalDateTime& date) {
 
 }  // namespace
 
-std::string SpotDateText(const LocalDateTime& date) { return DayMonth(date) + TwoDigits(date.year); }
+std::string SpotDateText(const LocalDateTime& date) {
+  // Every spot carries it: built in place, as DayMonth and TwoDigits would give it.
+  const int day = (date.day >= 1 && date.day <= 31) ? date.day : 0;
+  const std::string_view month = (date.month >= 1 && date.month <= 12) ? kMonthNames[date.month - 1] : "???";
+  const int year = ((date.year % 100) + 100) % 100;
+  const char text[] = {day >= 10 ? static_cast<char>('0' + day / 10) : ' ', static_cast<char>('0' + day % 10), '-',
+                       month[0], month[1], month[2], '-', static_cast<char>('0' + year / 10),
+                       static_cast<char>('0' + year % 10)};
+  return std::string(text, sizeof text);
+}
 
 std::string WwvDateText(const LocalDateTime& date) {
   return DayMonth(date) + PadLeft(std::to_string(date.year), 4).substr(0, 4);
@@ -32,22 +41,23 @@ std::string WwvDateText(const LocalDateTime& date) {
 
 void AppendLogTail(std::string& out, std::string_view text, std::string_view callsign, std::size_t width) {
   const std::size_t start = out.size();
-  out.append(width, ' ');
+  out.resize(start + width, ' ');
+  char* tail = out.data() + start;
   const std::size_t textLength = std::min(text.size(), width);
-  out.replace(start, textLength, text.substr(0, textLength));
+  std::copy_n(text.data(), textLength, tail);
   // "<" callsign ">", cut from the left to the width.
   const std::size_t markLength = std::min(callsign.size() + 2, width);
-  std::size_t at = start + width - markLength;
+  std::size_t at = width - markLength;
   std::size_t skip = callsign.size() + 2 - markLength;  // leading mark characters cut away
   if (skip == 0) {
-    out[at++] = '<';
+    tail[at++] = '<';
   } else {
     --skip;
   }
   const std::string_view kept = callsign.substr(std::min(skip, callsign.size()));
   if (markLength > 0) {
-    out.replace(at, kept.size(), kept);
-    out[start + width - 1] = '>';
+    std::copy_n(kept.data(), std::min(kept.size(), width - at), tail + at);
+    tail[width - 1] = '>';
   }
 }
 
@@ -59,8 +69,14 @@ std::string LogTail(std::string_view text, std::string_view callsign, std::size_
 
 void BuildSpotLogLine(LogLine& line, std::string_view frequency, std::string_view dxCallsign, std::string_view date,
                       std::string_view time, std::string_view comment, std::string_view spotter) {
-  line.assign(frequency);
-  line.append(dxCallsign).append(date).append(" ").append(time).append(" ");
+  // Every spot builds one: sized once and copied into, in the buffer of the spot before.
+  line.resize(frequency.size() + dxCallsign.size() + date.size() + 1 + time.size() + 1);
+  char* at = std::copy(frequency.begin(), frequency.end(), line.data());
+  at = std::copy(dxCallsign.begin(), dxCallsign.end(), at);
+  at = std::copy(date.begin(), date.end(), at);
+  *at++ = ' ';
+  at = std::copy(time.begin(), time.end(), at);
+  *at = ' ';
   AppendLogTail(line, comment, spotter, kSpotLogTailWidth);
   if (line.size() > kLogLineMax) line.resize(kLogLineMax);
 }

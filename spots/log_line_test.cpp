@@ -18,6 +18,17 @@ TEST(LogLineTest, DatesHaveABlankPaddedDay) {
   date.year = 2000;
   date.month = 1;
   EXPECT_EQ(SpotDateText(date), "31-Jan-00");
+  // A clock that gives nonsense still gives a date of the record's width.
+  const struct {
+    int year, month, day;
+    const char* text;
+  } odd[] = {{2026, 13, 0, " 0-\?\?\?-26"}, {1999, 0, 32, " 0-\?\?\?-99"}, {-1, 2, 10, "10-Feb-99"}};
+  for (const auto& c : odd) {
+    date.year = c.year;
+    date.month = c.month;
+    date.day = c.day;
+    EXPECT_EQ(SpotDateText(date), c.text);
+  }
 }
 
 TEST(LogLineTest, TailPutsTheMarkAtItsEndAndTheMarkWins) {

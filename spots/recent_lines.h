@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <string>
-#include <functional>
 #include <string_view>
 
 namespace korval {
@@ -14,12 +13,16 @@ class RecentLines {
 
   // Entry k = 1 ... 20, 1 the newest; empty until that many lines were stored.
   const std::string& operator[](int k) const;
-  bool Contains(std::string_view text) const;
+  bool Contains(std::string_view text) const { return Contains(text, HashOf(text)); }
   // The new text becomes entry 1; entry 20 is lost.
-  void Push(std::string_view text);
+  void Push(std::string_view text) { Push(text, HashOf(text)); }
+  // The same with the text's HashOf already known: a line looked for and then stored is hashed once.
+  bool Contains(std::string_view text, std::size_t hash) const;
+  void Push(std::string_view text, std::size_t hash);
+  // Only tells the lines apart before they are compared: eight bytes at a time is enough for that.
+  static std::size_t HashOf(std::string_view text);
 
  private:
-  static std::size_t HashOf(std::string_view text) { return std::hash<std::string_view>{}(text); }
 
   std::array<std::string, kCount> lines_;
   // Each line's hash beside it: a line is compared only with those that may be equal to it.

@@ -21,51 +21,70 @@ constexpr std::size_t kCompactTimeColumn = 40;
 
 // Column 7 up to the character before the first ":". Some node programs write no colon: their
 // spotter ends at the first blank, when no ":" follows it (a colon further on is the comment's).
-std::string Spotter(const ClusterLine& line) {
+std::string_view Spotter(std::string_view line) {
   const std::size_t blank = line.find(' ', kSpotterColumn - 1);
   const std::size_t colon = line.find(':');
-  if (blank != std::string::npos && blank + 1 > kSpotterColumn && (colon == std::string::npos || colon > blank)) {
+  if (blank != std::string_view::npos && blank + 1 > kSpotterColumn && (colon == std::string_view::npos || colon > blank)) {
     const std::size_t next = line.find_first_not_of(' ', blank);
-    if (next == std::string::npos || line[next] != ':') {
-      return Cut(Columns(line, kSpotterColumn, blank + 1 - kSpotterColumn), kSpotterMax);
+    if (next == std::string_view::npos || line[next] != ':') {
+      return ColumnsView(line, kSpotterColumn, blank + 1 - kSpotterColumn).substr(0, kSpotterMax);
     }
   }
-  if (colon == std::string::npos || colon + 1 <= kSpotterColumn) return {};
-  return Cut(Columns(line, kSpotterColumn, colon + 1 - kSpotterColumn), kSpotterMax);
+  if (colon == std::string_view::npos || colon + 1 <= kSpotterColumn) return {};
+  return ColumnsView(line, kSpotterColumn, colon + 1 - kSpotterColumn).substr(0, kSpotterMax);
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A 10 or 24 GHz frequency runs into the field from the left: the whole number, else empty.
-std::string WideNumberAt(const ClusterLine& line, std::size_t column) {
+std::string_view WideNumberAt(std::string_view line, std::size_t column) {
   if (!IsDigit(ColumnOf(line, column)) || !IsDigit(ColumnOf(line, column - 1))) return {};
   std::size_t first = column - 1;
   while (first > 1 && IsDigit(ColumnOf(line, first - 1))) --first;
   std::size_t last = column;
   while (ColumnOf(line, last + 1) != ' ') ++last;
-  return Columns(line, first, last - first + 1);
+  return ColumnsView(line, first, last - first + 1);
+}
+
+// The fields go into the strings the spot already has: a spot costs no allocation for them.
+void AssignPadded(std::string& out, std::string_view text, std::size_t width) {
+  if (text.size() >= width) {
+    out.assign(text);
+    return;
+  }
+  out.resize(width);  // a string of the spot's last line: already this long
+  std::fill(std::copy(text.begin(), text.end(), out.begin()), out.end(), ' ');
 }
 
 void Parse(const ClusterLine& line, const LocalDateTime& today, std::size_t frequencyColumn,
            std::size_t frequencyWidth, std::size_t commentColumn, std::size_t timeColumn,
            bool upperSpotter, DxSpot& spot, LogLine& logLine) {
-  spot.spotter = Spotter(line);
-  spot.frequencyText = PadRight(Columns(line, frequencyColumn, frequencyWidth), frequencyWidth);
-  spot.dxCallsign = PadRight(Columns(line, kDxCallsignColumn, kDxCallsignWidth), kDxCallsignWidth);
-  spot.comment = PadRight(Columns(line, commentColumn, kCommentWidth), kCommentWidth);
-  spot.time = PadRight(Columns(line, timeColumn, kSpotTimeWidth), kSpotTimeWidth);
+  const std::string_view spotterText = Spotter(line);
+  spot.spotter.assign(spotterText);
+  AssignPadded(spot.frequencyText, ColumnsView(line, frequencyColumn, frequencyWidth), frequencyWidth);
+  AssignPadded(spot.dxCallsign, ColumnsView(line, kDxCallsignColumn, kDxCallsignWidth), kDxCallsignWidth);
+  AssignPadded(spot.comment, ColumnsView(line, commentColumn, kCommentWidth), kCommentWidth);
+  AssignPadded(spot.time, ColumnsView(line, timeColumn, kSpotTimeWidth), kSpotTimeWidth);
   spot.date = SpotDateText(today);
-  std::string spotter = spot.spotter;
+  char upper[kSpotterMax];
+  std::string_view spotter = spotterText;
   if (upperSpotter) {
-    MakeAsciiUpper(spotter);
+    std::transform(spotterText.begin(), spotterText.end(), upper, [](char c) { return AsciiUpper(c); });
+    spotter = std::string_view(upper, spotterText.size());
   }
-  std::string logFrequency = PadRight(spot.frequencyText, kSpotLogFrequencyWidth);
-  const std::string wide = WideNumberAt(line, frequencyColumn);
+  const std::string_view wide = WideNumberAt(line, frequencyColumn);
   if (std::optional<std::string> columns = WideFrequencyColumns(wide)) {
-    logFrequency = std::move(*columns);
-    spot.frequencyText = Cut(wide, kFrequencyTextMax);
+    spot.frequencyText.assign(wide.substr(0, kFrequencyTextMax));
+    BuildSpotLogLine(logLine, *columns, spot.dxCallsign, spot.date, spot.time, spot.comment, spotter);
+    return;
   }
-  BuildSpotLogLine(logLine, logFrequency, spot.dxCallsign, spot.date, spot.time, spot.comment, spotter);
+  char logFrequency[kSpotLogFrequencyWidth];
+  std::string_view frequency = spot.frequencyText;
+  if (frequency.size() < kSpotLogFrequencyWidth) {
+    std::fill(std::copy(frequency.begin(), frequency.end(), logFrequency), logFrequency + kSpotLogFrequencyWidth, ' ');
+    frequency = std::string_view(logFrequency, kSpotLogFrequencyWidth);
+  }
+  BuildSpotLogLine(logLine, frequency, spot.dxCallsign, spot.date, spot.time, spot.comment, spotter);
 }
 }  // namespace
 

@@ -1,14 +1,35 @@
 #include "tnc/received_block.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace korval {
 
+namespace {
+constexpr uint8_t kFirstHighByte = 0x80;
+}  // namespace
+
 bool ReceivedBlock::Fill(TncLink& link, std::size_t max) {
-  std::array<uint8_t, kSize> read;
-  const std::size_t got = link.ReadBytes(read.data(), std::min(max, kSize));
+  // Read into the block itself: without a sequence waiting from the read before and with no byte
+  // of 80h or above, the bytes are the characters.
+  const std::size_t got = link.ReadBytes(bytes_.data(), std::min(max, kSize));
   if (got == 0) return false;
-  at_ = size_ = receivedAt_ = 0;
+  at_ = receivedAt_ = 0;
+  const bool ascii = std::all_of(bytes_.data(), bytes_.data() + got, [](uint8_t b) { return b < kFirstHighByte; });
+  if (decoder_.Pending().empty() && ascii) {
+    plain_ = true;
+    size_ = got;
+    return true;
+  }
+  std::array<uint8_t, kSize> read;
+  std::memcpy(read.data(), bytes_.data(), got);
+  Decode(read.data(), got);
+  return true;
+}
+
+void ReceivedBlock::Decode(const uint8_t* read, std::size_t got) {
+  plain_ = false;
+  size_ = 0;
   std::size_t receivedSize = 0;
   for (uint8_t byte : decoder_.Pending()) received_[receivedSize++] = byte;
   for (std::size_t i = 0; i < got; ++i) {
@@ -19,10 +40,13 @@ bool ReceivedBlock::Fill(TncLink& link, std::size_t max) {
       ++size_;
     });
   }
-  return true;
 }
 
 void ReceivedBlock::Consume(std::size_t n) {
+  if (plain_) {
+    at_ = std::min(at_ + n, size_);
+    return;
+  }
   for (std::size_t i = 0; i < n && at_ < size_; ++i) receivedAt_ += counts_[at_++];
 }
 

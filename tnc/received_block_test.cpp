@@ -52,15 +52,29 @@ class ReceivedBlockTest : public ::testing::Test {
 };
 
 TEST_F(ReceivedBlockTest, CharactersAreDecodedAndTheCaptureKeepsTheBytesAsReceived) {
-  const std::string received = "DL1ABC: Gr\xC3\xBC\xC3\x9F" "e aus M\xC3\xBCnchen, -5\xC2\xB0" "C \xE2\x82\xAC \xFC\r";
-  for (std::size_t max : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, ReceivedBlock::kSize}) {
-    SCOPED_TRACE(max);
-    shown.clear();
-    captured.clear();
-    Queue(received);
-    TakeAll(max);
-    EXPECT_EQ(shown, "DL1ABC: Gr\x81\xE1" "e aus M\x81nchen, -5\xF8" "C ? \xFC\r");
-    EXPECT_EQ(captured, received);
+  struct Case {
+    std::string received, shown;
+  };
+  // Plain ASCII, UTF-8 among it, and sequences that break off (alone, before ASCII, at the end):
+  // read in pieces a sequence may be split over, and a plain piece may follow a split one.
+  const Case cases[] = {
+      {"DL1ABC: Gr\xC3\xBC\xC3\x9F" "e aus M\xC3\xBCnchen, -5\xC2\xB0" "C \xE2\x82\xAC \xFC\r",
+       "DL1ABC: Gr\x81\xE1" "e aus M\x81nchen, -5\xF8" "C ? \xFC\r"},
+      {"DX de K1ABC:     14025.0  DL1XYZ       cq                             1234Z\r\n",
+       "DX de K1ABC:     14025.0  DL1XYZ       cq                             1234Z\r\n"},
+      {"ab\xC3" "cd\xE2\x82" "ef\xC3\xA4gh\r", "ab\xC3" "cd\xE2\x82" "ef\x84gh\r"},
+      {"\xC3\xA4" "abcdefgh", "\x84" "abcdefgh"},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t max : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, ReceivedBlock::kSize}) {
+      SCOPED_TRACE(c.received + " in reads of " + std::to_string(max));
+      shown.clear();
+      captured.clear();
+      Queue(c.received);
+      TakeAll(max);
+      EXPECT_EQ(shown, c.shown);
+      EXPECT_EQ(captured, c.received);
+    }
   }
 }
 

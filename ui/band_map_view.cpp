@@ -17,6 +17,9 @@ constexpr double kHzPerKhz = 1000.0;
 // Frequency, call, mode, age and spotter in their columns; the headings use it too.
 constexpr const char* kRowFormat = " %10.10s  %-12.12s %-4.4s %5.5s  %-12.12s";
 constexpr std::size_t kTitleColumn = 56;
+// Spots kept at most before they go into the map unseen: memory stays bounded while the map is
+// never shown, and a batch is still long enough to gain from fetching ahead.
+constexpr std::size_t kKeptSpotsMax = 1024;
 
 // Foreground and background swapped: the highlighted row.
 uint8_t Inverted(uint8_t attr) { return static_cast<uint8_t>(((attr & 0x0F) << 4) | ((attr >> 4) & 0x0F)); }
@@ -37,6 +40,7 @@ BandMapView::~BandMapView() {
 }
 
 void BandMapView::Toggle() {
+  AddKeptSpots();
   shown_ = !shown_;
   if (shown_) {
     dxWindow_.SetCover(this);
@@ -59,15 +63,28 @@ void BandMapView::Defer() {
   if (shown_ && !display_.Connected()) display_.screen().DeferPaint(*this);
 }
 
+void BandMapView::AddKeptSpots() {
+  if (kept_.empty()) return;
+  map_.AddAll(kept_);
+  kept_.clear();
+}
+
 void BandMapView::AddSpot(const DxSpot& spot, double khz) {
   const uint64_t now = display_.platform().clock.MonotonicMs();
-  if (!map_.Add(spot, khz, now) || !shown_ || display_.Connected()) return;
+  if (!shown_ || display_.Connected()) {
+    if (kept_.size() == kKeptSpotsMax) AddKeptSpots();
+    kept_.push_back(BandMap::Arrival(spot, khz, now));
+    return;
+  }
+  AddKeptSpots();
+  if (!map_.Add(spot, khz, now)) return;
   // A spot on another band changes nothing on show, unless it brings its band on show.
   if (map_.ShownBand(RigKhz()) != drawnBand_ || map_.BandChanges(drawnBand_) != drawnBandChanges_) Defer();
 }
 
 void BandMapView::Refresh() {
   if (!shown_ || display_.Connected()) return;
+  AddKeptSpots();
   const uint64_t now = display_.platform().clock.MonotonicMs();
   const bool expired = map_.Expire(now);
   const int64_t minute = static_cast<int64_t>(now / kBandMapMsPerMinute);
@@ -100,6 +117,7 @@ std::string BandMapView::StationText(const BandMapStation& station, uint64_t now
 }
 
 const BandMapStation* BandMapView::Highlighted() {
+  AddKeptSpots();
   const std::vector<const BandMapStation*>& stations = map_.Stations(map_.ShownBand(RigKhz()));
   if (stations.empty()) return nullptr;
   return stations[static_cast<std::size_t>(std::clamp(highlight_, 0, static_cast<int>(stations.size()) - 1))];
@@ -137,6 +155,7 @@ void BandMapView::PaintWords(const BandMapStation* station) {
 
 void BandMapView::Paint() {
   if (!shown_) return;
+  AddKeptSpots();
   display_.screen().CancelDeferredPaint(*this);
   const uint64_t now = display_.platform().clock.MonotonicMs();
   map_.Expire(now);
@@ -217,6 +236,7 @@ void BandMapView::Paint() {
 }
 
 void BandMapView::MoveTo(int index) {
+  AddKeptSpots();
   const std::vector<const BandMapStation*>& stations = map_.Stations(map_.ShownBand(RigKhz()));
   if (stations.empty()) return;
   highlight_ = std::clamp(index, 0, static_cast<int>(stations.size()) - 1);
@@ -239,6 +259,7 @@ void BandMapView::Tune() {
 }
 
 bool BandMapView::Key(KeyCode key) {
+  AddKeptSpots();
   const int page = std::max(StationRows() - 1, 1);
   switch (key) {
     case kKeyUp: MoveTo(highlight_ - 1); return true;
@@ -261,6 +282,7 @@ bool BandMapView::Key(KeyCode key) {
 
 bool BandMapView::Mouse(const MouseEvent& mouse) {
   if (!shown_ || mouse.kind != kMousePress || mouse.button != kMouseLeft) return false;
+  AddKeptSpots();
   const int r = mouse.row - kBandMapFirstStationRow;
   if (r < 0 || r >= StationRows()) return false;
   const std::vector<const BandMapStation*>& stations = map_.Stations(map_.ShownBand(RigKhz()));

@@ -52,6 +52,9 @@ class BandMapView final : public DxWindowCover, private DeferredPaint {
   void Toggle();
 
   // Every spot the DX window takes; painted with the next present while the map is on show.
+  // While it is not (hidden, or in connected mode) the spots are kept and go into the map, in
+  // their order and with their arrival times, before anything looks at it: the map is then what
+  // adding each at once gives, and a burst costs a copy per spot.
   void AddSpot(const DxSpot& spot) { AddSpot(spot, ParseSpotFrequency(spot.frequencyText)); }
   // The same with the frequency the DX window already read from it.
   void AddSpot(const DxSpot& spot, double khz);
@@ -66,7 +69,10 @@ class BandMapView final : public DxWindowCover, private DeferredPaint {
 
   // Paints the whole map: the screen under it holds something else.
   void DrawCover() override;
-  const BandMap& Map() const { return map_; }
+  const BandMap& Map() {
+    AddKeptSpots();
+    return map_;
+  }
   // The station under the highlight; null when the band shown has none.
   const BandMapStation* Highlighted();
 
@@ -89,6 +95,8 @@ class BandMapView final : public DxWindowCover, private DeferredPaint {
   void PaintRow(int screenRow, const Drawn& now, const std::string& text);
   void PaintWords(const BandMapStation* station);
   void Defer();
+  // The spots kept while the map was not on show go into it.
+  void AddKeptSpots();
   std::optional<double> RigKhz() const;
   static constexpr std::size_t kNoMarker = SIZE_MAX;
   std::size_t Marker(const std::vector<const BandMapStation*>& stations) const;
@@ -106,6 +114,7 @@ class BandMapView final : public DxWindowCover, private DeferredPaint {
   Tuner tuner_;
   const ColourWordsSources* words_ = nullptr;
   BandMap map_;
+  std::vector<BandMapStation> kept_;
   bool shown_ = false;
   int highlight_ = 0;       // index among the stations of the band shown
   BandMapText highlightCall_;  // the station the highlight sits on, kept while others arrive

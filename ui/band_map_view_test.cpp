@@ -189,5 +189,60 @@ TEST(BandMapView, OnlyTheRowsThatChangeArePainted) {
   EXPECT_FALSE(Has(w.Row(2), "XX")) << w.Row(2);
 }
 
+// What a station row holds, all of it, for comparing two maps.
+std::string Stations(const BandMap& map) {
+  std::string text;
+  for (const uint16_t band : map.Bands()) {
+    for (const BandMapStation* s : map.Stations(band)) {
+      char line[160];
+      std::snprintf(line, sizeof line, "%u %.1f %s %c %s %u %d/%d/%d %s %llu %llu;", band, s->frequencyKhz,
+                    s->call.c_str(), s->mode, s->spotter.c_str(), s->status, static_cast<int>(s->reason.cause),
+                    s->reason.prefixFound, s->reason.iotaIndex, s->prefix.c_str(),
+                    static_cast<unsigned long long>(s->arrivalMs), static_cast<unsigned long long>(s->sequence));
+      text += line;
+    }
+  }
+  return text;
+}
+
+// While the map is not on show its spots wait to go in together: through the bound on the map's
+// stations, calls spotted again nearby, ageing and the batches the waiting spots are cut into,
+// a map shown later holds and shows exactly what one fed each spot at once does.
+TEST(BandMapView, AMapShownLaterIsTheMapThatTookEverySpotAtOnce) {
+  MapWorld fed, later;
+  fed.view->Toggle();
+  unsigned seed = 2024;
+  const auto next = [&seed](unsigned range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % range;
+  };
+  for (int n = 1; n <= 16000; ++n) {
+    // Mostly a spot every few milliseconds (the map fills past its bound), now and then a gap
+    // that ages out part of it.
+    const uint64_t gap = n % 7000 == 0 ? 17 * kBandMapMsPerMinute : next(60);
+    fed.ui.fake.clock.Advance(gap);
+    later.ui.fake.clock.Advance(gap);
+    const bool again = next(6) == 0;  // one of a few calls, spotted again near where it was
+    const std::string call = again ? "K" + std::to_string(next(40)) + "A" : "DL" + std::to_string(n);
+    const double khz = next(4) == 0 ? 7000.0 + 0.5 * next(80) : 14000.0 + 0.5 * next(200);
+    const uint8_t status = static_cast<uint8_t>(next(3) == 0 ? kStatusNotWorked : kStatusKnown);
+    const ColourReason reason{.cause = ColourCause::NewBand, .prefixFound = next(2) == 0};
+    const char mode = next(2) == 0 ? kModeCw : kModeSsb;
+    fed.Add(call, khz, status, mode, reason, "DL");
+    later.Add(call, khz, status, mode, reason, "DL");
+    if (n % 2500 == 0) {
+      ASSERT_EQ(Stations(later.view->Map()), Stations(fed.view->Map())) << "spot " << n;
+    }
+    if (n == 13500) {
+      EXPECT_EQ(fed.view->Map().Size(), kBandMapCapacity) << "the bound is reached";
+    }
+  }
+  later.view->Toggle();
+  fed.view->DrawCover();
+  for (int row = 1; row <= 48; ++row) EXPECT_EQ(later.Row(row), fed.Row(row)) << "row " << row;
+  EXPECT_EQ(Stations(later.view->Map()), Stations(fed.view->Map()));
+  EXPECT_GT(fed.view->Map().Size(), 1000u);
+}
+
 }  // namespace
 }  // namespace korval

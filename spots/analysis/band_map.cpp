@@ -39,23 +39,79 @@ void BandMapText::AssignWithoutBlanks(std::string_view text) {
 BandMap::BandMap(int ageMinutes, std::size_t capacity)
     : ageMs_(static_cast<uint64_t>(ageMinutes) * kBandMapMsPerMinute), capacity_(capacity),
       buckets_(BucketCount(capacity), kNone) {
-  // Reserved whole: the sorted bands point into it.
-  pool_.reserve(capacity);
+  // Reserved whole (one over the bound: a spot goes in before the oldest station leaves), so that
+  // a full map never moves its pool.
+  pool_.reserve(capacity + 1);
+  links_.reserve(capacity + 1);
 }
 
-uint32_t& BandMap::Bucket(std::string_view call) { return buckets_[CallHash(call) & (buckets_.size() - 1)]; }
 
-bool BandMap::Add(const DxSpot& spot, double khz, uint64_t nowMs) {
-  BandMapText call;
-  call.AssignWithoutBlanks(spot.dxCallsign);
+BandMapStation BandMap::Arrival(const DxSpot& spot, double khz, uint64_t nowMs) {
+  BandMapStation station;
+  station.frequencyKhz = khz;
+  station.call.AssignWithoutBlanks(spot.dxCallsign);
+  station.mode = spot.mode;
+  station.spotter.AssignWithoutBlanks(spot.spotter);
+  station.status = spot.status;
+  station.reason = spot.reason;
+  station.prefix.AssignWithoutBlanks(spot.prefix);
+  station.band = spot.band;
+  station.arrivalMs = nowMs;
+  return station;
+}
+
+void BandMap::AddAll(std::span<const BandMapStation> arrivals) {
+  // The chain heads of the calls a few spots ahead, then (once a head is near) its first link;
+  // the same for the stations a full map drops meanwhile, the oldest first.
+  constexpr std::size_t kHeadAhead = 8;
+  constexpr std::size_t kLinkAhead = 4;
+  const auto walk = [this](std::size_t steps) {
+    uint32_t at = oldest_;
+    for (std::size_t n = 0; n < steps && at != kNone; ++n) at = pool_[at].newer;
+    return at;
+  };
+  // A station dropped meanwhile as a repeat ends its cursor's walk: it starts again.
+  const auto keep = [this, &walk](uint32_t& at, std::size_t steps) {
+    if (at == kNone || !pool_[at].used) at = walk(steps);
+  };
+  uint32_t farLeaving = walk(kHeadAhead), nearLeaving = walk(kLinkAhead);
+  for (std::size_t i = 0; i < arrivals.size(); ++i) {
+    if (i + kHeadAhead < arrivals.size()) __builtin_prefetch(&Bucket(CallHash(arrivals[i + kHeadAhead].call.View())));
+    if (i + kLinkAhead < arrivals.size()) {
+      const uint32_t head = Bucket(CallHash(arrivals[i + kLinkAhead].call.View()));
+      if (head != kNone) __builtin_prefetch(&links_[head]);
+    }
+    if (size_ >= capacity_) {
+      keep(farLeaving, kHeadAhead);
+      keep(nearLeaving, kLinkAhead);
+      if (farLeaving != kNone) {
+        __builtin_prefetch(&Bucket(links_[farLeaving].hash));
+        farLeaving = pool_[farLeaving].newer;
+      }
+      if (nearLeaving != kNone) {
+        const uint32_t head = Bucket(links_[nearLeaving].hash);
+        if (head != kNone) __builtin_prefetch(&links_[head]);
+        nearLeaving = pool_[nearLeaving].newer;
+      }
+    }
+    Add(arrivals[i]);
+  }
+}
+
+bool BandMap::Add(const BandMapStation& arrival) {
+  const BandMapText& call = arrival.call;
+  const double khz = arrival.frequencyKhz;
+  const uint64_t nowMs = arrival.arrivalMs;
+  const uint32_t hash = CallHash(call.View());
   // The index's chain of the call is far from the cache in a full map: asked for early.
-  __builtin_prefetch(&Bucket(call.View()));
-  if (spot.band == 0 || khz <= 0 || call.empty() || capacity_ == 0) return false;
+  __builtin_prefetch(&Bucket(hash));
+  if (arrival.band == 0 || khz <= 0 || call.empty() || capacity_ == 0) return false;
   Expire(nowMs);
   // The same station spotted again nearby: its older row goes.
-  for (uint32_t at = Bucket(call.View()); at != kNone; at = pool_[at].nextOfHash) {
+  for (uint32_t at = Bucket(hash); at != kNone; at = links_[at].next) {
+    if (links_[at].hash != hash) continue;
     const BandMapStation& older = pool_[at].station;
-    if (older.call == call && older.band == spot.band && std::abs(older.frequencyKhz - khz) <= kBandMapSameStationKhz) {
+    if (older.call == call && older.band == arrival.band && std::abs(older.frequencyKhz - khz) <= kBandMapSameStationKhz) {
       Remove(at);
       break;
     }
@@ -67,17 +123,10 @@ bool BandMap::Add(const DxSpot& spot, double khz, uint64_t nowMs) {
   } else {
     slot = static_cast<uint32_t>(pool_.size());
     pool_.emplace_back();
+    links_.emplace_back();
   }
   Slot& s = pool_[slot];
-  s.station.frequencyKhz = khz;
-  s.station.call = call;
-  s.station.mode = spot.mode;
-  s.station.spotter.AssignWithoutBlanks(spot.spotter);
-  s.station.status = spot.status;
-  s.station.reason = spot.reason;
-  s.station.prefix.AssignWithoutBlanks(spot.prefix);
-  s.station.band = spot.band;
-  s.station.arrivalMs = nowMs;
+  s.station = arrival;
   s.station.sequence = nextSequence_++;
   s.used = true;
   s.older = newest_;
@@ -85,21 +134,21 @@ bool BandMap::Add(const DxSpot& spot, double khz, uint64_t nowMs) {
   if (newest_ != kNone) pool_[newest_].newer = slot;
   newest_ = slot;
   if (oldest_ == kNone) oldest_ = slot;
-  uint32_t& head = Bucket(call.View());
-  s.nextOfHash = head;
+  uint32_t& head = Bucket(hash);
+  links_[slot] = HashLink{head, hash};
   head = slot;
-  BandTally& tally = bandTallies_[spot.band];
+  BandTally& tally = bandTallies_[arrival.band];
   ++tally.stations;
   ++tally.changes;
   ++size_;
   ++changes_;
-  newestBand_ = spot.band;
+  newestBand_ = arrival.band;
   while (size_ > capacity_) Remove(oldest_);
   // A full map drops its oldest station with the next spot: its chain and its successor are
   // fetched meanwhile, while the program handles the line.
   if (size_ == capacity_ && oldest_ != kNone) {
     const Slot& next = pool_[oldest_];
-    __builtin_prefetch(&Bucket(next.station.call.View()));
+    __builtin_prefetch(&Bucket(links_[oldest_].hash));
     if (next.newer != kNone) __builtin_prefetch(&pool_[next.newer]);
   }
   return true;
@@ -107,7 +156,9 @@ bool BandMap::Add(const DxSpot& spot, double khz, uint64_t nowMs) {
 
 std::size_t BandMap::IndexOf(uint16_t band, const BandMapText& call) const {
   const BandMapStation* first = nullptr;
-  for (uint32_t at = buckets_[CallHash(call.View()) & (buckets_.size() - 1)]; at != kNone; at = pool_[at].nextOfHash) {
+  const uint32_t hash = CallHash(call.View());
+  for (uint32_t at = buckets_[hash & (buckets_.size() - 1)]; at != kNone; at = links_[at].next) {
+    if (links_[at].hash != hash) continue;
     const BandMapStation& s = pool_[at].station;
     if (s.band != band || !(s.call == call)) continue;
     if (first == nullptr || s.frequencyKhz < first->frequencyKhz ||
@@ -128,9 +179,9 @@ void BandMap::Remove(uint32_t slot) {
   if (!s.used) return;
   (s.older != kNone ? pool_[s.older].newer : oldest_) = s.newer;
   (s.newer != kNone ? pool_[s.newer].older : newest_) = s.older;
-  for (uint32_t* link = &Bucket(s.station.call.View()); *link != kNone; link = &pool_[*link].nextOfHash) {
+  for (uint32_t* link = &Bucket(links_[slot].hash); *link != kNone; link = &links_[*link].next) {
     if (*link == slot) {
-      *link = s.nextOfHash;
+      *link = links_[slot].next;
       break;
     }
   }
@@ -139,7 +190,8 @@ void BandMap::Remove(uint32_t slot) {
     ++tally->second.changes;
   }
   s.used = false;
-  s.older = s.newer = s.nextOfHash = kNone;
+  s.older = s.newer = kNone;
+  links_[slot].next = kNone;
   free_.push_back(slot);
   --size_;
   ++changes_;

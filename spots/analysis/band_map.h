@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -59,7 +60,14 @@ class BandMap {
   // frequency or a call are left out. Returns whether the map changed.
   bool Add(const DxSpot& spot, uint64_t nowMs) { return Add(spot, ParseSpotFrequency(spot.frequencyText), nowMs); }
   // The same with the spot's frequency already read (kHz; 0 if it has none).
-  bool Add(const DxSpot& spot, double khz, uint64_t nowMs);
+  bool Add(const DxSpot& spot, double khz, uint64_t nowMs) { return Add(Arrival(spot, khz, nowMs)); }
+  // A spot as the station it makes (its arrival time in arrivalMs; its sequence is the map's to
+  // give): what a view keeps of a spot to add it later.
+  static BandMapStation Arrival(const DxSpot& spot, double khz, uint64_t nowMs);
+  bool Add(const BandMapStation& arrival);
+  // The same as Add for each in turn, with the index of the next few fetched meanwhile: a batch
+  // of spots costs less than the spots one at a time.
+  void AddAll(std::span<const BandMapStation> arrivals);
   // Drops the stations older than the age limit; true when one went.
   bool Expire(uint64_t nowMs);
 
@@ -94,8 +102,14 @@ class BandMap {
   struct Slot {
     BandMapStation station;
     uint32_t older = kNone, newer = kNone;
-    uint32_t nextOfHash = kNone;
     bool used = false;
+  };
+  // The index's chains beside the pool, each slot's with its call's hash: a search walks a few
+  // small records and reads a station only when the hash matches, so that the index stays in the
+  // cache while the pool does not.
+  struct HashLink {
+    uint32_t next = kNone;
+    uint32_t hash = 0;
   };
   // A band's stations by frequency, brought up to date only when asked for: while the map is
   // hidden, a spot does no sorting at all.
@@ -113,12 +127,13 @@ class BandMap {
   };
 
   void Remove(uint32_t slot);
-  uint32_t& Bucket(std::string_view call);
+  uint32_t& Bucket(uint32_t hash) { return buckets_[hash & (buckets_.size() - 1)]; }
   void Bring(SortedBand& sorted, uint16_t band) const;
 
   uint64_t ageMs_;
   std::size_t capacity_;
   std::vector<Slot> pool_;
+  std::vector<HashLink> links_;  // beside pool_
   std::vector<uint32_t> free_;
   std::vector<uint32_t> buckets_;  // heads of the chains by call; a power of two long
   uint32_t oldest_ = kNone, newest_ = kNone;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace korval {
@@ -90,7 +91,41 @@ bool InBandTable(double frequencyKhz) {
   return false;
 }
 
+namespace {
+
+// A field of digits with at most one point (blanks anywhere, a "+" before it), as every spot has:
+// its digits as one whole number over a power of ten. Both are exact in a double up to 15 digits,
+// and the division rounds once, to the double nearest the decimal: what from_chars gives. Anything
+// else is left to the general parse.
+std::optional<double> PlainDecimal(std::string_view field) {
+  constexpr int kExactDigits = 15;
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  uint64_t digits = 0;
+  int count = 0, decimals = 0;
+  bool point = false, seen = false;
+  for (const char c : field) {
+    if (c == ' ') continue;
+    const bool leadingPlus = c == '+' && !seen;
+    seen = true;
+    if (leadingPlus) continue;
+    if (c >= '0' && c <= '9') {
+      if (++count > kExactDigits) return std::nullopt;
+      digits = digits * 10 + static_cast<uint64_t>(c - '0');
+      if (point) ++decimals;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (count == 0) return std::nullopt;
+  return static_cast<double>(digits) / kPowersOfTen[decimals];
+}
+
+}  // namespace
+
 double ParseSpotFrequency(std::string_view field) {
+  if (const std::optional<double> plain = PlainDecimal(field)) return *plain;
   std::string text;
   text.reserve(field.size());
   for (char c : field) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "spots/analysis/analysis_test_world.h"
 
 namespace korval {
@@ -132,6 +135,39 @@ TEST(BandPlan, EveryHigherRangeHasItsWordAndTheSharedLetter) {
   EXPECT_FALSE(FindBandInfo(5)->slot);  // 60 m has no DXCC.DAT slot, as 2 m has none
   for (uint16_t none : {0, 2, 4, 6, 54, 70, 146, 220, 450, 902, 1300, 2450, 3475, 10500, 24250}) {
     EXPECT_FALSE(FindBandInfo(none)) << none;
+  }
+}
+
+// A frequency field is read as the general decimal parse reads it, to the last bit of the double,
+// whatever blanks, signs, points and exponents it holds; what is no number reads as 0.
+TEST(BandPlan, FrequencyFieldsReadAsTheDecimalsTheyAre) {
+  const struct {
+    const char* field;
+    double khz;
+  } fixed[] = {{"  14025.0", 14025.0}, {"+7010.5", 7010.5}, {" 5.", 5.0},    {".5", 0.5},       {"1 4 0 2 5", 14025.0},
+               {"1e3", 1000.0},       {"-5", -5.0},        {"++5", 0.0},    {"5+", 0.0},       {".", 0.0},
+               {"", 0.0},             {"+", 0.0},          {"1.2.3", 0.0},  {"14025,0", 0.0},  {"inf", 0.0},
+               {"10368100.0", 10368100.0}, {"0.0000000000000001", 1e-16}, {"1234567890123456789", 1234567890123456789.0}};
+  for (const auto& c : fixed) EXPECT_EQ(ParseSpotFrequency(c.field), c.khz) << "\"" << c.field << "\"";
+  // Digits, points and blanks at random, against the C library's reading of the same text.
+  unsigned seed = 7;
+  const auto next = [&seed](unsigned range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % range;
+  };
+  for (int n = 0; n < 20000; ++n) {
+    std::string field, text;
+    bool point = false;
+    for (unsigned i = 0, length = 1 + next(18); i < length; ++i) {
+      const unsigned pick = next(14);
+      const char c = pick < 10 ? static_cast<char>('0' + pick) : pick < 12 ? ' ' : '.';
+      if (c == '.' && point) continue;
+      point = point || c == '.';
+      field += c;
+      if (c != ' ') text += c;
+    }
+    if (text.find_first_of("0123456789") == std::string::npos) continue;
+    ASSERT_EQ(ParseSpotFrequency(field), std::strtod(text.c_str(), nullptr)) << "\"" << field << "\"";
   }
 }
 

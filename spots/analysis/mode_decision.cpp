@@ -96,7 +96,9 @@ ModeWord ModeWordOf(std::string_view comment) {
   // is made of word characters, so it lies inside one word wherever it stands.
   constexpr uint32_t kRttyPacked = static_cast<uint32_t>(Packed(kRttyWord));
   std::array<char, kCommentLookMax> buffer;  // only what is written is read
-  const std::size_t length = std::min(comment.size(), buffer.size());
+  std::size_t length = std::min(comment.size(), buffer.size());
+  // The comment field is blank-filled: its blanks after the last word end no word.
+  while (length > 0 && comment[length - 1] == ' ') --length;
   bool cw = false, phone = false;
   std::size_t begin = 0;
   uint32_t lastFour = 0;
