@@ -52,8 +52,9 @@ bool TurnBound::Over() {
   if (recogniser->HeldLogRecords() >= heldAtStart_ + kTurnRecordsMax) return true;
   // A modal screen within the turn (a printer notice) waits for the user: that time is not the
   // turn's, which counts from the later of its start and the end of the wait.
-  const uint64_t sinceStart = program_.platform.clock.MonotonicMs() - startMs_;
-  return std::min(sinceStart, program_.display->MsSinceWait()) >= kPresentIntervalMs;
+  // One look at the clock per line: the later of the two starts.
+  const uint64_t from = std::max(startMs_, program_.display->LastWaitMs());
+  return program_.platform.clock.MonotonicMs() - from >= kPresentIntervalMs;
 }
 
 void WriteLogRecords(Program& program) {

@@ -174,6 +174,7 @@ class Display {
   uint64_t MsSincePresent() const { return platform_.clock.MonotonicMs() - lastPresentMs_; }
   // Time since a modal screen last waited for the user (a notice, a question).
   uint64_t MsSinceWait() const { return platform_.clock.MonotonicMs() - lastWaitMs_; }
+  uint64_t LastWaitMs() const { return lastWaitMs_; }  // monotonic ms at the end of the last wait
 
   // Rebuilds the answer keys from the yes and no letters (the constructor does it once).
   void LoadAnswerKeys();
