@@ -285,6 +285,8 @@ TEST(Receiving, ConnectedModeAfterABurstShowsWhatAByteAtATimeShows) {
   for (int i = 0; i < 6; ++i) {
     lines.push_back("DX de SQ5AM:      7170.5  E7" + std::to_string(i) + "Q        full layout comment here        1117Z\r\n");
     lines.push_back("DX de K1ABC:     14025.0  VK" + std::to_string(i) + "ZZ       cq\r\n");
+    // Coloured up to its last character: the blanks after it keep the monitor's colour.
+    lines.push_back("DX de K1ABC:     14025.0  VK" + std::to_string(i) + "YY       cq        \r\n");
     // Completed at its 75th character, with more after it than its row holds.
     std::string full = "DX de OH2BH:     21025.0  ZL" + std::to_string(i) + "AB        long comment for the row";
     full.resize(70, ' ');

@@ -147,10 +147,33 @@ void MonitorWindow::ScrollShownRows(int rows) {
   for (int r = kept + 1; r <= shownRows; ++r) PaintCells(top_ + r - 1, 1, kLastColumn);
 }
 
+void MonitorWindow::RecolourRow(int number, int width, uint8_t attr) {
+  const RowColour colour{dropped_ + static_cast<uint64_t>(number), width, attr};
+  if (changesPending_) {
+    rowColours_.push_back(colour);
+    return;
+  }
+  ApplyRowColour(colour);
+}
+
+void MonitorWindow::ApplyRowColour(const RowColour& colour) {
+  if (colour.serial <= dropped_) return;
+  const int number = static_cast<int>(colour.serial - dropped_);
+  // Painted only where the line is on show: a held view shows other text on that row.
+  const int shown = count_ > Height() - 1 ? Height() - 2 : count_ - 1;
+  if (number < top_ || number > top_ + shown) return;
+  const int row = number - top_ + 1;
+  for (int column = 0; column < std::min(colour.width, kWindowLineChars); ++column) {
+    display_.screen().PutAttr(row, column, colour.attr);
+  }
+}
+
 void MonitorWindow::PaintDeferred() {
   if (!changesPending_) return;
   changesPending_ = false;
   const uint64_t round = round_++;
+  std::vector<RowColour> colours;
+  colours.swap(rowColours_);
   // A held view shows other text: what changed is painted when the view comes back.
   if (scrollBack_) return;
   display_.HideMousePointer();
@@ -165,6 +188,7 @@ void MonitorWindow::PaintDeferred() {
       PaintCells(static_cast<int>(serial - dropped_), change.first, change.last);
     }
   }
+  for (const RowColour& colour : colours) ApplyRowColour(colour);
   display_.ShowMousePointer();
 }
 

@@ -90,6 +90,10 @@ class MonitorWindow : public ScrolledWindow, private DeferredPaint {
     cursorX_ = x;
     cursorY_ = y;
   }
+  // A spot's colour over the first `width` cells of line `number`'s row, where the row is on show.
+  // While the turn's painting waits, so does the colour: it goes on after the rows are painted,
+  // so that a spot does not make the window paint before the turn ends.
+  void RecolourRow(int number, int width, uint8_t attr);
   WindowLines& Lines() { return lines_; }
   const WindowLines& Lines() const { return lines_; }
   uint8_t MonAttribute() const;
@@ -133,6 +137,12 @@ class MonitorWindow : public ScrolledWindow, private DeferredPaint {
   void EndScrollBack();
   void AfterScroll(int kind);
   void PaintLineAttributes(int number);
+  struct RowColour {
+    uint64_t serial;  // the line's, which a drop of older lines does not change
+    int width;
+    uint8_t attr;
+  };
+  void ApplyRowColour(const RowColour& colour);
 
   Display& display_;
   ScrollBar& bar_;
@@ -150,6 +160,7 @@ class MonitorWindow : public ScrolledWindow, private DeferredPaint {
   std::vector<LineChange> changes_;
   uint64_t round_ = 1;
   bool changesPending_ = false;
+  std::vector<RowColour> rowColours_;  // waiting, in order, for the pending painting
   uint64_t firstShownPainted_ = 0;  // the view's first line when the pending changes began
   uint64_t firstChanged_ = 0;       // the serial of the first line they touched
   bool keeping_ = false;            // receive mode: the window is not on show

@@ -94,12 +94,7 @@ void SpotPresenter::RecolourMonitorSpot(const DxLineEntry& entry, uint8_t attr) 
     }
     width = lastNonBlank + 1;
   }
-  // Painted only where the line is on show: a held view shows other text on that row.
-  const int height = display_.MainBottom();
-  const int shown = monitor_.Count() > height - 1 ? height - 2 : monitor_.Count() - 1;
-  if (number < monitor_.Top() || number > monitor_.Top() + shown) return;
-  const int row = number - monitor_.Top() + 1;
-  for (int column = 0; column < std::min(width, kWindowLineChars); ++column) display_.screen().PutAttr(row, column, attr);
+  monitor_.RecolourRow(number, width, attr);
 }
 
 void SpotPresenter::RecolourMonitorTalk(int talkLength, uint8_t attr) {
