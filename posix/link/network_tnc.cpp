@@ -739,13 +739,13 @@ void NetworkTnc::WakeIo() {
 void NetworkTnc::Close() {
   if (!open_) return;
   if (mainReads_) events_.SetWatch(nullptr);
-  mainReads_ = false;
   {
     std::lock_guard lock(sendMutex_);
     closing_ = true;
   }
   WakeIo();
   io_.join();
+  mainReads_ = false;  // read by the network thread: only once it has ended
   ::close(wakeFd_);
   wakeFd_ = -1;
   if (busyTimerFd_ >= 0) ::close(busyTimerFd_);
