@@ -119,12 +119,17 @@ void MonitorWindow::StoreByte(uint8_t byte) {
   }
 }
 
-void MonitorWindow::PaintCells(int number, int first, int last) {
+int MonitorWindow::ShownRow(int number) const {
   const int shown = count_ > Height() - 1 ? Height() - 2 : count_ - 1;
-  if (number < top_ || number > top_ + shown) return;
+  if (number < top_ || number > top_ + shown) return 0;
+  return number - top_ + 1;
+}
+
+void MonitorWindow::PaintCells(int number, int first, int last) {
+  const int row = ShownRow(number);
+  if (row == 0) return;
   const WindowLine& line = lines_[number];
   const uint8_t mon = MonAttribute();
-  const int row = number - top_ + 1;
   Screen& screen = display_.screen();
   // A coloured line is coloured only as far as its text.
   bool coloured = line.attr != mon;
@@ -158,11 +163,9 @@ void MonitorWindow::RecolourRow(int number, int width, uint8_t attr) {
 
 void MonitorWindow::ApplyRowColour(const RowColour& colour) {
   if (colour.serial <= dropped_) return;
-  const int number = static_cast<int>(colour.serial - dropped_);
   // Painted only where the line is on show: a held view shows other text on that row.
-  const int shown = count_ > Height() - 1 ? Height() - 2 : count_ - 1;
-  if (number < top_ || number > top_ + shown) return;
-  const int row = number - top_ + 1;
+  const int row = ShownRow(static_cast<int>(colour.serial - dropped_));
+  if (row == 0) return;
   for (int column = 0; column < std::min(colour.width, kWindowLineChars); ++column) {
     display_.screen().PutAttr(row, column, colour.attr);
   }
@@ -323,11 +326,10 @@ void MonitorWindow::MonitorNewLine() {
 }
 
 void MonitorWindow::PaintLineAttributes(int number) {
-  const int shown = count_ > Height() - 1 ? Height() - 2 : count_ - 1;
-  if (number < top_ || number > top_ + shown) return;
+  const int row = ShownRow(number);
+  if (row == 0) return;
   const WindowLine& line = lines_[number];
   const uint8_t mon = MonAttribute();
-  const int row = number - top_ + 1;
   bool coloured = line.attr != mon;
   for (int c = 0; c < kWindowLineChars; ++c) {
     // A coloured line is coloured only as far as its text.

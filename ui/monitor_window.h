@@ -121,6 +121,8 @@ class MonitorWindow : public ScrolledWindow, private DeferredPaint {
   void MarkChanged(int column) { MarkChanged(column, column); }
   void MarkChanged(int first, int last);
   uint64_t CurrentSerial() const { return dropped_ + static_cast<uint64_t>(count_); }
+  // The window row (from 1) that shows line `number`; 0 when the line is not on show.
+  int ShownRow(int number) const;
   // Paints columns first ... last of a line from the buffer when the line is on show.
   void PaintCells(int number, int first, int last);
   void ScrollShownRows(int rows);

@@ -60,7 +60,8 @@ const telnet_telopt_t kNoOptions[] = {{-1, 0, 0}};
 
 }  // namespace
 
-// Everything the network thread owns. Only it touches the socket and the telnet state.
+// Everything the network thread owns. The socket and the telnet state are touched only under the
+// TNC's ioMutex_: by the network thread, or by the main loop reading the node in its wait.
 struct NetworkTnc::Io {
   // Answering: the TCP connect is made, the node has not said a word yet. A frozen node's kernel
   // still accepts connects: the link is up only once the node itself speaks.
@@ -793,7 +794,6 @@ void NetworkTnc::SetBusyTimer(int ms) {
   itimerspec when{};
   when.it_value.tv_sec = ms / 1000;
   when.it_value.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;
-  if (ms > 0 && when.it_value.tv_sec == 0 && when.it_value.tv_nsec == 0) when.it_value.tv_nsec = 1;
   ::timerfd_settime(busyTimerFd_, 0, &when, nullptr);
   busyTimerArmed_ = ms > 0;
 }
