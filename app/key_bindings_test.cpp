@@ -64,16 +64,21 @@ bool HelpSpeaksOf(KeyCode key) {
   return false;
 }
 
+// A started station in receive mode, or in connected mode after Alt-M; false if it is not in the mode.
+bool EnterMode(StationRun& run, bool connected) {
+  if (connected) {
+    run.fake.console.PushKey(kKeyAltM);
+    MainLoopPass(*run.program, 0);
+  }
+  return run.program->Connected() == connected;
+}
+
 TEST(KeyTables, TheHelpOfEachModeNamesExactlyTheKeysOfItsTable) {
   for (const bool connected : {false, true}) {
     SCOPED_TRACE(connected ? "connected" : "receive");
     StationRun run;
     ASSERT_TRUE(run.Started());
-    if (connected) {
-      run.fake.console.PushKey(kKeyAltM);
-      MainLoopPass(*run.program, 0);
-      ASSERT_TRUE(run.program->Connected());
-    }
+    ASSERT_TRUE(EnterMode(run, connected));
     const ModeKeys& table = KeysInForce(*run.program);
     EXPECT_EQ(&table, connected ? &kConnectedKeys : &kReceiveKeys);
     const std::set<KeyCode> named = KeysTheHelpNames(run);
@@ -129,10 +134,7 @@ TEST(FilterBoxKey, TheStatusLineMarksTheFiltersOfTheRun) {
     SCOPED_TRACE(connected ? "connected" : "receive");
     StationRun run;
     ASSERT_TRUE(run.Started());
-    if (connected) {
-      run.fake.console.PushKey(kKeyAltM);
-      MainLoopPass(*run.program, 0);
-    }
+    ASSERT_TRUE(EnterMode(run, connected));
     EXPECT_EQ(markCell(run), ' ');
     for (int round = 0; round < 2; ++round) {
       for (KeyCode key : {kKeyAltF, kKeySpace, kKeyEsc}) run.fake.console.PushKey(key);  // 160 m
