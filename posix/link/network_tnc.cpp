@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "platform/ascii.h"
+#include "platform/word_scan.h"
+#include "posix/link/telnet_data_state.h"
 #include "tnc/byte_store.h"
 
 namespace korval {
@@ -79,6 +81,7 @@ struct NetworkTnc::Io {
   std::string callsign;
   int sock = -1;
   telnet_t* telnet = nullptr;
+  TelnetDataState telnetState;         // lets the plain reads pass libtelnet by
   addrinfo* addresses = nullptr;
   addrinfo* nextAddress = nullptr;
   std::string lastError;
@@ -130,24 +133,27 @@ struct NetworkTnc::Io {
 
   static bool NeedsTranslation(uint8_t byte) { return byte == kCr || byte == kLf || byte == kNul; }
 
+  // The node's line ends become the CR of packet text: CR LF, CR NUL, a lone CR and a lone LF each
+  // end a line with one CR. Text up to a CR goes over as one piece with it.
   void Received(const char* data, std::size_t size) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(data);
     std::size_t i = 0;
     while (i < size) {
-      std::size_t runEnd = i;
-      while (runEnd < size && !NeedsTranslation(bytes[runEnd])) ++runEnd;
+      // CR, LF and NUL are below 0Eh: a run of bytes above it needs no look at each byte.
+      std::size_t runEnd = i + word_scan::RunAtOrAbove(bytes + i, size - i, kCr + 1);
+      while (runEnd < size && !NeedsTranslation(bytes[runEnd])) {
+        ++runEnd;
+        runEnd += word_scan::RunAtOrAbove(bytes + runEnd, size - runEnd, kCr + 1);
+      }
+      const bool lineEnd = runEnd < size && bytes[runEnd] == kCr;
+      if (lineEnd) ++runEnd;
       if (runEnd > i) {
         Deliver(std::span<const uint8_t>(bytes + i, runEnd - i));
-        previousCr = false;
+        previousCr = lineEnd;
         i = runEnd;
         continue;
       }
       const uint8_t byte = bytes[i++];
-      if (byte == kCr) {
-        Deliver(kCr);
-        previousCr = true;
-        continue;
-      }
       const bool afterCr = previousCr;
       previousCr = false;
       if (byte == kLf) {
@@ -296,6 +302,7 @@ struct NetworkTnc::Io {
       return;
     }
     telnet = telnet_init(kNoOptions, &Io::OnTelnet, 0, this);
+    telnetState.Reset();
     if (telnet == nullptr) {
       ConnectFailed("telnet_init failed");
       return;
@@ -476,14 +483,22 @@ struct NetworkTnc::Io {
     }
   }
 
-  // Reads one chunk; false when the connection is gone (already reported).
-  bool ReadSocket() {
+  // Reads one chunk; false when the connection is gone (already reported). `filled`: the read
+  // took a whole chunk, so the node has likely sent more already.
+  bool ReadSocket(bool* filled = nullptr) {
     char buffer[kReadChunk];
     const ssize_t got = ::recv(sock, buffer, sizeof buffer, 0);
+    if (filled != nullptr) *filled = got == static_cast<ssize_t>(sizeof buffer);
     if (got > 0) {
       if (state == State::Answering) NodeSpoke();
       Arrived();
-      telnet_recv(telnet, buffer, static_cast<std::size_t>(got));
+      const std::span<const uint8_t> read(reinterpret_cast<const uint8_t*>(buffer), static_cast<std::size_t>(got));
+      if (telnetState.PlainData(read)) {
+        Received(buffer, read.size());
+      } else {
+        telnet_recv(telnet, buffer, read.size());
+        telnetState.Follow(read);
+      }
       if (!lastError.empty()) {
         Dropped();
         return false;
@@ -558,12 +573,15 @@ struct NetworkTnc::Io {
   // The main loop may read the node in its wait: connected, and room for what comes.
   bool MainLoopMayRead() const { return state == State::Connected && sock >= 0 && CanRead(); }
 
-  // One read on the main loop, in its wait: what came goes to it without a wake-up; anything
-  // else that came of it (an answer to negotiation, a drop, a reconnect to time) is ours.
-  void ReadForMainLoop() {
-    ReadSocket();
+  // One read on the main loop, in its wait or when it wants more: what came goes to it without a
+  // wake-up; anything else that came of it (an answer to negotiation, a drop, a reconnect to
+  // time) is ours. True when the read took a whole chunk.
+  bool ReadForMainLoop() {
+    bool filled = false;
+    ReadSocket(&filled);
     FlushHeld(false);
     if (state != State::Connected || !socketOut.empty()) tnc.WakeIo();
+    return filled && state == State::Connected;
   }
 
   void Run(std::unique_lock<std::timed_mutex>& lock) {
@@ -786,7 +804,34 @@ void NetworkTnc::WatchEnds(short revents) {
   if (!lock.owns_lock()) return;  // the network thread is busy at length; the next wait looks again
   // The socket the poll watched may have been dropped (and its number reused) since.
   if (ioState_ == nullptr || ioState_->sock != watchedFd_ || !ioState_->MainLoopMayRead()) return;
-  ioState_->ReadForMainLoop();
+  nodeHasMore_ = ioState_->ReadForMainLoop();
+}
+
+// In a burst the main loop seldom waits: it reads the node itself whenever it has taken all it
+// was given and its last read took a whole chunk, and takes the reading back from the network
+// thread where that reads (the busy timer ran out, or a wait left the reading to it) while the
+// link is up. Either way the busy timer starts again: it runs out only when the main loop stays
+// away from the node that long.
+void NetworkTnc::ReadWhenWanted() {
+  if (!mainReads_ || !linkUp_.load()) return;
+  const MainPhase phase = mainPhase_.load();
+  bool timerStarted = false;
+  if (phase == MainPhase::NotWatching || (phase == MainPhase::Busy && busyExpired_.load())) {
+    // What the network thread read ahead comes first; then the main loop reads.
+    mainPhase_.store(MainPhase::Busy);
+    busyExpired_.store(false);
+    SetBusyTimer(std::max(1, options_.mainBusyReadAheadMs));
+    timerStarted = true;
+    nodeHasMore_ = true;
+  }
+  if (!nodeHasMore_ || incoming_.Size() != 0) return;
+  nodeHasMore_ = false;
+  // Never waits: a network thread that holds its state now is reading or answering, and the
+  // next wait reads what it leaves.
+  std::unique_lock lock(ioMutex_, std::try_to_lock);
+  if (!lock.owns_lock() || ioState_ == nullptr || !ioState_->MainLoopMayRead()) return;
+  if (!timerStarted) SetBusyTimer(std::max(1, options_.mainBusyReadAheadMs));
+  nodeHasMore_ = ioState_->ReadForMainLoop();
 }
 
 // 0 disarms.
@@ -799,6 +844,7 @@ void NetworkTnc::SetBusyTimer(int ms) {
 }
 
 uint16_t NetworkTnc::BytesWaiting() {
+  if (ring_.Count() == 0) ReadWhenWanted();
   uint8_t byte = 0;
   if (!ring_.Full() && incoming_.Pop(byte)) {
     ring_.Store(byte);
@@ -812,6 +858,7 @@ uint8_t NetworkTnc::ReadByte() { return ring_.Take(); }
 std::size_t NetworkTnc::ReadBytes(uint8_t* out, std::size_t max) {
   // As byte by byte: the ring's bytes first, then the driver's, and the ring left holding as many
   // as it held (the next ones from the driver's buffer), but each side moved in one go.
+  if (ring_.Count() == 0) ReadWhenWanted();
   const std::size_t kept = ring_.Count();
   std::size_t n = ring_.Take(out, max);
   n += incoming_.Pop(out + n, max - n);

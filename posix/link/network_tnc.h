@@ -78,6 +78,7 @@ class NetworkTnc : public TncDevice, private WaitWatch {
   int WatchBegins(short& events) override;
   void WatchEnds(short revents) override;
   void SetBusyTimer(int ms);
+  void ReadWhenWanted();
 
   struct OutItem {
     bool command = false;
@@ -123,6 +124,7 @@ class NetworkTnc : public TncDevice, private WaitWatch {
   int busyTimerFd_ = -1;
   bool busyTimerArmed_ = false;  // the main loop's side only
   int watchedFd_ = -1;           // the main loop's side only
+  bool nodeHasMore_ = false;     // the main loop's last read took a whole chunk; its side only
 
   int wakeFd_ = -1;
   std::atomic<bool> closing_{false};

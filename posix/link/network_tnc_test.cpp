@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <random>
 #include <regex>
 #include <thread>
 
@@ -431,6 +432,61 @@ TEST(NetworkTnc, NegotiationStormsAndIacBytesChangeNothingButTheData) {
     const auto verb = static_cast<uint8_t>(rest[i + 1]);
     ASSERT_TRUE(verb == 252 || verb == 254) << "answer " << int(verb);
   }
+}
+
+// The translation a byte at a time, as the TNC's text is defined: CR LF, CR NUL, a lone CR and a
+// lone LF each become one CR; every other byte stays.
+std::string OneCrPerLineEnd(const std::string& sent) {
+  std::string out;
+  bool afterCr = false;
+  for (const char c : sent) {
+    const bool wasAfterCr = afterCr;
+    afterCr = c == '\r';
+    if (c == '\r') out += '\r';
+    else if (c == '\n') { if (!wasAfterCr) out += '\r'; }
+    else if (c == '\0') { if (!wasAfterCr) out += c; }
+    else out += c;
+  }
+  return out;
+}
+
+TEST(NetworkTnc, EveryKindOfLineEndBecomesOneCrWhereverTheReadsEnd) {
+  // Runs of text of every length around the eight-byte steps of the scan, with tabs and bells in
+  // them, between line ends of every kind, sent in pieces of random size.
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> pick(0, 99), length(0, 20), text('!', '~');
+  const std::string ends[] = {"\r\n", "\n", "\r", std::string("\r\0", 2), "\r\r\n", "\n\r", std::string(1, '\0')};
+  std::string sent = "hello\r\n";
+  while (sent.size() < 300000) {
+    for (int n = length(random); n > 0; --n) {
+      const int p = pick(random);
+      sent += p < 3 ? '\t' : p < 5 ? '\a' : p < 6 ? '\0' : static_cast<char>(text(random));
+    }
+    sent += ends[pick(random) % 7];
+  }
+  sent += "\r\nlast\r\n";
+  std::vector<std::size_t> cuts;
+  for (std::size_t at = 0; at < sent.size();) cuts.push_back(at = std::min(sent.size(), at + 1 + pick(random) * 40));
+  RawPeer peer([&](int fd) {
+    std::size_t from = 0;
+    for (const std::size_t cut : cuts) {
+      SendAll(fd, sent.substr(from, cut - from));
+      from = cut;
+      if (pick(random) < 5) std::this_thread::sleep_for(1ms);  // the reads end in other places
+    }
+    ReceiveSome(fd, 1, 2s);
+  });
+  TncUser user(peer.Node());
+  ASSERT_TRUE(user.Open());
+  ASSERT_TRUE(user.WaitFor("last\r"));
+  user.tnc.Close();
+  peer.Join();
+  const std::size_t start = user.stream.find("hello\r");
+  ASSERT_NE(start, std::string::npos);
+  const std::string got = user.stream.substr(start, user.stream.find("last\r") + 5 - start);
+  const std::string expected = OneCrPerLineEnd(sent);
+  ASSERT_EQ(got.size(), expected.size());
+  EXPECT_TRUE(got == expected) << "first difference at " << std::mismatch(got.begin(), got.end(), expected.begin()).first - got.begin();
 }
 
 TEST(NetworkTnc, APeerClosingMidLineEndsTheLineAndTheTncSaysDisconnected) {
@@ -1017,6 +1073,52 @@ TEST(NetworkTncOnTheMainLoop, ADropSeenInTheWaitIsToldAndTheReconnectFollows) {
   EXPECT_NE(user.stream.find("hello 0\rlast words\r*** DISCONNECTED\r"), std::string::npos) << user.stream;
   ASSERT_TRUE(user.TurnUntil("hello 1\r")) << user.stream;
   EXPECT_FALSE(user.tnc.LinkDown());
+  user.tnc.Close();
+}
+
+// A burst as the main loop meets it: it waits only when nothing is waiting for it, and takes the
+// bytes slower than the node sends them. Back from a long absence (the network thread read ahead
+// meanwhile), it takes what was read ahead and then reads the node itself: the network thread
+// sleeps through the rest of the burst, and the stream comes whole and in order.
+TEST(NetworkTncOnTheMainLoop, ABurstAfterTheMainLoopWasAwayIsReadByTheMainLoopOnceItIsBack) {
+  std::string burst;
+  for (int i = 0; burst.size() < (8u << 20); ++i) {
+    burst += "DX de K1ABC:     14025.0  DL" + std::to_string(i) + "ABC       cq         1200Z\r\n";
+  }
+  burst += "end\r\n";
+  std::atomic<bool> peerDone{false}, mainAway{false};
+  RawPeer peer([&](int fd) {
+    SendAll(fd, "welcome\r\n");
+    WaitUntilTrue([&] { return mainAway.load(); });
+    SendAll(fd, burst);
+    WaitUntilTrue([&] { return peerDone.load(); }, 30s);
+  });
+  WaitingUser user(peer.Node());
+  ASSERT_TRUE(user.Open());
+  ASSERT_TRUE(user.TurnUntil("welcome\r")) << user.stream;
+  mainAway = true;
+  std::this_thread::sleep_for(400ms);  // the busy timer runs out; the network thread reads ahead
+  const int wakesBefore = user.networkWakes.load();
+  std::array<uint8_t, 4096> block{};
+  const auto until = std::chrono::steady_clock::now() + 30s;
+  while (user.stream.find("end\r") == std::string::npos && std::chrono::steady_clock::now() < until) {
+    const std::size_t got = user.tnc.ReadBytes(block.data(), block.size());
+    if (got == 0) {
+      if (user.tnc.BytesWaiting() == 0) user.events.WaitForActivity(50);
+      continue;
+    }
+    user.stream.append(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got));
+    const auto spin = std::chrono::steady_clock::now() + 20us;  // the work a block of spots costs
+    while (std::chrono::steady_clock::now() < spin) {
+    }
+  }
+  const int wakes = user.networkWakes.load() - wakesBefore;
+  ASSERT_NE(user.stream.find("end\r"), std::string::npos);
+  // About 70 to hand over the megabyte read ahead in pieces; reading on, 16 KB a wake, 450 more.
+  EXPECT_LT(wakes, 200) << "the network thread kept the reading";
+  const std::string got = user.stream.substr(user.stream.find("welcome\r") + 8);
+  EXPECT_TRUE(got == ToTncLineEnds(burst)) << got.size() << " bytes of " << ToTncLineEnds(burst).size();
+  peerDone = true;
   user.tnc.Close();
 }
 
