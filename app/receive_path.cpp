@@ -1,6 +1,7 @@
 #include "app/receive_path.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 
 #include "app/main_loop.h"
@@ -76,8 +77,9 @@ bool ReceiveBytes(Program& program) {
     // (whose alarm is looked at before the next line); the monitor keeps the run unseen.
     const std::span<const uint8_t> text = block.Text();
     std::span<const uint8_t> run = text.first(std::min(text.size(), budget));
-    const auto cr = std::find(run.begin(), run.end(), kCr);
-    if (cr != run.end()) run = run.first(static_cast<std::size_t>(cr - run.begin()) + 1);
+    if (const void* cr = std::memchr(run.data(), kCr, run.size())) {
+      run = run.first(static_cast<std::size_t>(static_cast<const uint8_t*>(cr) - run.data()) + 1);
+    }
     LineRecogniser& recogniser = *program.recogniser;
     const uint64_t recognisedBefore = recogniser.LinesRecognised();
     for (std::size_t fed = 0; fed < run.size();) fed += recogniser.FeedCharacters(run.subspan(fed));

@@ -3,10 +3,20 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/word_scan.h"
+
 namespace korval {
 
 namespace {
-constexpr uint8_t kFirstHighByte = 0x80;
+// No byte of 80h or above.
+bool PlainAscii(const uint8_t* bytes, std::size_t size) {
+  std::size_t at = 0;
+  for (; at + sizeof(uint64_t) <= size; at += sizeof(uint64_t)) {
+    if (word_scan::AnyHigh(word_scan::Word(bytes + at)) != 0) return false;
+  }
+  constexpr uint8_t kFirstHighByte = 0x80;
+  return std::all_of(bytes + at, bytes + size, [](uint8_t b) { return b < kFirstHighByte; });
+}
 }  // namespace
 
 bool ReceivedBlock::Fill(TncLink& link, std::size_t max) {
@@ -15,7 +25,7 @@ bool ReceivedBlock::Fill(TncLink& link, std::size_t max) {
   const std::size_t got = link.ReadBytes(bytes_.data(), std::min(max, kSize));
   if (got == 0) return false;
   at_ = receivedAt_ = 0;
-  const bool ascii = std::all_of(bytes_.data(), bytes_.data() + got, [](uint8_t b) { return b < kFirstHighByte; });
+  const bool ascii = PlainAscii(bytes_.data(), got);
   if (decoder_.Pending().empty() && ascii) {
     plain_ = true;
     size_ = got;
