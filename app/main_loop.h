@@ -13,6 +13,10 @@ namespace korval {
 constexpr uint64_t kPresentIntervalMs = 16;
 // The most log records one turn takes before it ends (and writes them).
 constexpr std::size_t kTurnRecordsMax = 256;
+// The most received bytes one pass takes (four rings' worth, some 200 spots, well under a
+// millisecond): every pass costs two looks at the keyboard and a log write, and a few hundred
+// microseconds between two looks at the keys are as good as none.
+constexpr std::size_t kReceivePassBytes = 4 * 4096;
 
 // The bound of one turn of the receive path: over once the turn holds kTurnRecordsMax new log
 // records or has run for the present interval, so that neither the screen nor the log falls

@@ -20,12 +20,15 @@ constexpr int kH = 23;          // MainBottom
 
 std::string SpotLine(int n) {
   char text[96];
-  std::snprintf(text, sizeof text, "DX de SQ5AM: %11.1f  %-44s%04dZ\r", 14001.0 + n, ("DL" + std::to_string(n) + "AB").c_str(),
-                1000 + n);
+  std::snprintf(text, sizeof text, "DX de SQ5AM: %11.1f  %-44s%04dZ\r", 14001.0 + n % 300,
+                ("DL" + std::to_string(n) + "AB").c_str(), 1000 + n % 1000);
   return text;
 }
 
 void Pass(StationRun& run) { MainLoopPass(*run.program, 0); }
+
+// Spots of SpotLine for a burst that takes several passes (some 78 bytes each).
+constexpr int kSeveralPasses = static_cast<int>(5 * kReceivePassBytes / 78);
 
 void FillDx(StationRun& run, int count) {
   for (int n = 0; n < count; ++n) run.tnc->Receive(SpotLine(n));
@@ -497,9 +500,11 @@ class PresentPacing : public ::testing::Test {
     for (int n = 0; n < kBurstSpots; ++n) run.tnc->Receive(SpotLine(n));
   }
   int Presents() const { return run.fake.console.PresentCount(); }
-  bool LastSpotPresented() const { return Contains(ScreenText(run.fake.console.Presented()), "DL299AB"); }
+  bool LastSpotPresented() const {
+    return Contains(ScreenText(run.fake.console.Presented()), "DL" + std::to_string(kBurstSpots - 1) + "AB");
+  }
 
-  static constexpr int kBurstSpots = 300;  // several turns' worth
+  static constexpr int kBurstSpots = kSeveralPasses;
   StationRun run;
 };
 
@@ -574,7 +579,7 @@ TEST(PacedSpots, APassThatTookEveryByteAndNothingElseWaitsAtOnce) {
   EXPECT_EQ(run.program->settings.alarmLevel, 1);
   EXPECT_EQ(run.fake.events.Waits(), waits);
   // More bytes than one turn takes: the pass does not wait while any are left.
-  for (int n = 0; n < 300; ++n) run.tnc->Receive(SpotLine(100 + n));
+  for (int n = 0; n < kSeveralPasses; ++n) run.tnc->Receive(SpotLine(100 + n));
   Pass(run);
   ASSERT_FALSE(run.tnc->incoming.empty());
   EXPECT_EQ(run.fake.events.Waits(), waits);
@@ -603,7 +608,7 @@ TEST(TurnRecords, TheLogHoldsEverySpotOfEachTurnWhenTheTurnEnds) {
   Pass(run);
   const std::size_t recordsBefore = LogRecords(run);
   const uint64_t linesBefore = run.program->recogniser->LinesFinished();
-  for (int n = 0; n < 300; ++n) run.tnc->Receive(SpotLine(n));
+  for (int n = 0; n < kSeveralPasses; ++n) run.tnc->Receive(SpotLine(n));
   int turns = 0;
   while (!run.tnc->incoming.empty()) {
     Pass(run);
@@ -612,7 +617,7 @@ TEST(TurnRecords, TheLogHoldsEverySpotOfEachTurnWhenTheTurnEnds) {
     EXPECT_EQ(run.program->recogniser->HeldLogRecords(), 0u);
   }
   EXPECT_GT(turns, 3);
-  EXPECT_EQ(LogRecords(run) - recordsBefore, 300u);
+  EXPECT_EQ(LogRecords(run) - recordsBefore, static_cast<std::size_t>(kSeveralPasses));
 }
 
 // A turn ends once it holds kTurnRecordsMax records or has run for the present interval (the

@@ -36,9 +36,9 @@ bool ReceiveBytes(Program& program) {
   program.recogniser->BeginTurn(program.platform.clock.MonotonicMs());
   MonitorWindow& monitor = *program.monitor;
   if (program.Connected() && !monitor.BurstOpen()) monitor.OpenMonitorBurst();
-  // A burst is taken whole, but no more than one ring's worth per pass: a network node can send
+  // A burst is taken whole, but no more than kReceivePassBytes per pass: a network node can send
   // faster than alarms and screens keep up, and the keyboard must still get its turn.
-  std::size_t budget = kReceiveRingSize;
+  std::size_t budget = kReceivePassBytes;
   const uint64_t tonesBefore = program.alarmSpeaker->TonesPlayed();
   // A line whose alarm sounded ends the drain too: alarms take seconds each, and a busy node
   // would otherwise keep Alt-G and Alt-B (the keys that quieten it) waiting for minutes.

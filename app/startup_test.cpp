@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -374,8 +375,8 @@ TEST(Receiving, AStreamThatNeverPausesStillLetsTheKeyboardIn) {
   StationRun run;
   ASSERT_TRUE(run.Started());
   Program& program = *run.program;
-  // Far more than one ring's worth is waiting: the pass takes one ring's worth, then the key.
-  for (int i = 0; i < 200; ++i) run.tnc->Receive(kSpot);
+  // Far more than one pass takes is waiting: the pass takes its share, then the key.
+  for (std::size_t n = 0; n < 3 * kReceivePassBytes; n += std::strlen(kSpot)) run.tnc->Receive(kSpot);
   run.fake.console.PushKey(kKeyAltB);
   const int before = program.settings.alarmLevel;
   run.fake.clock.Advance(16);
