@@ -19,6 +19,7 @@
 #include <cstring>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/ascii.h"
@@ -95,6 +96,7 @@ struct NetworkTnc::Io {
   bool pollFailing = false;
   std::string socketOut;
   ByteStore held;                      // received and translated, not yet in `incoming`
+  bool queuedSinceFlush = false;       // bytes went straight into `incoming`: the main loop is told
   bool previousCr = false;             // for CR LF -> CR
   bool deliveredCr = true;             // the last byte handed over ended a line
 
@@ -113,16 +115,19 @@ struct NetworkTnc::Io {
   }
 
   // --- the received stream --------------------------------------------------------------
-  void Deliver(uint8_t byte) {
-    held.Push(byte);
-    deliveredCr = byte == kCr;
-  }
+  void Deliver(uint8_t byte) { Deliver(std::span<const uint8_t>(&byte, 1)); }
 
-  // A run of bytes that needs no translation goes over as one piece.
+  // A run of bytes that needs no translation goes over as one piece: straight into the main
+  // loop's queue while nothing waits before it, else behind what is held.
   void Deliver(std::span<const uint8_t> run) {
     if (run.empty()) return;
-    held.Push(run);
     deliveredCr = run.back() == kCr;
+    if (held.Empty()) {
+      const std::size_t put = tnc.incoming_.Push(run.data(), run.size());
+      queuedSinceFlush = queuedSinceFlush || put > 0;
+      run = run.subspan(put);
+    }
+    if (!run.empty()) held.Push(run);
   }
 
   void Status(const std::string& text) {
@@ -174,7 +179,8 @@ struct NetworkTnc::Io {
       moved += put;
       if (put < front.size()) break;
     }
-    if (moved > 0 && wakeMainLoop) tnc.events_.Wake();
+    const bool queued = std::exchange(queuedSinceFlush, false);
+    if ((moved > 0 || queued) && wakeMainLoop) tnc.events_.Wake();
   }
 
   // Hands what was read to the main loop as far as its buffer has room; asks to be woken when
