@@ -6,6 +6,7 @@
 
 #include "app/main_loop.h"
 #include "platform/ascii.h"
+#include "platform/word_scan.h"
 #include "tnc/receive_ring.h"
 
 namespace korval {
@@ -17,8 +18,15 @@ namespace {
 // ("~") and before any control character; at least one.
 std::size_t MonitorRun(std::span<const uint8_t> text, const MonitorWindow& monitor) {
   const std::size_t room = static_cast<std::size_t>(std::max(kWindowLineChars - monitor.Column(), 0));
+  const std::size_t most = std::min(text.size(), room);
+  // Eight at a time over the plain stretch: no control character and no "~" in a word.
+  constexpr uint64_t kTildes = word_scan::kOnes * '~';
   std::size_t n = 0;
-  while (n < text.size() && n < room && text[n] >= ' ') {
+  for (; n + sizeof(uint64_t) <= most; n += sizeof(uint64_t)) {
+    const uint64_t word = word_scan::Word(text.data() + n);
+    if ((word_scan::AnyBelow(word, ' ') | word_scan::AnyZero(word ^ kTildes)) != 0) break;
+  }
+  while (n < most && text[n] >= ' ') {
     if (text[n++] == '~') break;
   }
   return std::max<std::size_t>(n, 1);
