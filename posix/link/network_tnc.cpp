@@ -58,6 +58,13 @@ constexpr uint64_t kDisconnectFlushMs = 1000;
 // next line to the network thread, and both would be woken for it.
 constexpr auto kMainLockWait = std::chrono::microseconds(500);
 
+// Mostly free: the timed wait (a look at the clock and a timed lock) only when it is not.
+std::unique_lock<std::timed_mutex> LockForMainLoop(std::timed_mutex& mutex) {
+  std::unique_lock lock(mutex, std::try_to_lock);
+  if (!lock.owns_lock()) lock.try_lock_for(kMainLockWait);
+  return lock;
+}
+
 // We use no telnet option: libtelnet refuses every one the node offers or asks for.
 const telnet_telopt_t kNoOptions[] = {{-1, 0, 0}};
 
@@ -782,7 +789,7 @@ void NetworkTnc::Close() {
 // name or flushes at a close: then the main loop leaves the reading to it for this wait.
 int NetworkTnc::WatchBegins(short& events) {
   watchedFd_ = -1;
-  std::unique_lock lock(ioMutex_, kMainLockWait);
+  std::unique_lock lock = LockForMainLoop(ioMutex_);
   if (!lock.owns_lock()) {
     // The network thread may have chosen its poll already, without the socket: it must look again.
     if (mainPhase_.exchange(MainPhase::NotWatching) != MainPhase::NotWatching) WakeIo();
@@ -806,7 +813,7 @@ void NetworkTnc::WatchEnds(short revents) {
   mainPhase_.store(MainPhase::Busy);
   SetBusyTimer(std::max(1, options_.mainBusyReadAheadMs));
   if (revents == 0) return;
-  std::unique_lock lock(ioMutex_, kMainLockWait);
+  std::unique_lock lock = LockForMainLoop(ioMutex_);
   if (!lock.owns_lock()) return;  // the network thread is busy at length; the next wait looks again
   // The socket the poll watched may have been dropped (and its number reused) since.
   if (ioState_ == nullptr || ioState_->sock != watchedFd_ || !ioState_->MainLoopMayRead()) return;
