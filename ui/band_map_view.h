@@ -60,6 +60,11 @@ class BandMapView final : public DxWindowCover, private DeferredPaint {
   void AddSpot(const DxSpot& spot, double khz);
   // Each pass of the main loop: the ages of a new minute, the radio's new frequency or band.
   void Refresh();
+  // A turn of the main loop that takes received bytes: its spots arrive at the turn's time (after
+  // a wait within the turn, at the wait's end), so that a burst looks at the clock once and not
+  // once per spot. Outside a turn every spot reads the clock.
+  void BeginTurn(uint64_t nowMs) { turnMs_ = nowMs; }
+  void EndTurn() { turnMs_.reset(); }
 
   // Up, Down, PgUp, PgDn, Home, End move the highlight; Left and Right change the band; Enter
   // tunes the radio to the highlighted station. True when the key was the map's.
@@ -98,6 +103,7 @@ class BandMapView final : public DxWindowCover, private DeferredPaint {
   // The spots kept while the map was not on show go into it.
   void AddKeptSpots();
   std::optional<double> RigKhz() const;
+  uint64_t ArrivalMs() const;
   static constexpr std::size_t kNoMarker = SIZE_MAX;
   std::size_t Marker(const std::vector<const BandMapStation*>& stations) const;
   static Row RowAt(const std::vector<const BandMapStation*>& stations, std::size_t marker, std::size_t at);
@@ -115,6 +121,7 @@ class BandMapView final : public DxWindowCover, private DeferredPaint {
   const ColourWordsSources* words_ = nullptr;
   BandMap map_;
   std::vector<BandMapStation> kept_;
+  std::optional<uint64_t> turnMs_;
   bool shown_ = false;
   int highlight_ = 0;       // index among the stations of the band shown
   BandMapText highlightCall_;  // the station the highlight sits on, kept while others arrive

@@ -189,6 +189,43 @@ TEST(BandMapView, OnlyTheRowsThatChangeArePainted) {
   EXPECT_FALSE(Has(w.Row(2), "XX")) << w.Row(2);
 }
 
+// A turn's spots arrive at the turn's time, those after a wait within it (a notice) at the end of
+// the wait; outside a turn each reads the clock. The map on show and the hidden one alike.
+TEST(BandMapView, SpotsOfATurnArriveAtItsTimeOrAtTheEndOfAWaitWithinIt) {
+  for (const bool shown : {false, true}) {
+    MapWorld w;
+    if (shown) w.view->Toggle();
+    FakeClock& clock = w.ui.fake.clock;
+    clock.Advance(1000);
+    const uint64_t turn = clock.MonotonicMs();
+    w.view->BeginTurn(turn);
+    clock.Advance(7);
+    w.Add("K1A", 14010.0);
+    InputEvent event;
+    EXPECT_FALSE(w.ui.d().WaitEvent(event, 20));
+    const uint64_t waited = w.ui.d().LastWaitMs();
+    ASSERT_GT(waited, turn + 7);
+    clock.Advance(3);
+    w.Add("K2A", 14020.0);
+    w.view->EndTurn();
+    clock.Advance(4);
+    const uint64_t alone = clock.MonotonicMs();
+    w.Add("K3A", 14030.0);
+    clock.Advance(9);
+    const uint64_t next = clock.MonotonicMs();
+    w.view->BeginTurn(next);
+    clock.Advance(2);
+    w.Add("K4A", 14040.0);
+
+    const std::vector<const BandMapStation*>& stations = w.view->Map().Stations(BandNumberOf(14010.0));
+    ASSERT_EQ(stations.size(), 4u);
+    const uint64_t expected[] = {turn, waited, alone, next};
+    for (std::size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(stations[i]->arrivalMs, expected[i]) << stations[i]->call.c_str() << (shown ? " shown" : " hidden");
+    }
+  }
+}
+
 // What a station row holds, all of it, for comparing two maps.
 std::string Stations(const BandMap& map) {
   std::string text;
