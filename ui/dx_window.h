@@ -135,7 +135,8 @@ class DxWindow : public ScrolledWindow, private DeferredPaint {
     uint64_t serial = 0;  // counts the appended lines, for the tuned mark
   };
   std::size_t InfoIndex(int number) const {
-    return (infoStart_ + static_cast<std::size_t>(number - 1)) % info_.size();
+    const std::size_t at = infoStart_ + static_cast<std::size_t>(number - 1);
+    return at >= info_.size() ? at - info_.size() : at;
   }
 
   Display& display_;

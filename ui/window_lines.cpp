@@ -1,13 +1,15 @@
 #include "ui/window_lines.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace korval {
 
 void WindowLine::SetText(std::string_view text, uint8_t attribute) {
-  chars.fill(' ');
+  // As bytes: a copy from char to uint8_t element by element goes a byte at a time.
   const std::size_t n = std::min(text.size(), chars.size());
-  std::copy_n(text.begin(), n, chars.begin());
+  std::memcpy(chars.data(), text.data(), n);
+  std::memset(chars.data() + n, ' ', chars.size() - n);
   attr = attribute;
 }
 
