@@ -86,16 +86,11 @@ uint64_t BandMapView::ArrivalMs() const {
 }
 
 void BandMapView::AddSpot(const DxSpot& spot, double khz) {
-  const uint64_t now = ArrivalMs();
-  if (!shown_ || display_.Connected()) {
-    if (kept_.size() == kKeptSpotsMax) AddKeptSpots();
-    kept_.emplace_back(ArrivalOf{spot, khz, now});
-    return;
-  }
-  AddKeptSpots();
-  if (!map_.Add(spot, khz, now)) return;
-  // A spot on another band changes nothing on show, unless it brings its band on show.
-  if (map_.ShownBand(RigKhz()) != drawnBand_ || map_.BandChanges(drawnBand_) != drawnBandChanges_) Defer();
+  if (kept_.size() == kKeptSpotsMax) AddKeptSpots();
+  kept_.emplace_back(ArrivalOf{spot, khz, ArrivalMs()});
+  // On show the spots of a burst go in together before the map paints, which paints only the
+  // rows they changed.
+  Defer();
 }
 
 void BandMapView::Refresh() {
@@ -180,7 +175,6 @@ void BandMapView::Paint() {
   const uint16_t band = map_.ShownBand(RigKhz());
   const std::vector<const BandMapStation*>& stations = map_.Stations(band);
   const int count = static_cast<int>(stations.size());
-  drawnBandChanges_ = map_.BandChanges(band);
 
   // The highlight stays on its station while others arrive and leave around it.
   if (band != drawnBand_) {

@@ -52,9 +52,9 @@ class BandMapView final : public DxWindowCover, private DeferredPaint {
   void Toggle();
 
   // Every spot the DX window takes; painted with the next present while the map is on show.
-  // While it is not (hidden, or in connected mode) the spots are kept and go into the map, in
-  // their order and with their arrival times, before anything looks at it: the map is then what
-  // adding each at once gives, and a burst costs a copy per spot.
+  // The spots are kept and go into the map, in their order and with their arrival times, before
+  // anything looks at it (its painting too): the map is then what adding each at once gives, and
+  // a burst costs a copy per spot and a batch.
   void AddSpot(const DxSpot& spot) { AddSpot(spot, ParseSpotFrequency(spot.frequencyText)); }
   // The same with the frequency the DX window already read from it.
   void AddSpot(const DxSpot& spot, double khz);
@@ -129,7 +129,6 @@ class BandMapView final : public DxWindowCover, private DeferredPaint {
   uint16_t drawnBand_ = 0;
   int64_t drawnMinute_ = -1;
   int64_t drawnRigHz_ = 0;
-  uint64_t drawnBandChanges_ = 0;
   std::vector<Drawn> drawn_;      // by row of the main area, from the title
   std::string drawnTitle_;
   uint64_t drawnWordsKey_ = 0;    // the sequence of the station the words line tells of

@@ -189,6 +189,28 @@ TEST(BandMapView, OnlyTheRowsThatChangeArePainted) {
   EXPECT_FALSE(Has(w.Row(2), "XX")) << w.Row(2);
 }
 
+// On show the spots of a burst go in together before the map paints: the screen after the burst
+// is the screen that painting after every spot leaves, through other bands, calls spotted again
+// and a band that fills past the rows on show.
+TEST(BandMapView, AMapOnShowPaintedOnceAfterABurstShowsWhatPaintingEverySpotShows) {
+  MapWorld each, once;
+  each.view->Toggle();
+  once.view->Toggle();
+  for (int n = 1; n <= 300; ++n) {
+    const std::string call = n % 5 == 0 ? "K" + std::to_string(n % 15) + "A" : "DL" + std::to_string(n);
+    const double khz = n % 4 == 0 ? 7000.0 + n : 14000.0 + 0.5 * ((n * 37) % 200);
+    const uint8_t status = static_cast<uint8_t>(n % 3 == 0 ? kStatusNotWorked : kStatusKnown);
+    each.Add(call, khz, status);
+    each.ui.screen().PaintDeferred();
+    once.Add(call, khz, status);
+    if (n % 100 == 0) {
+      once.ui.screen().PaintDeferred();
+      for (int row = 1; row <= 48; ++row) ASSERT_EQ(once.Row(row), each.Row(row)) << "spot " << n << ", row " << row;
+      EXPECT_TRUE(once.ui.cells() == each.ui.cells()) << "spot " << n;
+    }
+  }
+}
+
 // A turn's spots arrive at the turn's time, those after a wait within it (a notice) at the end of
 // the wait; outside a turn each reads the clock. The map on show and the hidden one alike.
 TEST(BandMapView, SpotsOfATurnArriveAtItsTimeOrAtTheEndOfAWaitWithinIt) {

@@ -3,6 +3,7 @@
 // by the last DXBUF lines, live or held on older lines (scroll-back).
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +38,14 @@ struct DxLineWords {
 
  private:
   static void Copy(char* to, std::size_t size, std::string_view text) {
+    // A field's blanks are mostly its padding: without one inside, the text is copied at once.
+    const std::size_t end = text.find_last_not_of(' ');
+    text = end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+    if (text.size() < size && text.find(' ') == std::string_view::npos) {
+      std::memcpy(to, text.data(), text.size());
+      to[text.size()] = '\0';
+      return;
+    }
     std::size_t n = 0;
     for (const char c : text) {
       if (c != ' ' && n + 1 < size) to[n++] = c;
