@@ -162,12 +162,12 @@ void MonitorWindow::ScrollShownRows(int rows) {
 }
 
 void MonitorWindow::RecolourRow(int number, int width, uint8_t attr) {
-  const RowColour colour{dropped_ + static_cast<uint64_t>(number), width, attr};
+  const uint64_t serial = dropped_ + static_cast<uint64_t>(number);
   if (changesPending_) {
-    rowColours_.push_back(colour);
+    rowColours_.emplace_back(serial, width, attr);
     return;
   }
-  ApplyRowColour(colour);
+  ApplyRowColour(RowColour{serial, width, attr});
 }
 
 void MonitorWindow::ApplyRowColour(const RowColour& colour) {
