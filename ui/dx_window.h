@@ -1,9 +1,9 @@
 #pragma once
 // The DX window of receive mode: the accepted spot lines, each in the colour of its status, backed
 // by the last DXBUF lines, live or held on older lines (scroll-back).
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -42,7 +42,7 @@ struct DxLineWords {
     const std::size_t end = text.find_last_not_of(' ');
     text = end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
     if (text.size() < size && text.find(' ') == std::string_view::npos) {
-      std::memcpy(to, text.data(), text.size());
+      std::copy_n(text.data(), text.size(), to);
       to[text.size()] = '\0';
       return;
     }

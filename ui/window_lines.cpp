@@ -1,15 +1,14 @@
 #include "ui/window_lines.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace korval {
 
 void WindowLine::SetText(std::string_view text, uint8_t attribute) {
-  // As bytes: a copy from char to uint8_t element by element goes a byte at a time.
+  // As bytes: a copy from char to uint8_t goes element by element, a byte at a time.
   const std::size_t n = std::min(text.size(), chars.size());
-  std::memcpy(chars.data(), text.data(), n);
-  std::memset(chars.data() + n, ' ', chars.size() - n);
+  std::copy_n(reinterpret_cast<const uint8_t*>(text.data()), n, chars.data());
+  std::fill(chars.begin() + static_cast<std::ptrdiff_t>(n), chars.end(), ' ');
   attr = attribute;
 }
 
