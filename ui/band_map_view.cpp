@@ -24,6 +24,14 @@ constexpr std::size_t kKeptSpotsMax = 1024;
 // Foreground and background swapped: the highlighted row.
 uint8_t Inverted(uint8_t attr) { return static_cast<uint8_t>(((attr & 0x0F) << 4) | ((attr >> 4) & 0x0F)); }
 
+// A spot's station, built where the vector keeps it: a kept spot costs no copy of its station.
+struct ArrivalOf {
+  const DxSpot& spot;
+  double khz;
+  uint64_t nowMs;
+  operator BandMapStation() const { return BandMap::Arrival(spot, khz, nowMs); }
+};
+
 std::string Padded(std::string text) {
   text.resize(kMapColumns, ' ');
   return text;
@@ -32,7 +40,9 @@ std::string Padded(std::string text) {
 }  // namespace
 
 BandMapView::BandMapView(Display& display, DxWindow& dxWindow, Rig* rig)
-    : display_(display), dxWindow_(dxWindow), rig_(rig), map_(display.settings().bandMapAgeMinutes) {}
+    : display_(display), dxWindow_(dxWindow), rig_(rig), map_(display.settings().bandMapAgeMinutes) {
+  kept_.reserve(kKeptSpotsMax);
+}
 
 BandMapView::~BandMapView() {
   display_.screen().CancelDeferredPaint(*this);
@@ -69,17 +79,18 @@ void BandMapView::AddKeptSpots() {
   kept_.clear();
 }
 
+uint64_t BandMapView::ArrivalMs() const {
+  if (!turnMs_) return display_.platform().clock.MonotonicMs();
+  // A notice within the turn waited for the user: the spots after it came after the wait.
+  return std::max(*turnMs_, display_.LastWaitMs());
+}
+
 void BandMapView::AddSpot(const DxSpot& spot, double khz) {
-  const uint64_t now = display_.platform().clock.MonotonicMs();
-  if (!shown_ || display_.Connected()) {
-    if (kept_.size() == kKeptSpotsMax) AddKeptSpots();
-    kept_.push_back(BandMap::Arrival(spot, khz, now));
-    return;
-  }
-  AddKeptSpots();
-  if (!map_.Add(spot, khz, now)) return;
-  // A spot on another band changes nothing on show, unless it brings its band on show.
-  if (map_.ShownBand(RigKhz()) != drawnBand_ || map_.BandChanges(drawnBand_) != drawnBandChanges_) Defer();
+  if (kept_.size() == kKeptSpotsMax) AddKeptSpots();
+  kept_.emplace_back(ArrivalOf{spot, khz, ArrivalMs()});
+  // On show the spots of a burst go in together before the map paints, which paints only the
+  // rows they changed.
+  Defer();
 }
 
 void BandMapView::Refresh() {
@@ -164,7 +175,6 @@ void BandMapView::Paint() {
   const uint16_t band = map_.ShownBand(RigKhz());
   const std::vector<const BandMapStation*>& stations = map_.Stations(band);
   const int count = static_cast<int>(stations.size());
-  drawnBandChanges_ = map_.BandChanges(band);
 
   // The highlight stays on its station while others arrive and leave around it.
   if (band != drawnBand_) {

@@ -52,14 +52,19 @@ class BandMapView final : public DxWindowCover, private DeferredPaint {
   void Toggle();
 
   // Every spot the DX window takes; painted with the next present while the map is on show.
-  // While it is not (hidden, or in connected mode) the spots are kept and go into the map, in
-  // their order and with their arrival times, before anything looks at it: the map is then what
-  // adding each at once gives, and a burst costs a copy per spot.
+  // The spots are kept and go into the map, in their order and with their arrival times, before
+  // anything looks at it (its painting too): the map is then what adding each at once gives, and
+  // a burst costs a copy per spot and a batch.
   void AddSpot(const DxSpot& spot) { AddSpot(spot, ParseSpotFrequency(spot.frequencyText)); }
   // The same with the frequency the DX window already read from it.
   void AddSpot(const DxSpot& spot, double khz);
   // Each pass of the main loop: the ages of a new minute, the radio's new frequency or band.
   void Refresh();
+  // A turn of the main loop that takes received bytes: its spots arrive at the turn's time (after
+  // a wait within the turn, at the wait's end), so that a burst looks at the clock once and not
+  // once per spot. Outside a turn every spot reads the clock.
+  void BeginTurn(uint64_t nowMs) { turnMs_ = nowMs; }
+  void EndTurn() { turnMs_.reset(); }
 
   // Up, Down, PgUp, PgDn, Home, End move the highlight; Left and Right change the band; Enter
   // tunes the radio to the highlighted station. True when the key was the map's.
@@ -98,6 +103,7 @@ class BandMapView final : public DxWindowCover, private DeferredPaint {
   // The spots kept while the map was not on show go into it.
   void AddKeptSpots();
   std::optional<double> RigKhz() const;
+  uint64_t ArrivalMs() const;
   static constexpr std::size_t kNoMarker = SIZE_MAX;
   std::size_t Marker(const std::vector<const BandMapStation*>& stations) const;
   static Row RowAt(const std::vector<const BandMapStation*>& stations, std::size_t marker, std::size_t at);
@@ -115,6 +121,7 @@ class BandMapView final : public DxWindowCover, private DeferredPaint {
   const ColourWordsSources* words_ = nullptr;
   BandMap map_;
   std::vector<BandMapStation> kept_;
+  std::optional<uint64_t> turnMs_;
   bool shown_ = false;
   int highlight_ = 0;       // index among the stations of the band shown
   BandMapText highlightCall_;  // the station the highlight sits on, kept while others arrive
@@ -122,7 +129,6 @@ class BandMapView final : public DxWindowCover, private DeferredPaint {
   uint16_t drawnBand_ = 0;
   int64_t drawnMinute_ = -1;
   int64_t drawnRigHz_ = 0;
-  uint64_t drawnBandChanges_ = 0;
   std::vector<Drawn> drawn_;      // by row of the main area, from the title
   std::string drawnTitle_;
   uint64_t drawnWordsKey_ = 0;    // the sequence of the station the words line tells of

@@ -189,6 +189,65 @@ TEST(BandMapView, OnlyTheRowsThatChangeArePainted) {
   EXPECT_FALSE(Has(w.Row(2), "XX")) << w.Row(2);
 }
 
+// On show the spots of a burst go in together before the map paints: the screen after the burst
+// is the screen that painting after every spot leaves, through other bands, calls spotted again
+// and a band that fills past the rows on show.
+TEST(BandMapView, AMapOnShowPaintedOnceAfterABurstShowsWhatPaintingEverySpotShows) {
+  MapWorld each, once;
+  each.view->Toggle();
+  once.view->Toggle();
+  for (int n = 1; n <= 300; ++n) {
+    const std::string call = n % 5 == 0 ? "K" + std::to_string(n % 15) + "A" : "DL" + std::to_string(n);
+    const double khz = n % 4 == 0 ? 7000.0 + n : 14000.0 + 0.5 * ((n * 37) % 200);
+    const uint8_t status = static_cast<uint8_t>(n % 3 == 0 ? kStatusNotWorked : kStatusKnown);
+    each.Add(call, khz, status);
+    each.ui.screen().PaintDeferred();
+    once.Add(call, khz, status);
+    if (n % 100 == 0) {
+      once.ui.screen().PaintDeferred();
+      for (int row = 1; row <= 48; ++row) ASSERT_EQ(once.Row(row), each.Row(row)) << "spot " << n << ", row " << row;
+      EXPECT_TRUE(once.ui.cells() == each.ui.cells()) << "spot " << n;
+    }
+  }
+}
+
+// A turn's spots arrive at the turn's time, those after a wait within it (a notice) at the end of
+// the wait; outside a turn each reads the clock. The map on show and the hidden one alike.
+TEST(BandMapView, SpotsOfATurnArriveAtItsTimeOrAtTheEndOfAWaitWithinIt) {
+  for (const bool shown : {false, true}) {
+    MapWorld w;
+    if (shown) w.view->Toggle();
+    FakeClock& clock = w.ui.fake.clock;
+    clock.Advance(1000);
+    const uint64_t turn = clock.MonotonicMs();
+    w.view->BeginTurn(turn);
+    clock.Advance(7);
+    w.Add("K1A", 14010.0);
+    InputEvent event;
+    EXPECT_FALSE(w.ui.d().WaitEvent(event, 20));
+    const uint64_t waited = w.ui.d().LastWaitMs();
+    ASSERT_GT(waited, turn + 7);
+    clock.Advance(3);
+    w.Add("K2A", 14020.0);
+    w.view->EndTurn();
+    clock.Advance(4);
+    const uint64_t alone = clock.MonotonicMs();
+    w.Add("K3A", 14030.0);
+    clock.Advance(9);
+    const uint64_t next = clock.MonotonicMs();
+    w.view->BeginTurn(next);
+    clock.Advance(2);
+    w.Add("K4A", 14040.0);
+
+    const std::vector<const BandMapStation*>& stations = w.view->Map().Stations(BandNumberOf(14010.0));
+    ASSERT_EQ(stations.size(), 4u);
+    const uint64_t expected[] = {turn, waited, alone, next};
+    for (std::size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(stations[i]->arrivalMs, expected[i]) << stations[i]->call.c_str() << (shown ? " shown" : " hidden");
+    }
+  }
+}
+
 // What a station row holds, all of it, for comparing two maps.
 std::string Stations(const BandMap& map) {
   std::string text;

@@ -41,7 +41,7 @@ void DxWindow::AppendDxLine(std::string_view text, uint8_t attr, DxLineTune tune
   if (count_ > lines_.Capacity()) {
     count_ = lines_.Capacity();
     lines_.DropOldest();
-    infoStart_ = (infoStart_ + 1) % info_.size();
+    infoStart_ = infoStart_ + 1 == info_.size() ? 0 : infoStart_ + 1;
   }
   lines_[count_].SetText(text, attr);
   info_[InfoIndex(count_)] = LineInfo{tune, words, ++appended_};

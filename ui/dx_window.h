@@ -1,6 +1,7 @@
 #pragma once
 // The DX window of receive mode: the accepted spot lines, each in the colour of its status, backed
 // by the last DXBUF lines, live or held on older lines (scroll-back).
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -37,6 +38,14 @@ struct DxLineWords {
 
  private:
   static void Copy(char* to, std::size_t size, std::string_view text) {
+    // A field's blanks are mostly its padding: without one inside, the text is copied at once.
+    const std::size_t end = text.find_last_not_of(' ');
+    text = end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+    if (text.size() < size && text.find(' ') == std::string_view::npos) {
+      std::copy_n(text.data(), text.size(), to);
+      to[text.size()] = '\0';
+      return;
+    }
     std::size_t n = 0;
     for (const char c : text) {
       if (c != ' ' && n + 1 < size) to[n++] = c;
@@ -135,7 +144,8 @@ class DxWindow : public ScrolledWindow, private DeferredPaint {
     uint64_t serial = 0;  // counts the appended lines, for the tuned mark
   };
   std::size_t InfoIndex(int number) const {
-    return (infoStart_ + static_cast<std::size_t>(number - 1)) % info_.size();
+    const std::size_t at = infoStart_ + static_cast<std::size_t>(number - 1);
+    return at >= info_.size() ? at - info_.size() : at;
   }
 
   Display& display_;

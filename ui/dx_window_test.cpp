@@ -177,6 +177,28 @@ TEST(DxWindow, AFullBufferDropsTheOldestSpot) {
   EXPECT_EQ(d.Shown(1), d.SpotText(4));
 }
 
+// A spot's call and prefix are kept without their blanks and cut to their room, however the
+// blanks stand: padding, inside, only blanks, or a field longer than the room.
+TEST(DxLineWords, CallAndPrefixKeepTheirTextWithoutBlanksCutToTheirRoom) {
+  const struct {
+    std::string_view text, call, prefix;
+  } cases[] = {
+      {"DL0AAA      ", "DL0AAA", "DL0A"}, {"W1AW", "W1AW", "W1AW"},       {"", "", ""},
+      {"            ", "", ""},             {" K1 A B  ", "K1AB", "K1AB"}, {"VK9/W1ABCDEFGHI", "VK9/W1ABCDEF", "VK9/"},
+      {"DL", "DL", "DL"},                   {"ABCDEFGHIJKL ", "ABCDEFGHIJKL", "ABCD"}, {"A BCDEFGHIJKLM", "ABCDEFGHIJKL", "ABCD"},
+      {"ABCDE", "ABCDE", "ABCD"},           {"ABCDEFGHIJKLM  ", "ABCDEFGHIJKL", "ABCD"},
+  };
+  for (const auto& c : cases) {
+    DxLineWords words;
+    words.call.fill('x');
+    words.prefix.fill('x');
+    DxLineWords::Assign(words.call, c.text);
+    DxLineWords::Assign(words.prefix, c.text);
+    EXPECT_EQ(std::string_view(words.call.data()), c.call) << "'" << c.text << "'";
+    EXPECT_EQ(std::string_view(words.prefix.data()), c.prefix) << "'" << c.text << "'";
+  }
+}
+
 TEST(DxWindow, ScrollBackKeysAndTheKeysItIgnores) {
   DxWorld d;
   d.Spots(1, 60);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ascii.h"
+#include "spots/byte_scan.h"
 #include "ui/clear_question.h"
 
 namespace korval {
@@ -15,6 +16,19 @@ constexpr int kLastColumn = kWindowLineChars;  // 79
 constexpr int kMonTextSlot = 2 * kMon - 1, kMonBackSlot = 2 * kMon;
 constexpr int kTxTextSlot = 2 * kTx - 1, kTxBackSlot = 2 * kTx;
 constexpr int kClearQuestion = 74;
+
+// Where the first control character (a byte below the blank) stands among the first n; n when
+// there is none. Eight bytes at a time: a kept spot line has none before its line end.
+std::size_t FirstControl(const uint8_t* text, std::size_t n) {
+  using byte_scan_detail::AnyBelow;
+  using byte_scan_detail::Word;
+  std::size_t at = 0;
+  while (at + sizeof(uint64_t) <= n && AnyBelow(Word(reinterpret_cast<const char*>(text) + at), ' ') == 0) {
+    at += sizeof(uint64_t);
+  }
+  while (at < n && text[at] >= ' ') ++at;
+  return at;
+}
 
 }  // namespace
 
@@ -130,17 +144,12 @@ void MonitorWindow::PaintCells(int number, int first, int last) {
   if (row == 0) return;
   const WindowLine& line = lines_[number];
   const uint8_t mon = MonAttribute();
-  Screen& screen = display_.screen();
-  // A coloured line is coloured only as far as its text.
-  bool coloured = line.attr != mon;
-  for (int c = 0; c < last && coloured; ++c) {
-    if (line.chars[static_cast<std::size_t>(c)] == 0) coloured = false;
-  }
-  for (int c = first - 1; c < last; ++c) {
-    const uint8_t ch = line.chars[static_cast<std::size_t>(c)];
-    if (coloured && ch == 0) coloured = false;
-    screen.PutCell(row, c, ch, coloured ? line.attr : mon);
-  }
+  // A coloured line is coloured only as far as its text: up to `last` it has to be all text.
+  const auto end = line.chars.begin() + last;
+  const uint8_t attr = line.attr != mon && std::find(line.chars.begin(), end, 0) == end ? line.attr : mon;
+  // The row's cells written in place: a turn's painting is a few rows of 79 cells each.
+  Cell* cells = &display_.screen().Cells().At(row, 0);
+  for (int c = first - 1; c < last; ++c) cells[c] = Cell{line.chars[static_cast<std::size_t>(c)], attr};
 }
 
 void MonitorWindow::ScrollShownRows(int rows) {
@@ -153,12 +162,12 @@ void MonitorWindow::ScrollShownRows(int rows) {
 }
 
 void MonitorWindow::RecolourRow(int number, int width, uint8_t attr) {
-  const RowColour colour{dropped_ + static_cast<uint64_t>(number), width, attr};
+  const uint64_t serial = dropped_ + static_cast<uint64_t>(number);
   if (changesPending_) {
-    rowColours_.push_back(colour);
+    rowColours_.emplace_back(serial, width, attr);
     return;
   }
-  ApplyRowColour(colour);
+  ApplyRowColour(RowColour{serial, width, attr});
 }
 
 void MonitorWindow::ApplyRowColour(const RowColour& colour) {
@@ -166,19 +175,19 @@ void MonitorWindow::ApplyRowColour(const RowColour& colour) {
   // Painted only where the line is on show: a held view shows other text on that row.
   const int row = ShownRow(static_cast<int>(colour.serial - dropped_));
   if (row == 0) return;
-  for (int column = 0; column < std::min(colour.width, kWindowLineChars); ++column) {
-    display_.screen().PutAttr(row, column, colour.attr);
-  }
+  Cell* cells = &display_.screen().Cells().At(row, 0);
+  for (int column = 0; column < std::min(colour.width, kWindowLineChars); ++column) cells[column].attr = colour.attr;
 }
 
 void MonitorWindow::PaintDeferred() {
   if (!changesPending_) return;
   changesPending_ = false;
   const uint64_t round = round_++;
-  std::vector<RowColour> colours;
-  colours.swap(rowColours_);
   // A held view shows other text: what changed is painted when the view comes back.
-  if (scrollBack_) return;
+  if (scrollBack_) {
+    rowColours_.clear();
+    return;
+  }
   display_.HideMousePointer();
   const uint64_t firstShown = FirstShownSerial();
   if (firstShown > firstShownPainted_) {
@@ -191,7 +200,9 @@ void MonitorWindow::PaintDeferred() {
       PaintCells(static_cast<int>(serial - dropped_), change.first, change.last);
     }
   }
-  for (const RowColour& colour : colours) ApplyRowColour(colour);
+  // Kept with its room for the next turn's spots.
+  for (const RowColour& colour : rowColours_) ApplyRowColour(colour);
+  rowColours_.clear();
   display_.ShowMousePointer();
 }
 
@@ -282,9 +293,8 @@ void MonitorWindow::KeepReceived(std::span<const uint8_t> run, bool clusterLine)
     // at a time through the line logic.
     const std::size_t room = static_cast<std::size_t>(kLastColumn + 1 - column_);
     const auto from = run.begin() + static_cast<std::ptrdiff_t>(at);
-    const auto to = std::find_if(from, from + static_cast<std::ptrdiff_t>(std::min(room, run.size() - at)),
-                                 [](uint8_t ch) { return ch < ' '; });
-    const auto plain = static_cast<std::size_t>(to - from);
+    const std::size_t plain = FirstControl(run.data() + at, std::min(room, run.size() - at));
+    const auto to = from + static_cast<std::ptrdiff_t>(plain);
     if (!keptLineText_) keptLineText_ = std::any_of(from, to, [](uint8_t ch) { return ch != ' '; });
     std::copy(from, to, lines_[count_].chars.begin() + (column_ - 1));
     at += plain;

@@ -5,9 +5,10 @@
 namespace korval {
 
 void WindowLine::SetText(std::string_view text, uint8_t attribute) {
-  chars.fill(' ');
+  // As bytes: a copy from char to uint8_t goes element by element, a byte at a time.
   const std::size_t n = std::min(text.size(), chars.size());
-  std::copy_n(text.begin(), n, chars.begin());
+  std::copy_n(reinterpret_cast<const uint8_t*>(text.data()), n, chars.data());
+  std::fill(chars.begin() + static_cast<std::ptrdiff_t>(n), chars.end(), ' ');
   attr = attribute;
 }
 

@@ -35,10 +35,15 @@ class WindowLines {
   const WindowLine& operator[](int number) const { return lines_[Index(number)]; }
   // Every line takes the place of the one before it; the old first line becomes the last one
   // (its contents are the caller's to set).
-  void DropOldest() { start_ = (start_ + 1) % lines_.size(); }
+  void DropOldest() { start_ = start_ + 1 == lines_.size() ? 0 : start_ + 1; }
 
  private:
-  std::size_t Index(int number) const { return (start_ + static_cast<std::size_t>(number - 1)) % lines_.size(); }
+  // start_ and number - 1 are each below the size: one subtraction wraps, where a division would
+  // cost more than the rest of a line's access.
+  std::size_t Index(int number) const {
+    const std::size_t at = start_ + static_cast<std::size_t>(number - 1);
+    return at >= lines_.size() ? at - lines_.size() : at;
+  }
 
   std::vector<WindowLine> lines_;
   std::size_t start_ = 0;
