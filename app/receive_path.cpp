@@ -41,7 +41,9 @@ bool ReceivePending(Program& program) { return !program.received.Empty() || prog
 bool ReceiveBytes(Program& program) {
   TncLink& link = *program.link;
   if (!ReceivePending(program)) return false;
-  program.recogniser->BeginTurn(program.platform.clock.MonotonicMs());
+  const uint64_t turnMs = program.platform.clock.MonotonicMs();
+  program.recogniser->BeginTurn(turnMs);
+  if (program.bandMap) program.bandMap->BeginTurn(turnMs);
   MonitorWindow& monitor = *program.monitor;
   if (program.Connected() && !monitor.BurstOpen()) monitor.OpenMonitorBurst();
   // A burst is taken whole, but no more than kReceivePassBytes per pass: a network node can send
@@ -95,6 +97,7 @@ bool ReceiveBytes(Program& program) {
     block.Consume(run.size());
     budget -= run.size();
   }
+  if (program.bandMap) program.bandMap->EndTurn();
   if (program.Connected() && monitor.BurstOpen()) monitor.CloseMonitorBurst();
   if (!program.Connected() && program.display->SetNodeTextMark(monitor.NodeTextWaiting())) {
     program.statusLineDue = true;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/ascii.h"
-#include "spots/byte_scan.h"
+#include "platform/word_scan.h"
 #include "ui/clear_question.h"
 
 namespace korval {
@@ -19,16 +19,7 @@ constexpr int kClearQuestion = 74;
 
 // Where the first control character (a byte below the blank) stands among the first n; n when
 // there is none. Eight bytes at a time: a kept spot line has none before its line end.
-std::size_t FirstControl(const uint8_t* text, std::size_t n) {
-  using byte_scan_detail::AnyBelow;
-  using byte_scan_detail::Word;
-  std::size_t at = 0;
-  while (at + sizeof(uint64_t) <= n && AnyBelow(Word(reinterpret_cast<const char*>(text) + at), ' ') == 0) {
-    at += sizeof(uint64_t);
-  }
-  while (at < n && text[at] >= ' ') ++at;
-  return at;
-}
+std::size_t FirstControl(const uint8_t* text, std::size_t n) { return word_scan::RunAtOrAbove(text, n, ' '); }
 
 }  // namespace
 
