@@ -17,13 +17,13 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr std::size_t kGuantanamoLength = 5;
 constexpr std::size_t kGuantanamoSlotPosition = 6;  // counted from 1
 
-}  // namespace
-
-std::optional<std::string> NormaliseCallsign(std::string_view dxCallsign) {
-  std::string w(dxCallsign);
-  while (!w.empty() && w.back() == ' ') w.pop_back();
+// The normalised callsign: a view of the callsign itself unless the suffix moves to the front,
+// then of `moved`. Every spot asks, and nearly no callsign has a suffix: that costs no copy.
+std::optional<std::string_view> Normalised(std::string_view dxCallsign, std::string& moved) {
+  std::string_view w = dxCallsign;
+  while (!w.empty() && w.back() == ' ') w.remove_suffix(1);
   const std::size_t slash = w.find('/');
-  if (slash == std::string::npos) return w;
+  if (slash == std::string_view::npos) return w;
   if (EndsWith(w, "/AM") || EndsWith(w, "/MM") || EndsWith(w, "/BCN")) return std::nullopt;
 
   int letters = 0;
@@ -35,12 +35,15 @@ std::optional<std::string> NormaliseCallsign(std::string_view dxCallsign) {
   const std::size_t position = slash + 1;  // counted from 1
   const bool secondHalf = position > (w.size() + 1) / 2;
   if (secondHalf && (letters >= 2 || (letters == 1 && digits >= 1))) {
-    w = w.substr(slash + 1) + "/" + w.substr(0, slash);
+    moved.assign(w.substr(slash + 1));
+    moved += '/';
+    moved.append(w.substr(0, slash));
+    return std::string_view(moved);
   }
   return w;
 }
 
-std::optional<std::string> SpecialPrefix(std::string_view w) {
+std::optional<std::string_view> SpecialPrefixText(std::string_view w) {
   const bool hasSlash = w.find('/') != std::string_view::npos;
   if (w.starts_with("FR")) {
     if (hasSlash) {
@@ -62,14 +65,31 @@ std::optional<std::string> SpecialPrefix(std::string_view w) {
   return std::nullopt;
 }
 
-std::optional<std::string> DeriveSpotPrefix(std::string_view dxCallsign, const CountryIndex& countries) {
-  const std::optional<std::string> w = NormaliseCallsign(dxCallsign);
+std::optional<std::string> Owned(std::optional<std::string_view> text) {
+  if (!text) return std::nullopt;
+  return std::string(*text);
+}
+
+}  // namespace
+
+std::optional<std::string> NormaliseCallsign(std::string_view dxCallsign) {
+  std::string moved;
+  return Owned(Normalised(dxCallsign, moved));
+}
+
+std::optional<std::string> SpecialPrefix(std::string_view callsign) { return Owned(SpecialPrefixText(callsign)); }
+
+std::optional<std::string_view> SpotPrefixOf(std::string_view dxCallsign, const CountryIndex& countries) {
+  std::string moved;
+  const std::optional<std::string_view> w = Normalised(dxCallsign, moved);
   if (!w) return std::nullopt;
-  if (std::optional<std::string> special = SpecialPrefix(*w)) return special;
-  if (std::optional<std::string_view> found = countries.SpotPrefix(*w)) {
-    return std::string(found->substr(0, kLastSpotPrefixMax));
-  }
+  if (const std::optional<std::string_view> special = SpecialPrefixText(*w)) return special;
+  if (const std::optional<std::string_view> found = countries.SpotPrefix(*w)) return found->substr(0, kLastSpotPrefixMax);
   return std::nullopt;
+}
+
+std::optional<std::string> DeriveSpotPrefix(std::string_view dxCallsign, const CountryIndex& countries) {
+  return Owned(SpotPrefixOf(dxCallsign, countries));
 }
 
 }  // namespace korval

@@ -72,10 +72,10 @@ void SpotAnalyser::AnalysePrefixAndStatus(DxSpot& spot) {
   }
   if (const LinkEntry* link = linkList_.Find(spot.dxCallsign)) {
     spot.prefix = link->prefix;
+  } else if (const std::optional<std::string_view> prefix = SpotPrefixOf(spot.dxCallsign, countries_)) {
+    spot.prefix.assign(*prefix);
   } else {
-    std::optional<std::string> prefix = DeriveSpotPrefix(spot.dxCallsign, countries_);
-    if (!prefix) return;
-    spot.prefix = std::move(*prefix);
+    return;
   }
   spot.reason.prefixFound = true;
   const std::optional<int> row = FindDxccRow(dxcc_, spot.prefix);
