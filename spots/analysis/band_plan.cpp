@@ -55,11 +55,17 @@ uint16_t BandNumberOf(double frequencyKhz) {
   return band;
 }
 
-std::optional<BandInfo> FindBandInfo(uint16_t band) {
+const BandInfo* BandInfoOf(uint16_t band) {
   for (const BandRange& range : kBands) {
-    if (band >= range.first && band <= range.last) return range.info;
+    if (band >= range.first && band <= range.last) return &range.info;
   }
-  return std::nullopt;
+  return nullptr;
+}
+
+std::optional<BandInfo> FindBandInfo(uint16_t band) {
+  const BandInfo* info = BandInfoOf(band);
+  if (info == nullptr) return std::nullopt;
+  return *info;
 }
 
 std::string BandName(uint16_t band) {
@@ -84,9 +90,18 @@ std::string_view ModeName(char mode) {
   }
 }
 
+constexpr bool Ascending(const std::array<BandEdges, kBandTableSize>& table) {
+  for (std::size_t i = 1; i < table.size(); ++i) {
+    if (!(table[i - 1].upperKhz < table[i].lowerKhz)) return false;
+  }
+  return true;
+}
+static_assert(Ascending(BandTable), "InBandTable stops at the first range above the frequency");
+
 bool InBandTable(double frequencyKhz) {
   for (const BandEdges& edges : BandTable) {
-    if (edges.lowerKhz <= frequencyKhz && frequencyKhz <= edges.upperKhz) return true;
+    if (frequencyKhz < edges.lowerKhz) return false;
+    if (frequencyKhz <= edges.upperKhz) return true;
   }
   return false;
 }
