@@ -84,11 +84,18 @@ ModeWord WordOf(std::string_view word) {
 
 }  // namespace
 
+// The dials in ascending order. The windows are of one width, so a frequency lies in some window
+// exactly when it lies in that of the highest dial at or below it: one search instead of a pass.
+constexpr std::array<double, kDigitalDialsKhz.size()> SortedDials() {
+  std::array<double, kDigitalDialsKhz.size()> dials = kDigitalDialsKhz;
+  std::sort(dials.begin(), dials.end());
+  return dials;
+}
+constexpr std::array<double, kDigitalDialsKhz.size()> kSortedDialsKhz = SortedDials();
+
 bool InDigitalWindow(double frequencyKhz) {
-  for (double dial : kDigitalDialsKhz) {
-    if (dial <= frequencyKhz && frequencyKhz <= dial + kDialWindowKhz) return true;
-  }
-  return false;
+  const auto above = std::upper_bound(kSortedDialsKhz.begin(), kSortedDialsKhz.end(), frequencyKhz);
+  return above != kSortedDialsKhz.begin() && frequencyKhz <= *(above - 1) + kDialWindowKhz;
 }
 
 ModeWord ModeWordOf(std::string_view comment) {

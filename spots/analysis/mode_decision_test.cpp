@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "spots/analysis/analysis_test_world.h"
 
 namespace korval {
@@ -66,6 +68,12 @@ TEST(DecideMode, DialWindowsAtTheirEdges) {
     if (dial != 3573) {
       EXPECT_FALSE(InDigitalWindow(dial + kDialWindowKhz + 0.1));
     }
+  }
+  // Against every window in turn, in steps of 100 Hz over the HF bands.
+  for (double khz = 1800; khz <= 29700; khz += 0.1) {
+    const bool inside = std::any_of(kDigitalDialsKhz.begin(), kDigitalDialsKhz.end(),
+                                    [khz](double dial) { return dial <= khz && khz <= dial + kDialWindowKhz; });
+    ASSERT_EQ(InDigitalWindow(khz), inside) << khz;
   }
   AnalysisWorld world;
   for (const auto& [frequency, mode] : {std::pair{"14073.9", 'C'}, {"14074.0", 'R'}, {"14077.0", 'R'},
