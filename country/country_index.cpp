@@ -119,12 +119,19 @@ std::optional<int32_t> CountryIndex::FindAnswer(std::string_view key) const {
 std::optional<int32_t> CountryIndex::FindSpotAnswer(std::string_view callsign) const {
   if (answers_.empty()) return std::nullopt;
   // The slots of the keys that the filter lets through are fetched at once, then tried longest
-  // first.
+  // first. A callsign shorter than four has fewer keys: the longer ones would be all of it again.
+  const std::size_t longest = std::min(callsign.size(), kCountrySearchKeyMax);
+  std::array<uint64_t, kCountrySearchKeyMax> byLength{};
+  uint64_t bytes = 0;
+  for (std::size_t k = 1; k <= longest; ++k) {
+    bytes = (bytes << 8) | static_cast<unsigned char>(callsign[k - 1]);
+    byLength[k - 1] = bytes | (static_cast<uint64_t>(k) << 32);  // PackKey of the first k
+  }
   std::array<uint64_t, kCountrySearchKeyMax> keys;
   std::array<std::size_t, kCountrySearchKeyMax> slots;
   std::size_t tried = 0;
-  for (std::size_t k = kCountrySearchKeyMax; k >= 1; --k) {
-    const uint64_t key = PackKey(callsign.substr(0, std::min(k, callsign.size())));
+  for (std::size_t k = std::max<std::size_t>(longest, 1); k >= 1; --k) {
+    const uint64_t key = byLength[k - 1];  // the empty callsign's key is 0
     if (!MayHold(key)) continue;
     keys[tried] = key;
     slots[tried] = SlotOf(key);

@@ -44,9 +44,10 @@ std::optional<std::string_view> Normalised(std::string_view dxCallsign, std::str
 }
 
 std::optional<std::string_view> SpecialPrefixText(std::string_view w) {
-  const bool hasSlash = w.find('/') != std::string_view::npos;
+  // Asked only of the few callsigns that the rules are for.
+  const auto hasSlash = [w] { return w.find('/') != std::string_view::npos; };
   if (w.starts_with("FR")) {
-    if (hasSlash) {
+    if (hasSlash()) {
       if (EndsWith(w, "/G")) return "FR/G";
       if (EndsWith(w, "/B") || EndsWith(w, "/E") || EndsWith(w, "/J")) return "FR/J";
       if (EndsWith(w, "/T")) return "FR/T";
@@ -55,12 +56,12 @@ std::optional<std::string_view> SpecialPrefixText(std::string_view w) {
   }
   if (w.starts_with("KG4")) {
     const std::size_t slash = w.find('/');
-    const bool guantanamo = (!hasSlash && w.size() == kGuantanamoLength) ||
-                            (hasSlash && slash + 1 == kGuantanamoSlotPosition);
+    const bool guantanamo = (slash == std::string_view::npos && w.size() == kGuantanamoLength) ||
+                            (slash != std::string_view::npos && slash + 1 == kGuantanamoSlotPosition);
     return guantanamo ? "KG4" : "K";
   }
   if (w.starts_with("SV") && !(w.size() > 2 && (w[2] == '5' || w[2] == '9'))) {
-    return hasSlash && EndsWith(w, "/A") ? "SY" : "SV";
+    return hasSlash() && EndsWith(w, "/A") ? "SY" : "SV";
   }
   return std::nullopt;
 }
