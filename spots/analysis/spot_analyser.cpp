@@ -44,7 +44,10 @@ std::string_view FrequencyField(std::string_view line) {
 SpotAnalyser::SpotAnalyser(const Settings& settings, const CountryIndex& countries, const DxccTable& dxcc,
                            IotaTable& iota, SeekList seekList, LinkList linkList)
     : settings_(settings), countries_(countries), dxcc_(dxcc), iota_(iota), seekList_(std::move(seekList)),
-      linkList_(std::move(linkList)) {}
+      linkList_(std::move(linkList)) {
+  for (const std::string& call : seekList_.calls) watched_.Add(call);
+  for (const LinkEntry& entry : linkList_.entries) watched_.Add(entry.callsign);
+}
 
 BandModeVerdict SpotAnalyser::AnalyseBandAndMode(const ClusterLine& line, DxSpot& spot) {
   BandModeVerdict verdict;
@@ -65,12 +68,13 @@ BandModeVerdict SpotAnalyser::AnalyseBandAndMode(const ClusterLine& line, DxSpot
 void SpotAnalyser::AnalysePrefixAndStatus(DxSpot& spot) {
   // A sought station outranks every other rule, the band's alarm switch included.
   spot.reason = ColourReason{};
-  if (seekList_.Contains(spot.dxCallsign)) {
+  const bool watched = watched_.MayHold(spot.dxCallsign);
+  if (watched && seekList_.Contains(spot.dxCallsign)) {
     spot.status = kStatusSought;
     spot.reason.cause = ColourCause::Sought;
     return;
   }
-  if (const LinkEntry* link = linkList_.Find(spot.dxCallsign)) {
+  if (const LinkEntry* link = watched ? linkList_.Find(spot.dxCallsign) : nullptr) {
     spot.prefix = link->prefix;
   } else if (const std::optional<std::string_view> prefix = SpotPrefixOf(spot.dxCallsign, countries_)) {
     spot.prefix.assign(*prefix);

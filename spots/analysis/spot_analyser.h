@@ -6,6 +6,7 @@
 #include "dxcc/dxcc_table.h"
 #include "iota/iota_table.h"
 #include "spots/analysis/alarm_texts.h"
+#include "spots/analysis/call_filter.h"
 #include "spots/analysis/watch_lists.h"
 #include "spots/spot_analysis.h"
 
@@ -17,6 +18,8 @@ class SpotAnalyser final : public SpotAnalysis {
   // and SOUND while running); the IOTA table also receives LastIotaIndex.
   SpotAnalyser(const Settings& settings, const CountryIndex& countries, const DxccTable& dxcc, IotaTable& iota,
                SeekList seekList, LinkList linkList);
+  SpotAnalyser(const SpotAnalyser&) = delete;
+  SpotAnalyser& operator=(const SpotAnalyser&) = delete;
 
   BandModeVerdict AnalyseBandAndMode(const ClusterLine& line, DxSpot& spot) override;
   void AnalysePrefixAndStatus(DxSpot& spot) override;
@@ -37,6 +40,7 @@ class SpotAnalyser final : public SpotAnalysis {
   IotaTable& iota_;
   SeekList seekList_;
   LinkList linkList_;
+  CallFilter watched_;  // the callsigns of both lists, which stay as they were given
   AlarmTexts alarms_;
 };
 

@@ -187,6 +187,35 @@ TEST(AnalysePrefixAndStatus, WatchListsComeFirst) {
   }
 }
 
+// Full lists: every entry is found, the first of two links of one callsign wins, and a callsign
+// listed nowhere takes the rules' prefix.
+TEST(AnalysePrefixAndStatus, FullWatchListsFindEveryEntry) {
+  SeekList seek;
+  LinkList links;
+  for (std::size_t n = 0; n < kLinkListCapacity; ++n) {
+    if (n < kSeekListCapacity) seek.calls.push_back(DxCall("3Y" + std::to_string(n) + "J"));
+    links.entries.push_back({DxCall("4U" + std::to_string(n) + "ABC"), n % 2 == 0 ? "HB0" : "G"});
+  }
+  links.entries.back() = {DxCall("4U0ABC"), "DL"};
+  AnalysisWorld world(testing::kSmallCountryFile, seek, links);
+  for (const char* prefix : {"DL", "G", "HB0"}) world.dxcc.Append(MakeDxccEntry(prefix, prefix));
+  for (std::size_t n = 0; n < kLinkListCapacity; ++n) {
+    DxSpot sought, linked;
+    sought.dxCallsign = DxCall("3Y" + std::to_string(n) + "J");
+    linked.dxCallsign = DxCall("4U" + std::to_string(n) + "ABC");
+    world.Analyse(sought, "14025.0");
+    world.Analyse(linked, "14025.0");
+    EXPECT_EQ(sought.status == kStatusSought, n < kSeekListCapacity) << sought.dxCallsign;
+    // The last callsign lost its link to the second one of 4U0ABC, and no 4U prefix is known.
+    EXPECT_EQ(linked.prefix, n + 1 == kLinkListCapacity ? "" : n % 2 == 0 ? "HB0" : "G") << linked.dxCallsign;
+  }
+  DxSpot unlisted;
+  unlisted.dxCallsign = DxCall("DL1ABC");
+  world.Analyse(unlisted, "14025.0");
+  EXPECT_EQ(unlisted.prefix, "DL");
+  EXPECT_NE(unlisted.status, kStatusSought);
+}
+
 TEST(AnalysePrefixAndStatus, StopsEarlyKeepingThePreviousValues) {
   AnalysisWorld world;
   world.dxcc.Append(MakeDxccEntry("G", "England"));
