@@ -60,11 +60,35 @@ ModeWord LookUp(uint64_t packed) {
   }
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsWordChar(char c) { return IsDigit(c) || (c >= 'A' && c <= 'Z'); }
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsWordChar(char c) { return IsDigit(c) || (c >= 'A' && c <= 'Z'); }
+
+// For every byte of a comment: its upper-case form when it belongs to a word, else 0.
+constexpr std::array<char, 256> WordCharacters() {
+  std::array<char, 256> upper{};
+  for (std::size_t b = 0; b < upper.size(); ++b) {
+    const char c = AsciiUpper(static_cast<char>(b));
+    upper[b] = IsWordChar(c) ? c : 0;
+  }
+  return upper;
+}
+constexpr std::array<char, 256> kWordCharacters = WordCharacters();
+
+// Every mode word begins with a letter and has two characters or more: the words of a comment
+// that do not (numbers, reports, single letters) need no look-up.
+constexpr bool MayBeModeWord(std::string_view word) { return word.size() >= 2 && !IsDigit(word.front()); }
+constexpr bool AllMayBeModeWords() {
+  for (std::string_view w : kDigitalWords) if (!MayBeModeWord(w)) return false;
+  for (std::string_view w : kDigitalStems) if (!MayBeModeWord(w)) return false;
+  for (std::string_view w : kCwWords) if (!MayBeModeWord(w)) return false;
+  for (std::string_view w : kPhoneWords) if (!MayBeModeWord(w)) return false;
+  return MayBeModeWord(kContestia) && MayBeModeWord("Q65") && MayBeModeWord("JT65");
+}
+static_assert(AllMayBeModeWords());
 
 // The mode word a word of the comment is, if any.
 ModeWord WordOf(std::string_view word) {
+  if (!MayBeModeWord(word)) return ModeWord::None;
   if (word.size() > kPackedMax) return word == kContestia ? ModeWord::Digital : ModeWord::None;
   if (const ModeWord known = LookUp(Packed(word)); known != ModeWord::None) return known;
   if (!IsDigit(word.back())) {
@@ -110,8 +134,8 @@ ModeWord ModeWordOf(std::string_view comment) {
   std::size_t begin = 0;
   uint32_t lastFour = 0;
   for (std::size_t at = 0; at <= length; ++at) {
-    const char c = at < length ? AsciiUpper(comment[at]) : ' ';
-    if (IsWordChar(c)) {
+    const char c = at < length ? kWordCharacters[static_cast<uint8_t>(comment[at])] : 0;
+    if (c != 0) {
       buffer[at] = c;
       lastFour = lastFour << 8 | static_cast<uint8_t>(c);
       if (lastFour == kRttyPacked) return ModeWord::Digital;

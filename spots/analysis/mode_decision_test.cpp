@@ -56,6 +56,18 @@ TEST(DecideMode, CommentWordThenDialWindowThenBoundary) {
   }
 }
 
+// Letters (in either case) and digits make words; every other byte ends one.
+TEST(ModeWordOf, EveryByteEitherContinuesAWordOrEndsIt) {
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    const bool wordCharacter = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    const std::string after = std::string("FT8") + c + "x", before = std::string("x") + c + "ssb";
+    EXPECT_EQ(ModeWordOf(after), wordCharacter ? ModeWord::None : ModeWord::Digital) << b;
+    EXPECT_EQ(ModeWordOf(before), wordCharacter ? ModeWord::None : ModeWord::Phone) << b;
+  }
+  EXPECT_EQ(ModeWordOf("599 5nn 1 CW"), ModeWord::Cw);
+}
+
 TEST(DecideMode, DialWindowsAtTheirEdges) {
   for (double dial : kDigitalDialsKhz) {
     SCOPED_TRACE(dial);
