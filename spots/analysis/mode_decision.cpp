@@ -1,6 +1,7 @@
 #include "spots/analysis/mode_decision.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/ascii.h"
 
@@ -128,7 +129,13 @@ ModeWord ModeWordOf(std::string_view comment) {
   constexpr uint32_t kRttyPacked = static_cast<uint32_t>(Packed(kRttyWord));
   std::array<char, kCommentLookMax> buffer;  // only what is written is read
   std::size_t length = std::min(comment.size(), buffer.size());
-  // The comment field is blank-filled: its blanks after the last word end no word.
+  // The comment field is blank-filled: its blanks after the last word end no word. A short
+  // comment is mostly blanks, so they go eight at a time first.
+  constexpr uint64_t kEightBlanks = 0x2020202020202020ull;
+  for (uint64_t eight; length >= sizeof eight; length -= sizeof eight) {
+    std::memcpy(&eight, comment.data() + length - sizeof eight, sizeof eight);
+    if (eight != kEightBlanks) break;
+  }
   while (length > 0 && comment[length - 1] == ' ') --length;
   bool cw = false, phone = false;
   std::size_t begin = 0;

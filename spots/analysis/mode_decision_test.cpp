@@ -66,6 +66,14 @@ TEST(ModeWordOf, EveryByteEitherContinuesAWordOrEndsIt) {
     EXPECT_EQ(ModeWordOf(before), wordCharacter ? ModeWord::None : ModeWord::Phone) << b;
   }
   EXPECT_EQ(ModeWordOf("599 5nn 1 CW"), ModeWord::Cw);
+  // A word anywhere in a blank-filled field, however many blanks follow it.
+  for (std::size_t at = 0; at + 2 <= kCommentWidth; ++at) {
+    for (std::size_t field = at + 2; field <= kCommentWidth + 9; ++field) {
+      std::string comment = std::string(at, ' ') + "cw";
+      comment.resize(field, ' ');
+      ASSERT_EQ(ModeWordOf(comment), ModeWord::Cw) << at << " in " << field;
+    }
+  }
 }
 
 TEST(DecideMode, DialWindowsAtTheirEdges) {
