@@ -73,6 +73,9 @@ IotaFinding SearchIotaReference(std::string_view comment, std::string_view dxCal
   std::string u;
   u.reserve(kCommentRead + kNumberWindow);  // with the end window below: one allocation
   u.assign(comment.substr(0, kCommentRead));
+  // The field's blank fill holds no reference, nor the digits or hyphen of one: it need not be
+  // walked through.
+  while (!u.empty() && u.back() == ' ') u.pop_back();
   MakeAsciiUpper(u);
   if (const std::size_t at = u.find(kNewFrequency); at != std::string::npos) u.erase(at, kNewFrequency.size());
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 
@@ -196,6 +197,7 @@ TEST(FindIotaReference, AnswersAsThePlainSearchOnRandomComments) {
   for (int n = 0; n < 20000; ++n) {
     std::string comment;
     for (std::size_t k = random() % 12; k > 0; --k) comment += pieces[random() % pieces.size()];
+    if (random() % 2 == 0) comment.resize(std::max<std::size_t>(comment.size(), 31), ' ');  // as a field holds it
     const std::string call = DxCall(random() % 2 == 0 ? "IA5ABC" : "G3ABC");
     const uint8_t status = static_cast<uint8_t>(random() % 4);
     IotaTable table;
