@@ -18,8 +18,6 @@ class SpotAnalyser final : public SpotAnalysis {
   // and SOUND while running); the IOTA table also receives LastIotaIndex.
   SpotAnalyser(const Settings& settings, const CountryIndex& countries, const DxccTable& dxcc, IotaTable& iota,
                SeekList seekList, LinkList linkList);
-  SpotAnalyser(const SpotAnalyser&) = delete;
-  SpotAnalyser& operator=(const SpotAnalyser&) = delete;
 
   BandModeVerdict AnalyseBandAndMode(const ClusterLine& line, DxSpot& spot) override;
   void AnalysePrefixAndStatus(DxSpot& spot) override;
