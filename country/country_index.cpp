@@ -32,7 +32,14 @@ std::size_t CountryIndex::SlotOf(uint64_t packedKey) const {
   return static_cast<std::size_t>((packedKey * 0x9E3779B97F4A7C15ull) >> hashShift_);
 }
 
+bool CountryIndex::MayHold(uint64_t packedKey) const {
+  const uint64_t bit = (packedKey * 0x9E3779B97F4A7C15ull) >> (64 - kFilterBits);
+  return (filter_[bit / 64] >> (bit % 64) & 1) != 0;
+}
+
 void CountryIndex::Insert(uint64_t packedKey, int32_t answer) {
+  const uint64_t bit = (packedKey * 0x9E3779B97F4A7C15ull) >> (64 - kFilterBits);
+  filter_[bit / 64] |= uint64_t{1} << (bit % 64);
   const std::size_t mask = answers_.size() - 1;
   for (std::size_t slot = SlotOf(packedKey);; slot = (slot + 1) & mask) {
     if (answers_[slot] == 0) {
@@ -99,6 +106,7 @@ CountryIndex::CountryIndex(const CountryFile& file) {
     --hashShift_;
   }
   answers_.assign(size, 0);
+  filter_.assign((std::size_t{1} << kFilterBits) / 64, 0);
   for (const auto& [key, answer] : found) Insert(key, answer);
 }
 
@@ -110,16 +118,28 @@ std::optional<int32_t> CountryIndex::FindAnswer(std::string_view key) const {
 
 std::optional<int32_t> CountryIndex::FindSpotAnswer(std::string_view callsign) const {
   if (answers_.empty()) return std::nullopt;
-  // The four keys' slots are fetched at once, then tried longest first.
+  // The slots of the keys that the filter lets through are fetched at once, then tried longest
+  // first. A callsign shorter than four has fewer keys: the longer ones would be all of it again.
+  const std::size_t longest = std::min(callsign.size(), kCountrySearchKeyMax);
+  std::array<uint64_t, kCountrySearchKeyMax> byLength{};
+  uint64_t bytes = 0;
+  for (std::size_t k = 1; k <= longest; ++k) {
+    bytes = (bytes << 8) | static_cast<unsigned char>(callsign[k - 1]);
+    byLength[k - 1] = bytes | (static_cast<uint64_t>(k) << 32);  // PackKey of the first k
+  }
   std::array<uint64_t, kCountrySearchKeyMax> keys;
   std::array<std::size_t, kCountrySearchKeyMax> slots;
-  for (std::size_t k = 1; k <= kCountrySearchKeyMax; ++k) {
-    keys[k - 1] = PackKey(callsign.substr(0, std::min(k, callsign.size())));
-    slots[k - 1] = SlotOf(keys[k - 1]);
-    __builtin_prefetch(&answers_[slots[k - 1]]);
+  std::size_t tried = 0;
+  for (std::size_t k = std::max<std::size_t>(longest, 1); k >= 1; --k) {
+    const uint64_t key = byLength[k - 1];  // the empty callsign's key is 0
+    if (!MayHold(key)) continue;
+    keys[tried] = key;
+    slots[tried] = SlotOf(key);
+    __builtin_prefetch(&answers_[slots[tried]]);
+    ++tried;
   }
-  for (std::size_t k = kCountrySearchKeyMax; k >= 1; --k) {
-    if (auto answer = FindPacked(keys[k - 1], slots[k - 1])) return answer;
+  for (std::size_t n = 0; n < tried; ++n) {
+    if (auto answer = FindPacked(keys[n], slots[n])) return answer;
   }
   return std::nullopt;
 }

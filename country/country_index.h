@@ -46,6 +46,11 @@ class CountryIndex {
   // fetch their slots together.
   std::vector<uint64_t> answers_;
   int hashShift_ = 64;
+  // One bit per hash of the keys that are in answers_: most of a spot's four searches are for a
+  // key that is not, and the bit, small enough to stay in the cache, says so without a probe.
+  static constexpr int kFilterBits = 16;
+  std::vector<uint64_t> filter_;
+  bool MayHold(uint64_t packedKey) const;
   std::size_t SlotOf(uint64_t packedKey) const;
   void Insert(uint64_t packedKey, int32_t answer);
   std::optional<int32_t> FindPacked(uint64_t packedKey, std::size_t slot) const;

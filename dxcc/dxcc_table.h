@@ -3,9 +3,11 @@
 // and band slot. One fixed table of 400 rows, kept in prefix order.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korval {
 
@@ -64,11 +66,17 @@ class DxccTable {
 
   int Count() const { return count_; }
   bool Full() const { return count_ == kCapacity; }
-  // Rows counted from 1; rows above Count() hold blank entries.
-  DxccEntry& Row(int row) { return rows_[static_cast<std::size_t>(row) - 1]; }
+  // Rows counted from 1; rows above Count() hold blank entries. Handing out a writable row counts
+  // as a change of the prefixes (the editor types into them), so the look-up index is built anew
+  // at the next FindDxccRow: write through the reference before looking anything up, not after.
+  DxccEntry& Row(int row) {
+    ++changes_;
+    return rows_[static_cast<std::size_t>(row) - 1];
+  }
   const DxccEntry& Row(int row) const { return rows_[static_cast<std::size_t>(row) - 1]; }
   char Status(int row, DxccSlot slot) const { return Row(row).Letter(slot); }
-  void SetStatus(int row, DxccSlot slot, char letter) { Row(row).Letter(slot) = letter; }
+  // A status letter is no prefix: the look-up index stays as it is.
+  void SetStatus(int row, DxccSlot slot, char letter) { rows_[static_cast<std::size_t>(row) - 1].Letter(slot) = letter; }
 
   // Appends a row; false (and nothing changes) when the table is full.
   bool Append(const DxccEntry& entry);
@@ -80,9 +88,21 @@ class DxccTable {
   // Every row blank, count 0.
   void Clear();
 
+  // What FindDxccRow answers, through the index.
+  std::optional<int> FirstRowWithPrefix(std::string_view text) const;
+
  private:
+  void IndexPrefixes() const;
+
   std::array<DxccEntry, kCapacity> rows_{};
   int count_ = 0;
+  uint64_t changes_ = 0;  // of the rows' prefixes or their order, or a writable row handed out
+  // Every spot looks up its prefix, and a scan of 400 rows per spot showed in the profile: each
+  // beginning (1 to 4 bytes) of a row's prefix, packed with its length, maps to the first row
+  // that has it (open addressing; the key in the low bits, the row above them, 0 an empty slot).
+  // Built at the first look-up after a change; a copy of the table copies it with the rows.
+  mutable std::vector<uint64_t> prefixSlots_;
+  mutable uint64_t indexedAtChange_ = UINT64_MAX;
 };
 
 // Puts rows 1 ... Count() into ascending byte order of their prefixes (CP437 codes: a space

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "dxcc/dxcc_file.h"
 #include "dxcc/dxcc_table.h"
 
 namespace korval {
@@ -64,6 +70,82 @@ TEST(FindDxccRowTest, FirstRowWhosePrefixBeginsWithTheText) {
   };
   for (const Case& c : cases) EXPECT_EQ(FindDxccRow(table, c.text), c.row) << "'" << c.text << "'";
   EXPECT_EQ(FindDxccRow(DxccTable{}, "K"), std::nullopt);
+}
+
+// The look-up as a scan of the rows from the first: what the index must answer.
+std::optional<int> ScannedRow(const DxccTable& table, std::string_view text) {
+  if (text.empty() || text.size() > kDxccPrefixLength) return std::nullopt;
+  for (int row = 1; row <= table.Count(); ++row) {
+    if (std::string_view(table.Row(row).prefix).substr(0, text.size()) == text) return row;
+  }
+  return std::nullopt;
+}
+
+// Every beginning of every row's prefix, and texts that no row begins with.
+void ExpectIndexMatchesScan(const DxccTable& table, const std::string& when) {
+  std::vector<std::string> texts = {"", "Q", "ZZZZ", "KG4  ", "\x81"};
+  for (int row = 1; row <= table.Count(); ++row) {
+    const std::string& prefix = table.Row(row).prefix;
+    for (std::size_t length = 1; length <= prefix.size(); ++length) {
+      texts.push_back(prefix.substr(0, length));
+      texts.push_back(prefix.substr(0, length - 1) + "#");
+    }
+  }
+  for (const std::string& text : texts) {
+    ASSERT_EQ(FindDxccRow(table, text), ScannedRow(table, text)) << "'" << text << "' " << when;
+  }
+}
+
+TEST(FindDxccRowTest, IndexAnswersAsTheScanOverTheShippedTable) {
+  const char* root = std::getenv("KORVAL_SOURCE_DIR");
+  ASSERT_NE(root, nullptr) << "KORVAL_SOURCE_DIR is not set";
+  std::ifstream in(std::filesystem::path(root) / "data" / kDxccFreshFileName, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  DxccTable table;
+  ASSERT_TRUE(DecodeDxccTable(bytes, table).Loaded());
+  ASSERT_GT(table.Count(), 300);
+  ExpectIndexMatchesScan(table, "after loading");
+  // Out of order, the first row still wins over a later one with the same beginning.
+  std::mt19937 random(21);
+  for (int swap = 0; swap < 50; ++swap) {
+    std::swap(table.Row(1 + static_cast<int>(random() % 300)), table.Row(1 + static_cast<int>(random() % 300)));
+  }
+  ExpectIndexMatchesScan(table, "after shuffling");
+}
+
+// Each edit comes after a look-up, so that an index that misses an edit answers from before it.
+TEST(FindDxccRowTest, IndexFollowsEveryEditOfTheRows) {
+  DxccTable table = TableOf({{"K", "United States"}, {"KG4", "Guantanamo Bay"}, {"KH6", "Hawaii"}, {"DL", "Germany"}});
+  using Edit = std::pair<const char*, void (*)(DxccTable&)>;
+  const Edit edits[] = {
+      {"typing over a byte", [](DxccTable& t) { t.Row(2).prefix[2] = '5'; }},
+      {"deleting a byte", [](DxccTable& t) {
+         std::string& text = t.Row(1).prefix;
+         text.erase(0, 1);
+         text.push_back(' ');
+       }},
+      {"restoring a row", [](DxccTable& t) { t.Row(1) = MakeDxccEntry("K", "United States"); }},
+      {"inserting a blank row", [](DxccTable& t) { t.InsertBlankRow(1); }},
+      {"typing into the blank row", [](DxccTable& t) { t.Row(1).prefix = "KH6 "; }},
+      {"sorting", [](DxccTable& t) { SortDxccTable(t); }},
+      {"removing a row", [](DxccTable& t) { t.RemoveRow(1); }},
+      {"appending", [](DxccTable& t) { t.Append(MakeDxccEntry("D", "D")); }},
+      {"a status letter", [](DxccTable& t) { t.SetStatus(1, DxccSlot::Cw, kWorked); }},
+      {"assigning another table", [](DxccTable& t) { t = TableOf({{"JA", "Japan"}, {"J", "J"}}); }},
+      {"clearing", [](DxccTable& t) { t.Clear(); }},
+  };
+  for (const auto& [what, edit] : edits) {
+    ExpectIndexMatchesScan(table, std::string("before ") + what);
+    edit(table);
+    ExpectIndexMatchesScan(table, std::string("after ") + what);
+  }
+  // A copy taken with a built index answers for its own rows.
+  DxccTable original = TableOf({{"VK", "Australia"}});
+  ASSERT_EQ(FindDxccRow(original, "VK"), 1);
+  DxccTable copy = original;
+  copy.Row(1).prefix = "VK9 ";
+  EXPECT_EQ(FindDxccRow(copy, "VK9"), 1);
+  EXPECT_EQ(FindDxccRow(original, "VK9"), std::nullopt);
 }
 
 TEST(SortDxccTableTest, ByteOrderOfThePrefixes) {

@@ -75,10 +75,13 @@ void BandMap::AddAll(std::span<const BandMapStation> arrivals) {
     if (at == kNone || !pool_[at].used) at = walk(steps);
   };
   uint32_t farLeaving = walk(kHeadAhead), nearLeaving = walk(kLinkAhead);
+  // Each call's hash once, for the two looks ahead and the spot's own turn.
+  arrivalHashes_.resize(arrivals.size());
+  for (std::size_t i = 0; i < arrivals.size(); ++i) arrivalHashes_[i] = CallHash(arrivals[i].call.View());
   for (std::size_t i = 0; i < arrivals.size(); ++i) {
-    if (i + kHeadAhead < arrivals.size()) __builtin_prefetch(&Bucket(CallHash(arrivals[i + kHeadAhead].call.View())));
+    if (i + kHeadAhead < arrivals.size()) __builtin_prefetch(&Bucket(arrivalHashes_[i + kHeadAhead]));
     if (i + kLinkAhead < arrivals.size()) {
-      const uint32_t head = Bucket(CallHash(arrivals[i + kLinkAhead].call.View()));
+      const uint32_t head = Bucket(arrivalHashes_[i + kLinkAhead]);
       if (head != kNone) __builtin_prefetch(&links_[head]);
     }
     if (size_ >= capacity_) {
@@ -94,15 +97,16 @@ void BandMap::AddAll(std::span<const BandMapStation> arrivals) {
         nearLeaving = pool_[nearLeaving].newer;
       }
     }
-    Add(arrivals[i]);
+    AddHashed(arrivals[i], arrivalHashes_[i]);
   }
 }
 
-bool BandMap::Add(const BandMapStation& arrival) {
+bool BandMap::Add(const BandMapStation& arrival) { return AddHashed(arrival, CallHash(arrival.call.View())); }
+
+bool BandMap::AddHashed(const BandMapStation& arrival, uint32_t hash) {
   const BandMapText& call = arrival.call;
   const double khz = arrival.frequencyKhz;
   const uint64_t nowMs = arrival.arrivalMs;
-  const uint32_t hash = CallHash(call.View());
   // The index's chain of the call is far from the cache in a full map: asked for early.
   __builtin_prefetch(&Bucket(hash));
   if (arrival.band == 0 || khz <= 0 || call.empty() || capacity_ == 0) return false;

@@ -126,6 +126,8 @@ class BandMap {
     uint64_t builtUpToSequence = 0;
   };
 
+  // Add with the call's hash already taken.
+  bool AddHashed(const BandMapStation& arrival, uint32_t hash);
   void Remove(uint32_t slot);
   uint32_t& Bucket(uint32_t hash) { return buckets_[hash & (buckets_.size() - 1)]; }
   void Bring(SortedBand& sorted, uint16_t band) const;
@@ -136,6 +138,7 @@ class BandMap {
   std::vector<HashLink> links_;  // beside pool_
   std::vector<uint32_t> free_;
   std::vector<uint32_t> buckets_;  // heads of the chains by call; a power of two long
+  std::vector<uint32_t> arrivalHashes_;  // AddAll's, kept so that a batch allocates nothing
   uint32_t oldest_ = kNone, newest_ = kNone;
   std::size_t size_ = 0;
   struct BandTally {

@@ -198,5 +198,35 @@ TEST(BandMap, KeepsToTheRulesThroughEvictionReplacementAndAgeingBetweenReads) {
   }
 }
 
+// A present hands the map the spots of a turn at once: the map after each batch must be the one
+// the same spots give one at a time, through repeats inside a batch, eviction and ageing.
+TEST(BandMap, ABatchOfSpotsGivesTheMapThatTheSpotsOneAtATimeGive) {
+  constexpr std::size_t kCapacity = 30;
+  BandMap single(30, kCapacity), batched(30, kCapacity);
+  unsigned seed = 99;
+  const auto next = [&seed](unsigned range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % range;
+  };
+  uint64_t ms = 0;
+  for (int batch = 0; batch < 200; ++batch) {
+    std::vector<BandMapStation> arrivals;
+    for (unsigned n = next(40); n > 0; --n) {
+      ms += next(4) == 0 ? 3 * kBandMapMsPerMinute : 500;
+      const double khz = (next(3) == 0 ? 7000.0 : 14000.0) + 10.0 * next(6);
+      const DxSpot spot = Spot("K" + std::to_string(next(40)) + "A", std::to_string(khz).substr(0, 7));
+      arrivals.push_back(BandMap::Arrival(spot, ParseSpotFrequency(spot.frequencyText), ms));
+    }
+    for (const BandMapStation& arrival : arrivals) single.Add(arrival);
+    batched.AddAll(arrivals);
+    for (const uint16_t band : {uint16_t{7}, uint16_t{14}}) {
+      ASSERT_EQ(Rows(batched, band), Rows(single, band)) << "batch " << batch << ", band " << band;
+      ASSERT_EQ(batched.BandChanges(band), single.BandChanges(band)) << "batch " << batch;
+    }
+    ASSERT_EQ(batched.Size(), single.Size()) << "batch " << batch;
+  }
+  EXPECT_EQ(batched.Changes(), single.Changes());
+}
+
 }  // namespace
 }  // namespace korval

@@ -55,11 +55,17 @@ uint16_t BandNumberOf(double frequencyKhz) {
   return band;
 }
 
-std::optional<BandInfo> FindBandInfo(uint16_t band) {
+const BandInfo* BandInfoOf(uint16_t band) {
   for (const BandRange& range : kBands) {
-    if (band >= range.first && band <= range.last) return range.info;
+    if (band >= range.first && band <= range.last) return &range.info;
   }
-  return std::nullopt;
+  return nullptr;
+}
+
+std::optional<BandInfo> FindBandInfo(uint16_t band) {
+  const BandInfo* info = BandInfoOf(band);
+  if (info == nullptr) return std::nullopt;
+  return *info;
 }
 
 std::string BandName(uint16_t band) {
@@ -84,9 +90,18 @@ std::string_view ModeName(char mode) {
   }
 }
 
+constexpr bool Ascending(const std::array<BandEdges, kBandTableSize>& table) {
+  for (std::size_t i = 1; i < table.size(); ++i) {
+    if (!(table[i - 1].upperKhz < table[i].lowerKhz)) return false;
+  }
+  return true;
+}
+static_assert(Ascending(BandTable), "InBandTable stops at the first range above the frequency");
+
 bool InBandTable(double frequencyKhz) {
   for (const BandEdges& edges : BandTable) {
-    if (edges.lowerKhz <= frequencyKhz && frequencyKhz <= edges.upperKhz) return true;
+    if (frequencyKhz < edges.lowerKhz) return false;
+    if (frequencyKhz <= edges.upperKhz) return true;
   }
   return false;
 }
@@ -100,21 +115,22 @@ namespace {
 std::optional<double> PlainDecimal(std::string_view field) {
   constexpr int kExactDigits = 15;
   static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  std::size_t at = field.find_first_not_of(' ');
+  if (at == std::string_view::npos) return std::nullopt;
+  if (field[at] == '+') ++at;
   uint64_t digits = 0;
   int count = 0, decimals = 0;
-  bool point = false, seen = false;
-  for (const char c : field) {
-    if (c == ' ') continue;
-    const bool leadingPlus = c == '+' && !seen;
-    seen = true;
-    if (leadingPlus) continue;
-    if (c >= '0' && c <= '9') {
+  bool point = false;
+  for (; at < field.size(); ++at) {
+    const char c = field[at];
+    const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
+    if (digit < 10) {  // the most of a field: tested first
       if (++count > kExactDigits) return std::nullopt;
-      digits = digits * 10 + static_cast<uint64_t>(c - '0');
-      if (point) ++decimals;
+      digits = digits * 10 + digit;
+      decimals += point ? 1 : 0;
     } else if (c == '.' && !point) {
       point = true;
-    } else {
+    } else if (c != ' ') {
       return std::nullopt;
     }
   }

@@ -68,6 +68,8 @@ uint16_t BandNumberOf(double frequencyKhz);
 
 // The band's letter, word and slot; nullopt for a band number the program does not handle.
 std::optional<BandInfo> FindBandInfo(uint16_t band);
+// The same without a copy: null for a band number the program does not handle.
+const BandInfo* BandInfoOf(uint16_t band);
 
 // The band as hams name it ("20 m", "70 cm"); a band number without a name is its MHz, 0 nothing.
 std::string BandName(uint16_t band);

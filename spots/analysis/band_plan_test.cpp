@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -136,6 +137,19 @@ TEST(BandPlan, EveryHigherRangeHasItsWordAndTheSharedLetter) {
   for (uint16_t none : {0, 2, 4, 6, 54, 70, 146, 220, 450, 902, 1300, 2450, 3475, 10500, 24250}) {
     EXPECT_FALSE(FindBandInfo(none)) << none;
   }
+}
+
+TEST(BandPlan, InBandTableAtEveryEdge) {
+  for (const BandEdges& range : BandTable) {
+    for (const double khz : {range.lowerKhz - 0.1, range.lowerKhz, (range.lowerKhz + range.upperKhz) / 2,
+                             range.upperKhz, range.upperKhz + 0.1}) {
+      const bool inside = std::any_of(BandTable.begin(), BandTable.end(),
+                                      [khz](const BandEdges& e) { return e.lowerKhz <= khz && khz <= e.upperKhz; });
+      EXPECT_EQ(InBandTable(khz), inside) << khz;
+    }
+  }
+  EXPECT_FALSE(InBandTable(0));
+  EXPECT_FALSE(InBandTable(1e12));
 }
 
 // A frequency field is read as the general decimal parse reads it, to the last bit of the double,

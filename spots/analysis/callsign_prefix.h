@@ -22,5 +22,7 @@ std::optional<std::string> SpecialPrefix(std::string_view callsign);
 // LastSpotPrefix for a DX callsign: the special rules, else the longest of its first 4, 3, 2, 1
 // characters that COUNTRY.DAT knows. nullopt when no prefix can be derived.
 std::optional<std::string> DeriveSpotPrefix(std::string_view dxCallsign, const CountryIndex& countries);
+// The same without a copy: a constant text or one held by `countries`.
+std::optional<std::string_view> SpotPrefixOf(std::string_view dxCallsign, const CountryIndex& countries);
 
 }  // namespace korval

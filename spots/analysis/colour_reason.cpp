@@ -57,8 +57,8 @@ SlotVerdict DecideSlotStatus(const DxccEntry& row, uint16_t band, char mode, con
     return v;
   }
 
-  const std::optional<BandInfo> info = FindBandInfo(band);
-  if (!info) return v;
+  const BandInfo* info = BandInfoOf(band);
+  if (info == nullptr) return v;
   if (!BandAlarmOn(settings, info->letter)) {
     v.status = kStatusMuted;
     v.reason.cause = ColourCause::BandMuted;

@@ -2,10 +2,109 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <random>
+
+#include "platform/ascii.h"
 #include "spots/analysis/analysis_test_world.h"
 
 namespace korval {
 namespace {
+
+// The search as first written, cutting the comment's front off character by character: the
+// search must answer as it does.
+namespace plain {
+
+constexpr std::size_t kCommentRead = 31;
+constexpr std::string_view kNewFrequency = "NEW QRG";  // "new frequency" is no new island
+constexpr std::string_view kNew = "NEW";
+constexpr std::string_view kIota = "IOTA";
+constexpr std::size_t kNumberWindow = 4;  // characters after the continent code that hold the number
+constexpr char kEmpty = '\0';              // pads the rest of the comment once it runs out
+// Continents from AN on: an Italian callsign naming one of them is not on that island.
+constexpr int kFirstFarContinent = 3;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+int DigitValue(char c) { return c - '0'; }
+
+void PadWindow(std::string& u) {
+  if (u.size() < kNumberWindow) u.resize(kNumberWindow, kEmpty);
+}
+
+// The reference number in the first four characters after the continent code: " 123", "-123",
+// "123", "-12" and "12" are read; a single digit is not.
+std::optional<int> ReadReferenceNumber(const std::string& u) {
+  const char u1 = u[0], u2 = u[1], u3 = u[2], u4 = u[3];
+  if (IsDigit(u2) && IsDigit(u3)) {
+    if (IsDigit(u4)) return DigitValue(u2) * 100 + DigitValue(u3) * 10 + DigitValue(u4);
+    if (IsDigit(u1)) return DigitValue(u1) * 100 + DigitValue(u2) * 10 + DigitValue(u3);
+    if (u1 == '-') return DigitValue(u2) * 10 + DigitValue(u3);
+    return std::nullopt;
+  }
+  if (IsDigit(u2) && IsDigit(u1)) return DigitValue(u1) * 10 + DigitValue(u2);
+  return std::nullopt;
+}
+
+bool Contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
+
+IotaFinding PlainSearch(std::string_view comment, std::string_view dxCallsign, uint8_t status,
+                                std::string alarmIotaText, const IotaTable& table) {
+  IotaFinding finding{status, std::move(alarmIotaText), kNoIotaIndex};
+  std::string u(comment.substr(0, kCommentRead));
+  MakeAsciiUpper(u);
+  if (const std::size_t at = u.find(kNewFrequency); at != std::string::npos) u.erase(at, kNewFrequency.size());
+
+  if (Contains(u, kNew) && Contains(u, kIota)) {
+    finding.status = kStatusIotaNotWorked;
+    finding.text = std::string(kNew);
+    return finding;
+  }
+
+  int index = kNoIotaIndex;
+  do {
+    int continent = 0;
+    for (int c = 1; c <= kContinentCount && continent == 0; ++c) {
+      if (u.starts_with(kContinentCodes[static_cast<std::size_t>(c) - 1])) continent = c;
+    }
+    if (continent == 0) {
+      if (!u.empty()) u.erase(0, 1);
+      PadWindow(u);
+      continue;
+    }
+    const std::string code = kContinentCodes[static_cast<std::size_t>(continent) - 1];
+    if (Contains(u, kNew)) {
+      finding.status = kStatusIotaNotWorked;
+      finding.text = code + std::string(kNew);
+      return finding;
+    }
+    u.erase(0, code.size());
+    PadWindow(u);
+    if (const std::optional<int> number = ReadReferenceNumber(u)) {
+      // A number was read; only 1 ... the continent's capacity names a reference ("AF-000" is
+      // none, rather than the last reference of the continent before it).
+      finding.text.clear();
+      index = IotaIndexOf(continent, *number);
+      if (index != kNoIotaIndex) finding.text = code + std::to_string(*number);
+    }
+    if (index != kNoIotaIndex && !dxCallsign.empty() && dxCallsign[0] == 'I' && continent >= kFirstFarContinent) {
+      index = kNoIotaIndex;
+    }
+  } while (index == kNoIotaIndex && u[0] != kEmpty);
+
+  if (index != kNoIotaIndex) {
+    const char letter = table.IotaStatus(index);
+    if (letter == kNotWorked) {
+      finding.status = kStatusIotaNotWorked;
+    } else if (letter == kWorked && finding.status == kStatusKnown) {
+      finding.status = kStatusIotaUnconfirmed;
+    }
+    finding.index = index;
+  }
+  return finding;
+}
+
+}  // namespace plain
 
 using testing::DxCall;
 
@@ -88,6 +187,28 @@ TEST(FindIotaReference, TheAnalyserKeepsTextAndLastIndex) {
   EXPECT_EQ(spot.status, kStatusKnown);
   EXPECT_EQ(world.analyser->Alarms().iota, "OC136");
   EXPECT_EQ(world.iota.lastIotaIndex, kOc136);
+}
+
+TEST(FindIotaReference, AnswersAsThePlainSearchOnRandomComments) {
+  // Pieces that every rule of the search reacts to, in any order and case.
+  const std::vector<std::string> pieces = {"EU", "AF", "AN", "AS", "NA", "OC", "SA", "-", " ", "0", "1", "05", "123",
+                                           "999", "NEW", "new", "QRG", "NEW QRG", "IOTA", "X", std::string(1, '\0')};
+  std::mt19937 random(31);
+  for (int n = 0; n < 20000; ++n) {
+    std::string comment;
+    for (std::size_t k = random() % 12; k > 0; --k) comment += pieces[random() % pieces.size()];
+    if (random() % 2 == 0) comment.resize(std::max<std::size_t>(comment.size(), 31), ' ');  // as a field holds it
+    const std::string call = DxCall(random() % 2 == 0 ? "IA5ABC" : "G3ABC");
+    const uint8_t status = static_cast<uint8_t>(random() % 4);
+    IotaTable table;
+    table.Fill("-WC"[random() % 3]);
+    const IotaFinding fast = SearchIotaReference(comment, call, status, "keep", table);
+    const IotaFinding slow = plain::PlainSearch(comment, call, status, "keep", table);
+    SCOPED_TRACE("'" + comment + "' / " + call + " / " + std::to_string(status));
+    ASSERT_EQ(fast.status, slow.status);
+    ASSERT_EQ(fast.text, slow.text);
+    ASSERT_EQ(fast.index, slow.index);
+  }
 }
 
 }  // namespace

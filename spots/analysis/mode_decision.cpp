@@ -1,6 +1,7 @@
 #include "spots/analysis/mode_decision.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/ascii.h"
 
@@ -60,11 +61,35 @@ ModeWord LookUp(uint64_t packed) {
   }
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsWordChar(char c) { return IsDigit(c) || (c >= 'A' && c <= 'Z'); }
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsWordChar(char c) { return IsDigit(c) || (c >= 'A' && c <= 'Z'); }
+
+// For every byte of a comment: its upper-case form when it belongs to a word, else 0.
+constexpr std::array<char, 256> WordCharacters() {
+  std::array<char, 256> upper{};
+  for (std::size_t b = 0; b < upper.size(); ++b) {
+    const char c = AsciiUpper(static_cast<char>(b));
+    upper[b] = IsWordChar(c) ? c : 0;
+  }
+  return upper;
+}
+constexpr std::array<char, 256> kWordCharacters = WordCharacters();
+
+// Every mode word begins with a letter and has two characters or more: the words of a comment
+// that do not (numbers, reports, single letters) need no look-up.
+constexpr bool MayBeModeWord(std::string_view word) { return word.size() >= 2 && !IsDigit(word.front()); }
+constexpr bool AllMayBeModeWords() {
+  for (std::string_view w : kDigitalWords) if (!MayBeModeWord(w)) return false;
+  for (std::string_view w : kDigitalStems) if (!MayBeModeWord(w)) return false;
+  for (std::string_view w : kCwWords) if (!MayBeModeWord(w)) return false;
+  for (std::string_view w : kPhoneWords) if (!MayBeModeWord(w)) return false;
+  return MayBeModeWord(kContestia) && MayBeModeWord("Q65") && MayBeModeWord("JT65");
+}
+static_assert(AllMayBeModeWords());
 
 // The mode word a word of the comment is, if any.
 ModeWord WordOf(std::string_view word) {
+  if (!MayBeModeWord(word)) return ModeWord::None;
   if (word.size() > kPackedMax) return word == kContestia ? ModeWord::Digital : ModeWord::None;
   if (const ModeWord known = LookUp(Packed(word)); known != ModeWord::None) return known;
   if (!IsDigit(word.back())) {
@@ -84,11 +109,18 @@ ModeWord WordOf(std::string_view word) {
 
 }  // namespace
 
+// The dials in ascending order. The windows are of one width, so a frequency lies in some window
+// exactly when it lies in that of the highest dial at or below it: one search instead of a pass.
+constexpr std::array<double, kDigitalDialsKhz.size()> SortedDials() {
+  std::array<double, kDigitalDialsKhz.size()> dials = kDigitalDialsKhz;
+  std::sort(dials.begin(), dials.end());
+  return dials;
+}
+constexpr std::array<double, kDigitalDialsKhz.size()> kSortedDialsKhz = SortedDials();
+
 bool InDigitalWindow(double frequencyKhz) {
-  for (double dial : kDigitalDialsKhz) {
-    if (dial <= frequencyKhz && frequencyKhz <= dial + kDialWindowKhz) return true;
-  }
-  return false;
+  const auto above = std::upper_bound(kSortedDialsKhz.begin(), kSortedDialsKhz.end(), frequencyKhz);
+  return above != kSortedDialsKhz.begin() && frequencyKhz <= *(above - 1) + kDialWindowKhz;
 }
 
 ModeWord ModeWordOf(std::string_view comment) {
@@ -97,14 +129,20 @@ ModeWord ModeWordOf(std::string_view comment) {
   constexpr uint32_t kRttyPacked = static_cast<uint32_t>(Packed(kRttyWord));
   std::array<char, kCommentLookMax> buffer;  // only what is written is read
   std::size_t length = std::min(comment.size(), buffer.size());
-  // The comment field is blank-filled: its blanks after the last word end no word.
+  // The comment field is blank-filled: its blanks after the last word end no word. A short
+  // comment is mostly blanks, so they go eight at a time first.
+  constexpr uint64_t kEightBlanks = 0x2020202020202020ull;
+  for (uint64_t eight; length >= sizeof eight; length -= sizeof eight) {
+    std::memcpy(&eight, comment.data() + length - sizeof eight, sizeof eight);
+    if (eight != kEightBlanks) break;
+  }
   while (length > 0 && comment[length - 1] == ' ') --length;
   bool cw = false, phone = false;
   std::size_t begin = 0;
   uint32_t lastFour = 0;
   for (std::size_t at = 0; at <= length; ++at) {
-    const char c = at < length ? AsciiUpper(comment[at]) : ' ';
-    if (IsWordChar(c)) {
+    const char c = at < length ? kWordCharacters[static_cast<uint8_t>(comment[at])] : 0;
+    if (c != 0) {
       buffer[at] = c;
       lastFour = lastFour << 8 | static_cast<uint8_t>(c);
       if (lastFour == kRttyPacked) return ModeWord::Digital;

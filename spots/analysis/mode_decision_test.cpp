@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "spots/analysis/analysis_test_world.h"
 
 namespace korval {
@@ -54,6 +56,26 @@ TEST(DecideMode, CommentWordThenDialWindowThenBoundary) {
   }
 }
 
+// Letters (in either case) and digits make words; every other byte ends one.
+TEST(ModeWordOf, EveryByteEitherContinuesAWordOrEndsIt) {
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    const bool wordCharacter = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    const std::string after = std::string("FT8") + c + "x", before = std::string("x") + c + "ssb";
+    EXPECT_EQ(ModeWordOf(after), wordCharacter ? ModeWord::None : ModeWord::Digital) << b;
+    EXPECT_EQ(ModeWordOf(before), wordCharacter ? ModeWord::None : ModeWord::Phone) << b;
+  }
+  EXPECT_EQ(ModeWordOf("599 5nn 1 CW"), ModeWord::Cw);
+  // A word anywhere in a blank-filled field, however many blanks follow it.
+  for (std::size_t at = 0; at + 2 <= kCommentWidth; ++at) {
+    for (std::size_t field = at + 2; field <= kCommentWidth + 9; ++field) {
+      std::string comment = std::string(at, ' ') + "cw";
+      comment.resize(field, ' ');
+      ASSERT_EQ(ModeWordOf(comment), ModeWord::Cw) << at << " in " << field;
+    }
+  }
+}
+
 TEST(DecideMode, DialWindowsAtTheirEdges) {
   for (double dial : kDigitalDialsKhz) {
     SCOPED_TRACE(dial);
@@ -66,6 +88,12 @@ TEST(DecideMode, DialWindowsAtTheirEdges) {
     if (dial != 3573) {
       EXPECT_FALSE(InDigitalWindow(dial + kDialWindowKhz + 0.1));
     }
+  }
+  // Against every window in turn, in steps of 100 Hz over the HF bands.
+  for (double khz = 1800; khz <= 29700; khz += 0.1) {
+    const bool inside = std::any_of(kDigitalDialsKhz.begin(), kDigitalDialsKhz.end(),
+                                    [khz](double dial) { return dial <= khz && khz <= dial + kDialWindowKhz; });
+    ASSERT_EQ(InDigitalWindow(khz), inside) << khz;
   }
   AnalysisWorld world;
   for (const auto& [frequency, mode] : {std::pair{"14073.9", 'C'}, {"14074.0", 'R'}, {"14077.0", 'R'},

@@ -24,7 +24,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // column 15: the number that runs into the field from the left is read whole, or every such spot
 // would fall outside the band table and be dropped. A spotter of nine characters or more puts
 // its ":" into the field: the number is then the first one after it.
-std::string FrequencyField(const ClusterLine& line) {
+std::string_view FrequencyField(std::string_view line) {
   if (ColonInFrequencyColumns(line)) {
     std::size_t at = line.rfind(':', kFrequencyColumn - 1 + kFrequencyWidth - 1) + 1;
     while (at < line.size() && line[at] == ' ') ++at;
@@ -34,7 +34,7 @@ std::string FrequencyField(const ClusterLine& line) {
   }
   std::size_t first = kFrequencyColumn - 1;
   const std::size_t end = first + kFrequencyWidth;
-  if (end > line.size()) return Columns(line, kFrequencyColumn, kFrequencyWidth);
+  if (end > line.size()) return ColumnsView(line, kFrequencyColumn, kFrequencyWidth);
   while (first > 0 && IsDigit(line[first]) && IsDigit(line[first - 1])) --first;
   return line.substr(first, end - first);
 }
@@ -44,15 +44,18 @@ std::string FrequencyField(const ClusterLine& line) {
 SpotAnalyser::SpotAnalyser(const Settings& settings, const CountryIndex& countries, const DxccTable& dxcc,
                            IotaTable& iota, SeekList seekList, LinkList linkList)
     : settings_(settings), countries_(countries), dxcc_(dxcc), iota_(iota), seekList_(std::move(seekList)),
-      linkList_(std::move(linkList)) {}
+      linkList_(std::move(linkList)) {
+  for (const std::string& call : seekList_.calls) watched_.Add(call);
+  for (const LinkEntry& entry : linkList_.entries) watched_.Add(entry.callsign);
+}
 
 BandModeVerdict SpotAnalyser::AnalyseBandAndMode(const ClusterLine& line, DxSpot& spot) {
   BandModeVerdict verdict;
   const double f = ParseSpotFrequency(FrequencyField(line));
   spot.band = BandNumberOf(f);
   if (!InBandTable(f)) return verdict;
-  const std::optional<BandInfo> info = FindBandInfo(spot.band);
-  if (!info) return verdict;  // 4 m, 1.25 m, 33 cm and the band edges that give no band of ours
+  const BandInfo* info = BandInfoOf(spot.band);
+  if (info == nullptr) return verdict;  // 4 m, 1.25 m, 33 cm and the band edges that give no band of ours
 
   spot.mode = DecideMode(spot.band, f, spot.comment, *info);
   const int modeFlag = ModeFlagIndex(spot.mode);
@@ -65,17 +68,18 @@ BandModeVerdict SpotAnalyser::AnalyseBandAndMode(const ClusterLine& line, DxSpot
 void SpotAnalyser::AnalysePrefixAndStatus(DxSpot& spot) {
   // A sought station outranks every other rule, the band's alarm switch included.
   spot.reason = ColourReason{};
-  if (seekList_.Contains(spot.dxCallsign)) {
+  const bool watched = watched_.MayHold(spot.dxCallsign);
+  if (watched && seekList_.Contains(spot.dxCallsign)) {
     spot.status = kStatusSought;
     spot.reason.cause = ColourCause::Sought;
     return;
   }
-  if (const LinkEntry* link = linkList_.Find(spot.dxCallsign)) {
+  if (const LinkEntry* link = watched ? linkList_.Find(spot.dxCallsign) : nullptr) {
     spot.prefix = link->prefix;
+  } else if (const std::optional<std::string_view> prefix = SpotPrefixOf(spot.dxCallsign, countries_)) {
+    spot.prefix.assign(*prefix);
   } else {
-    std::optional<std::string> prefix = DeriveSpotPrefix(spot.dxCallsign, countries_);
-    if (!prefix) return;
-    spot.prefix = std::move(*prefix);
+    return;
   }
   spot.reason.prefixFound = true;
   const std::optional<int> row = FindDxccRow(dxcc_, spot.prefix);

@@ -6,6 +6,7 @@
 #include "dxcc/dxcc_table.h"
 #include "iota/iota_table.h"
 #include "spots/analysis/alarm_texts.h"
+#include "spots/analysis/call_filter.h"
 #include "spots/analysis/watch_lists.h"
 #include "spots/spot_analysis.h"
 
@@ -37,6 +38,7 @@ class SpotAnalyser final : public SpotAnalysis {
   IotaTable& iota_;
   SeekList seekList_;
   LinkList linkList_;
+  CallFilter watched_;  // the callsigns of both lists, which stay as they were given
   AlarmTexts alarms_;
 };
 

@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "spots/analysis/analysis_test_world.h"
+#include "spots/line_recogniser.h"
+#include "spots/real_traffic.h"
+#include "spots/recording_targets.h"
 
 namespace korval {
 namespace {
@@ -179,6 +187,35 @@ TEST(AnalysePrefixAndStatus, WatchListsComeFirst) {
   }
 }
 
+// Full lists: every entry is found, the first of two links of one callsign wins, and a callsign
+// listed nowhere takes the rules' prefix.
+TEST(AnalysePrefixAndStatus, FullWatchListsFindEveryEntry) {
+  SeekList seek;
+  LinkList links;
+  for (std::size_t n = 0; n < kLinkListCapacity; ++n) {
+    if (n < kSeekListCapacity) seek.calls.push_back(DxCall("3Y" + std::to_string(n) + "J"));
+    links.entries.push_back({DxCall("4U" + std::to_string(n) + "ABC"), n % 2 == 0 ? "HB0" : "G"});
+  }
+  links.entries.back() = {DxCall("4U0ABC"), "DL"};
+  AnalysisWorld world(testing::kSmallCountryFile, seek, links);
+  for (const char* prefix : {"DL", "G", "HB0"}) world.dxcc.Append(MakeDxccEntry(prefix, prefix));
+  for (std::size_t n = 0; n < kLinkListCapacity; ++n) {
+    DxSpot sought, linked;
+    sought.dxCallsign = DxCall("3Y" + std::to_string(n) + "J");
+    linked.dxCallsign = DxCall("4U" + std::to_string(n) + "ABC");
+    world.Analyse(sought, "14025.0");
+    world.Analyse(linked, "14025.0");
+    EXPECT_EQ(sought.status == kStatusSought, n < kSeekListCapacity) << sought.dxCallsign;
+    // The last callsign lost its link to the second one of 4U0ABC, and no 4U prefix is known.
+    EXPECT_EQ(linked.prefix, n + 1 == kLinkListCapacity ? "" : n % 2 == 0 ? "HB0" : "G") << linked.dxCallsign;
+  }
+  DxSpot unlisted;
+  unlisted.dxCallsign = DxCall("DL1ABC");
+  world.Analyse(unlisted, "14025.0");
+  EXPECT_EQ(unlisted.prefix, "DL");
+  EXPECT_NE(unlisted.status, kStatusSought);
+}
+
 TEST(AnalysePrefixAndStatus, StopsEarlyKeepingThePreviousValues) {
   AnalysisWorld world;
   world.dxcc.Append(MakeDxccEntry("G", "England"));
@@ -236,6 +273,66 @@ TEST(AnalysePrefixAndStatus, RealSpotsWithTheShippedData) {
     EXPECT_EQ(spot.status, kStatusNotWorked) << c.call;
     EXPECT_EQ(analyser.Alarms().band, "CW") << c.call;
   }
+}
+
+// Hands each spot of the recogniser to the real analysis and writes down what came of it.
+class NotingAnalysis final : public SpotAnalysis {
+ public:
+  explicit NotingAnalysis(SpotAnalyser& real) : real_(real) {}
+  BandModeVerdict AnalyseBandAndMode(const ClusterLine& line, DxSpot& spot) override {
+    const BandModeVerdict verdict = real_.AnalyseBandAndMode(line, spot);
+    if (!verdict.bandAccepted || !verdict.modeAccepted) Note(spot, "dropped");
+    return verdict;
+  }
+  void AnalysePrefixAndStatus(DxSpot& spot) override {
+    real_.AnalysePrefixAndStatus(spot);
+    Note(spot, std::string(real_.Alarms().band));
+  }
+  void FindIotaReference(DxSpot& spot) override {
+    real_.FindIotaReference(spot);
+    Note(spot, "iota " + std::to_string(spot.reason.iotaIndex));
+  }
+  std::string notes;
+
+ private:
+  void Note(const DxSpot& spot, const std::string& what) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%.12s %u %c %s %u %d %s\n", spot.dxCallsign.c_str(), spot.band, spot.mode,
+                  spot.prefix.c_str(), spot.status, static_cast<int>(spot.reason.cause), what.c_str());
+    notes += line;
+  }
+  SpotAnalyser& real_;
+};
+
+// What the analysis made of the spots of real cluster traffic (callsign, band, mode, prefix, status,
+// cause, alarm text), written down beside this file with the program as it was before its
+// look-ups were indexed: none of it may change.
+TEST(SpotAnalyser, RealTrafficAnalysedAsBefore) {
+  const std::optional<CountryFile> file = ReadCountryFile(testing::SourceDataDir());
+  ASSERT_TRUE(file);
+  const CountryIndex index(*file);
+  DxccTable records = testing::ShippedDxccTable();
+  ASSERT_GT(records.Count(), 300);
+  // Some records worked or confirmed, so that every rule of the status is taken.
+  for (int row = 1; row <= records.Count(); row += 3) records.SetStatus(row, DxccSlot::Cw, kWorked);
+  for (int row = 2; row <= records.Count(); row += 3) records.SetStatus(row, DxccSlot::Band20, kConfirmed);
+  for (int row = 3; row <= records.Count(); row += 7) records.SetStatus(row, DxccSlot::Band40, kCredited);
+  IotaTable iota;
+  Settings settings;
+  settings.iotaOn = true;
+  SpotAnalyser analyser(settings, index, records, iota, {}, {});
+  NotingAnalysis noting(analyser);
+  RecordingTargets targets;
+  targets.recordEvents = false;
+  LineRecogniser recogniser(settings, std::filesystem::temp_directory_path(), noting, targets);
+  for (const std::string& line : LoadRealTraffic(std::filesystem::path(testing::SourceDataDir()).parent_path()).spotLines) {
+    for (const char c : AsReceived(line, false)) recogniser.FeedCharacter(static_cast<uint8_t>(c));
+  }
+  std::ifstream in(std::filesystem::path(testing::SourceDataDir()).parent_path() / "spots" / "analysis" /
+                   "real_traffic_analysis.txt");
+  const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(noting.notes, expected);
 }
 
 }  // namespace
