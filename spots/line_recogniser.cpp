@@ -70,12 +70,12 @@ constexpr std::array<bool, 256> kPrefixEnds = [] {
 }();
 constexpr bool CanEndPrefix(char ch) { return kPrefixEnds[static_cast<uint8_t>(ch)]; }
 
-bool IsCompact(const ClusterLine& line) {
+bool IsCompact(std::string_view line) {
   return ColumnOf(line, 44) == 'Z' && ColumnOf(line, 39) == ' ' && ColumnOf(line, 26) == ' ' &&
          ColumnOf(line, 24) == '.';
 }
 
-bool IsFull(const ClusterLine& line) {
+bool IsFull(std::string_view line) {
   const char hourTens = ColumnOf(line, 71);
   return ColumnOf(line, 75) == 'Z' && (hourTens == '0' || hourTens == '1' || hourTens == '2') &&
          ColumnOf(line, 39) == ' ' && ColumnOf(line, 26) == ' ';
@@ -135,6 +135,32 @@ std::size_t LineRecogniser::PlainRun(std::span<const uint8_t> bytes) const {
   return n;
 }
 
+// A user spot short of its realigning character whose bytes up to its Full test are all at hand
+// and free of control characters: no strip can change it before the Full test, so the Compact test
+// (which reads columns before its length only) and the Full test look at those bytes as they came.
+// A line that passes as Full only is taken whole and dispatched, as byte by byte it would be on its
+// 75th character; every other one is left to the byte-by-byte steps (0).
+std::size_t LineRecogniser::TakeFullSpot(std::span<const uint8_t> bytes) {
+  const std::size_t size = clusterLine_.size();
+  if (kind_ != LineKind::SpotUser || layout_ != SpotLayout::Undecided || !shiftedSpot_.empty() ||
+      size >= kAnsiRealignLength) {
+    return 0;
+  }
+  const std::size_t needed = kFullTestLength - size;
+  if (bytes.size() < needed || rawLine_.size() + needed > kRawLineLimit) return 0;
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), needed);
+  if (HasControl(text) || HasControl(clusterLine_)) return 0;
+  clusterLine_.append(text);
+  if (IsCompact(clusterLine_) || !IsFull(clusterLine_)) {
+    clusterLine_.resize(size);
+    return 0;
+  }
+  rawLine_.append(text);
+  layout_ = SpotLayout::Full;
+  DispatchLine();
+  return needed;
+}
+
 std::size_t LineRecogniser::FeedCharacters(std::span<const uint8_t> bytes) {
   const uint64_t finishedBefore = linesFinished_;
   std::size_t taken = 0;
@@ -156,6 +182,10 @@ std::size_t LineRecogniser::FeedCharacters(std::span<const uint8_t> bytes) {
         taken += kSpotStart.size();
         continue;
       }
+    }
+    if (const std::size_t whole = TakeFullSpot(rest); whole > 0) {
+      taken += whole;
+      continue;
     }
     const std::size_t plain = PlainRun(rest);
     if (plain == 0) {

@@ -12,6 +12,7 @@
 
 #include "spots/accept_all_analysis.h"
 #include "spots/log_files.h"
+#include "spots/real_traffic.h"
 #include "spots/recording_targets.h"
 #include "tests/support/fault_file_store.h"
 #include "tests/support/scratch_directory.h"
@@ -794,6 +795,51 @@ TEST_P(FixtureTest, GivesTheExpectedLinesHoweverTheBytesAreSplit) {
 
 INSTANTIATE_TEST_SUITE_P(Cluster, FixtureTest,
                          ::testing::Values("spots_full", "spots_compact", "spots_short", "wwv", "announce", "node_frames"));
+
+// The real lines and variants of their spots that the quick ways of taking a line must leave to
+// the byte-by-byte steps: a byte changed in a column a layout test reads, a control character or a
+// colour code put in, other text before the spot (a longer raw line). In runs, in reads that keep
+// whole lines together or split them anywhere, they give what they give a byte at a time.
+TEST(RunsTest, RealTrafficAndItsVariantsGiveInRunsWhatTheyGiveByteByByte) {
+  const char* source = std::getenv("KORVAL_SOURCE_DIR");
+  const RealTraffic traffic = LoadRealTraffic(source ? source : ".");
+  ASSERT_FALSE(traffic.spotLines.empty());
+  std::mt19937 random(20261226);
+  const auto pick = [&random](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+  const std::size_t columns[] = {23, 25, 38, 43, 70, 74};  // 0-based: where the layout tests look
+  const std::string bytes = " Z.0129:\a\r\n\x1b";
+  const std::string inserts[] = {"\x1b[0m", "\x1bG0", "\a", "\r", "DX de "};
+  std::string stream;
+  for (int round = 0; round < 12; ++round) {
+    for (const std::string& line : traffic.spotLines) {
+      std::string variant = line;
+      if (variant.rfind("DX de ", 0) == 0) {
+        switch (pick(6)) {
+          case 0: variant[columns[pick(std::size(columns))] % variant.size()] = bytes[pick(bytes.size())]; break;
+          case 4:  // the Compact test's columns as well as the Full test's
+            variant.resize(std::max<std::size_t>(variant.size(), 44), ' ');
+            variant[23] = '.';
+            variant[43] = 'Z';
+            break;
+          case 1: variant.insert(6 + pick(variant.size() - 5), inserts[pick(std::size(inserts))]); break;
+          case 2: variant.insert(0, std::string(1 + pick(80), 'x') + " "); break;
+          case 3: variant[6 + pick(variant.size() - 6)] = bytes[pick(bytes.size())]; break;
+          default: break;  // as it came
+        }
+      }
+      stream += AsReceived(variant, pick(2) == 0);
+    }
+    for (const std::string& line : traffic.otherLines) stream += AsReceived(line, pick(2) == 0);
+  }
+  const std::vector<std::string> expected = Dispatch(stream, {1});
+  ASSERT_GT(expected.size(), traffic.spotLines.size());
+  EXPECT_EQ(Dispatch(stream, {stream.size()}, true), expected);
+  for (int round = 0; round < 10; ++round) {
+    std::vector<std::size_t> reads(32);
+    for (std::size_t& n : reads) n = 1 + pick(round < 5 ? 100 : 400);
+    EXPECT_EQ(Dispatch(stream, reads, true), expected) << "round " << round;
+  }
+}
 
 TEST_F(RecogniserTest, AnyBytesStayWithinTheLimits) {
   settings.diskOn = false;
