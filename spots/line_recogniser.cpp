@@ -155,7 +155,7 @@ std::size_t LineRecogniser::TakeFullSpot(std::span<const uint8_t> bytes) {
     clusterLine_.resize(size);
     return 0;
   }
-  rawLine_.append(text);
+  // The raw line is not read again before the dispatch clears it: its copy of the bytes is left out.
   layout_ = SpotLayout::Full;
   DispatchLine();
   return needed;
