@@ -232,7 +232,7 @@ bool LineRecogniser::ReadShiftedSpot(const ClusterLine& line, ShapeLine shape) {
   // The spotter mark is written in upper case, as for every Full line.
   std::string logSpotter = fields->spotter;
   MakeAsciiUpper(logSpotter);
-  BuildFullSpot(*fields, SpotDateText(today_), logSpotter, clusterLine_, spot_, logLine_);
+  BuildFullSpot(*fields, todayText_, logSpotter, clusterLine_, spot_, logLine_);
   fieldsRead_ = true;
   return true;
 }
@@ -416,9 +416,9 @@ void LineRecogniser::DispatchLine() {
   NormaliseLine(clusterLine_);
   if (kind_ == LineKind::SpotUser && !fieldsRead_) {
     if (layout_ == SpotLayout::Full) {
-      ParseFullSpot(clusterLine_, today_, spot_, logLine_);
+      ParseFullSpot(clusterLine_, todayText_, spot_, logLine_);
     } else {
-      ParseCompactSpot(clusterLine_, today_, spot_, logLine_);
+      ParseCompactSpot(clusterLine_, todayText_, spot_, logLine_);
     }
   } else if (kind_ == LineKind::WwvBell || kind_ == LineKind::WwvUser) {
     ParseUserWwv(clusterLine_, today_, wwv_, logLine_);

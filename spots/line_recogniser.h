@@ -35,7 +35,10 @@ class LineRecogniser {
                  DispatchTargets& targets, FileStore* logStore = nullptr);
 
   // The date the clock refresh last read: spots and WWV reports of the user format carry it.
-  void SetCurrentDate(const LocalDateTime& today) { today_ = today; }
+  void SetCurrentDate(const LocalDateTime& today) {
+    today_ = today;
+    todayText_ = SpotDateText(today);
+  }
 
   // A new main-loop turn at nowMs (monotonic): the logs look at their paths again before the
   // turn's first record when it is time (see LogFiles).
@@ -95,6 +98,7 @@ class LineRecogniser {
   SpotAnalysis& analysis_;
   DispatchTargets& targets_;
   LocalDateTime today_;
+  std::string todayText_ = SpotDateText(today_);  // the date a spot carries
 
   // Recogniser state.
   std::string rawLine_;
