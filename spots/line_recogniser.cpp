@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -135,30 +136,26 @@ std::size_t LineRecogniser::PlainRun(std::span<const uint8_t> bytes) const {
   return n;
 }
 
-// A user spot short of its realigning character whose bytes up to its Full test are all at hand
-// and free of control characters: no strip can change it before the Full test, so the Compact test
-// (which reads columns before its length only) and the Full test look at those bytes as they came.
-// A line that passes as Full only is taken whole and dispatched, as byte by byte it would be on its
-// 75th character; every other one is left to the byte-by-byte steps (0).
+// Between two lines, a Full user spot whose 75 characters are all at hand and free of control
+// characters: no strip can change it before its Full test, so the Compact test (which reads columns
+// before its length only) and the Full test look at the bytes as they came. A line that passes as
+// Full only is taken whole and dispatched, as byte by byte it would be on its 75th character; every
+// other one is left to the byte-by-byte steps (0).
 std::size_t LineRecogniser::TakeFullSpot(std::span<const uint8_t> bytes) {
-  const std::size_t size = clusterLine_.size();
-  if (kind_ != LineKind::SpotUser || layout_ != SpotLayout::Undecided || !shiftedSpot_.empty() ||
-      size >= kAnsiRealignLength) {
-    return 0;
-  }
-  const std::size_t needed = kFullTestLength - size;
-  if (bytes.size() < needed || rawLine_.size() + needed > kRawLineLimit) return 0;
-  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), needed);
-  if (HasControl(text) || HasControl(clusterLine_)) return 0;
-  clusterLine_.append(text);
-  if (IsCompact(clusterLine_) || !IsFull(clusterLine_)) {
-    clusterLine_.resize(size);
-    return 0;
-  }
-  // The raw line is not read again before the dispatch clears it: its copy of the bytes is left out.
+  if (bytes.size() < kFullTestLength) return 0;
+  const std::string_view line(reinterpret_cast<const char*>(bytes.data()), kFullTestLength);
+  if (HasControl(line) || IsCompact(line) || !IsFull(line)) return 0;
+  // What Begin and the characters up to the 75th leave. The raw line is not read again before the
+  // dispatch clears it, so it does not get the bytes; the cluster line gets them in one copy of a
+  // length known here.
+  ++linesRecognised_;
+  kind_ = LineKind::SpotUser;
   layout_ = SpotLayout::Full;
+  matchAt_ = 0;
+  if (clusterLine_.size() != kFullTestLength) clusterLine_.resize(kFullTestLength);
+  std::memcpy(clusterLine_.data(), line.data(), kFullTestLength);
   DispatchLine();
-  return needed;
+  return kFullTestLength;
 }
 
 std::size_t LineRecogniser::FeedCharacters(std::span<const uint8_t> bytes) {
@@ -177,15 +174,15 @@ std::size_t LineRecogniser::FeedCharacters(std::span<const uint8_t> bytes) {
       static_assert(kPrefixes.front().kind == LineKind::SpotUser);
       if (std::string_view(reinterpret_cast<const char*>(rest.data()), std::min(rest.size(), kSpotStart.size())) ==
           kSpotStart) {
+        if (const std::size_t whole = TakeFullSpot(rest); whole > 0) {
+          taken += whole;
+          continue;
+        }
         rawLine_.assign(kSpotStart);
         Begin(LineKind::SpotUser, kSpotStart.size());
         taken += kSpotStart.size();
         continue;
       }
-    }
-    if (const std::size_t whole = TakeFullSpot(rest); whole > 0) {
-      taken += whole;
-      continue;
     }
     const std::size_t plain = PlainRun(rest);
     if (plain == 0) {

@@ -77,7 +77,8 @@ class LineRecogniser {
 
  private:
   std::size_t PlainRun(std::span<const uint8_t> bytes) const;
-  // A whole Full user spot at once; the bytes taken, or 0 when the line needs the byte-by-byte steps.
+  // A whole Full user spot at once between two lines; the bytes taken, or 0 when the line needs the
+  // byte-by-byte steps.
   std::size_t TakeFullSpot(std::span<const uint8_t> bytes);
   void Recognise(char ch);
   // A line start of the kind found, `length` characters long, ends the raw line.

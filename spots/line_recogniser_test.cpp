@@ -680,8 +680,9 @@ TEST(AcceptAllAnalysisTest, AcceptsEveryBandAndModeAndKeepsTheStatusKnown) {
 
 // Feeds the stream in reads of the given sizes (cycled), as the receive ring hands them out: a
 // byte at a time, or each read in runs as the receive loop hands them over without the monitor.
+// The lines recognised and finished go to `counts` when given.
 std::vector<std::string> Dispatch(const std::string& stream, const std::vector<std::size_t>& reads,
-                                  bool inRuns = false) {
+                                  bool inRuns = false, std::pair<uint64_t, uint64_t>* counts = nullptr) {
   Settings settings;
   settings.myCall = kMyCall;
   settings.wwvOn = settings.annOn = settings.talkOn = true;
@@ -712,6 +713,7 @@ std::vector<std::string> Dispatch(const std::string& stream, const std::vector<s
     }
     at += n;
   }
+  if (counts != nullptr) *counts = {recogniser.LinesRecognised(), recogniser.LinesFinished()};
   std::vector<std::string> lines;
   for (std::size_t i = 0; i < targets.dxLines.size(); ++i) {
     lines.push_back(std::to_string(static_cast<int>(targets.dxLines[i].kind)) + "|" + targets.dxLines[i].line +
@@ -831,13 +833,16 @@ TEST(RunsTest, RealTrafficAndItsVariantsGiveInRunsWhatTheyGiveByteByByte) {
     }
     for (const std::string& line : traffic.otherLines) stream += AsReceived(line, pick(2) == 0);
   }
-  const std::vector<std::string> expected = Dispatch(stream, {1});
+  std::pair<uint64_t, uint64_t> expectedCounts, counts;
+  const std::vector<std::string> expected = Dispatch(stream, {1}, false, &expectedCounts);
   ASSERT_GT(expected.size(), traffic.spotLines.size());
-  EXPECT_EQ(Dispatch(stream, {stream.size()}, true), expected);
+  EXPECT_EQ(Dispatch(stream, {stream.size()}, true, &counts), expected);
+  EXPECT_EQ(counts, expectedCounts) << "lines recognised and finished";
   for (int round = 0; round < 10; ++round) {
     std::vector<std::size_t> reads(32);
     for (std::size_t& n : reads) n = 1 + pick(round < 5 ? 100 : 400);
-    EXPECT_EQ(Dispatch(stream, reads, true), expected) << "round " << round;
+    EXPECT_EQ(Dispatch(stream, reads, true, &counts), expected) << "round " << round;
+    EXPECT_EQ(counts, expectedCounts) << "round " << round;
   }
 }
 
