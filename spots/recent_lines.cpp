@@ -46,8 +46,14 @@ const std::string& RecentLines::operator[](int k) const {
 }
 
 bool RecentLines::Contains(std::string_view text, std::size_t hash) const {
+  const uint32_t tag = TagOf(hash);
+  // All the tags first, without a branch per slot (the compiler compares several at once); a line
+  // not among the twenty nearly never meets an equal tag.
+  uint32_t any = 0;
+  for (const uint32_t slotTag : tags_) any |= slotTag == tag ? 1u : 0u;
+  if (any == 0) return false;
   for (std::size_t slot = 0; slot < lines_.size(); ++slot) {
-    if (hashes_[slot] == hash && lines_[slot] == text) return true;
+    if (tags_[slot] == tag && lines_[slot] == text) return true;
   }
   return false;
 }
@@ -58,7 +64,7 @@ void RecentLines::Push(std::string_view text, std::size_t hash) {
   newest_ = (newest_ + kCount - 1) % kCount;
   const auto slot = static_cast<std::size_t>(newest_);
   lines_[slot].assign(text);
-  hashes_[slot] = hash;
+  tags_[slot] = TagOf(hash);
 }
 
 }  // namespace korval
