@@ -10,6 +10,11 @@ namespace korval {
 void FillLogRecord(std::span<uint8_t> record, std::string_view text) {
   const std::size_t n = std::min(text.size(), kLogRecordTextMax);
   record[0] = static_cast<uint8_t>(n);
+  // A spot's log line fills the record: a copy of that length known here costs no call.
+  if (n == kLogRecordTextMax) {
+    std::memcpy(record.data() + 1, text.data(), kLogRecordTextMax);
+    return;
+  }
   std::memcpy(record.data() + 1, text.data(), n);
   std::fill(record.begin() + 1 + static_cast<std::ptrdiff_t>(n), record.begin() + kLogRecordSize, ' ');
 }
