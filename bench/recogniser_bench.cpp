@@ -1,15 +1,20 @@
 // Lines per second through FeedCharacter, the dispatcher and a DX window stand-in, for a recorded
 // stream of 100 000 mixed cluster lines, with DISK off and with DISK on (one open, write and close
 // per record), and for the real lines of tests/fixtures/traffic repeated to the same count, with
-// the share of real spot lines the recogniser abandons. Prints its figures; it is not a test.
+// the share of real spot lines the recogniser abandons; and a burst of distinct Full spots fed in runs
+// through FeedCharacters with DISK on and one log write per read, as the receive loop feeds them
+// (`recogniser_bench burst` runs that case alone). Prints its figures; it is not a test.
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/message_table.h"
@@ -159,10 +164,74 @@ void Run(const char* label, const std::string& stream, bool diskOn, const std::f
   }
 }
 
+// The spots of bench/spot_log_bench: every callsign differs, so the duplicate test passes them all.
+std::string BurstStream() {
+  std::string stream;
+  stream.reserve(static_cast<std::size_t>(kStreamLines) * 80);
+  for (int n = 0; n < kStreamLines; ++n) {
+    char call[16];
+    std::snprintf(call, sizeof call, "DL%d%c%c%c", n % 10, 'A' + n / 10 % 26, 'A' + n / 260 % 26, 'A' + n / 6760 % 26);
+    char line[128];
+    std::snprintf(line, sizeof line, "DX de %-10s%8.1f  %-13s%-31s%02d%02dZ\r\n", "K1ABC:", 14000.0 + (n % 300) * 0.5,
+                  call, "bench", n / 60 % 24, n % 60);
+    stream += line;
+  }
+  return stream;
+}
+
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// The receive loop's way: a read at a time, each fed in runs up to a line end, the read's log
+// records held and written together at its end.
+void RunBurst(const std::filesystem::path& dir, int rounds) {
+  const std::string stream = BurstStream();
+  Settings settings;
+  settings.myCall = "N0CALL";
+  settings.diskOn = true;
+  OpenLogFiles(dir, MessageTable{}, false);
+  AcceptAllAnalysis analysis;
+  DxWindowStandIn window;
+  LineRecogniser recogniser(settings, dir, analysis, window);
+  LocalDateTime today;
+  today.year = 2026;
+  today.month = 3;
+  today.day = 1;
+  recogniser.SetCurrentDate(today);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(stream.data());
+  double best = 1e9;
+  for (int round = 0; round < rounds; ++round) {
+    std::filesystem::resize_file(dir / kDxLogName, 0);
+    const double cpu0 = CpuSeconds();
+    for (std::size_t at = 0; at < stream.size(); at += kRingRead) {
+      recogniser.HoldLogRecords();
+      const std::span<const uint8_t> read(bytes + at, std::min(stream.size(), at + kRingRead) - at);
+      for (std::size_t fed = 0; fed < read.size();) fed += recogniser.FeedCharacters(read.subspan(fed));
+      recogniser.WriteLogRecords();
+    }
+    best = std::min(best, CpuSeconds() - cpu0);
+  }
+  std::printf("burst     %d Full spots in runs, DISK on: best of %d rounds %.3f us CPU a spot; %ju log bytes\n",
+              kStreamLines, rounds, best * 1e6 / kStreamLines,
+              static_cast<std::uintmax_t>(std::filesystem::file_size(dir / kDxLogName)));
+}
+
 }  // namespace
 }  // namespace korval
 
-int main() {
+int main(int argc, char** argv) {
+  const bool burstOnly = argc > 1 && std::string_view(argv[1]) == "burst";
+  if (burstOnly) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("korval_bench_" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(dir);
+    korval::RunBurst(dir, 10);
+    std::filesystem::remove_all(dir);
+    return 0;
+  }
   const std::string stream = korval::RecordedStream();
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("korval_bench_" + std::to_string(std::random_device{}()));
@@ -177,6 +246,7 @@ int main() {
     korval::CountAbandoned(traffic, true);
     korval::CountAbandoned(traffic, false);
   }
+  korval::RunBurst(dir, 3);
   std::filesystem::remove_all(dir);
   return 0;
 }

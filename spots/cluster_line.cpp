@@ -2,16 +2,6 @@
 
 namespace korval {
 
-char ColumnOf(std::string_view text, std::size_t column) {
-  if (column < 1 || column > text.size()) return ' ';
-  return text[column - 1];
-}
-
-std::string_view ColumnsView(std::string_view text, std::size_t first, std::size_t count) {
-  if (first < 1 || first > text.size()) return {};
-  return text.substr(first - 1, count);
-}
-
 std::string Columns(std::string_view text, std::size_t first, std::size_t count) {
   return std::string(ColumnsView(text, first, count));
 }

@@ -13,11 +13,18 @@ constexpr std::size_t kClusterLineMax = 255;
 constexpr std::size_t kLineColumns = 79;
 
 // The character in a column, or a blank past the end of the text.
-char ColumnOf(std::string_view text, std::size_t column);
-// count characters from a column on; whatever lies past the end of the text is left out.
+inline char ColumnOf(std::string_view text, std::size_t column) {
+  if (column < 1 || column > text.size()) return ' ';
+  return text[column - 1];
+}
+// count characters from a column on, without a copy; whatever lies past the end of the text is
+// left out.
+inline std::string_view ColumnsView(std::string_view text, std::size_t first, std::size_t count) {
+  if (first < 1 || first > text.size()) return {};
+  return text.substr(first - 1, count);
+}
+// The same as a string of its own.
 std::string Columns(std::string_view text, std::size_t first, std::size_t count);
-// The same without a copy.
-std::string_view ColumnsView(std::string_view text, std::size_t first, std::size_t count);
 // Text cut to at most max characters.
 std::string Cut(std::string_view text, std::size_t max);
 // Text padded with blanks on the right to width (longer text is left as it is).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -70,12 +71,12 @@ constexpr std::array<bool, 256> kPrefixEnds = [] {
 }();
 constexpr bool CanEndPrefix(char ch) { return kPrefixEnds[static_cast<uint8_t>(ch)]; }
 
-bool IsCompact(const ClusterLine& line) {
+bool IsCompact(std::string_view line) {
   return ColumnOf(line, 44) == 'Z' && ColumnOf(line, 39) == ' ' && ColumnOf(line, 26) == ' ' &&
          ColumnOf(line, 24) == '.';
 }
 
-bool IsFull(const ClusterLine& line) {
+bool IsFull(std::string_view line) {
   const char hourTens = ColumnOf(line, 71);
   return ColumnOf(line, 75) == 'Z' && (hourTens == '0' || hourTens == '1' || hourTens == '2') &&
          ColumnOf(line, 39) == ' ' && ColumnOf(line, 26) == ' ';
@@ -135,6 +136,28 @@ std::size_t LineRecogniser::PlainRun(std::span<const uint8_t> bytes) const {
   return n;
 }
 
+// Between two lines, a Full user spot whose 75 characters are all at hand and free of control
+// characters: no strip can change it before its Full test, so the Compact test (which reads columns
+// before its length only) and the Full test look at the bytes as they came. A line that passes as
+// Full only is taken whole and dispatched, as byte by byte it would be on its 75th character; every
+// other one is left to the byte-by-byte steps (0).
+std::size_t LineRecogniser::TakeFullSpot(std::span<const uint8_t> bytes) {
+  if (bytes.size() < kFullTestLength) return 0;
+  const std::string_view line(reinterpret_cast<const char*>(bytes.data()), kFullTestLength);
+  if (HasControl(line) || IsCompact(line) || !IsFull(line)) return 0;
+  // What Begin and the characters up to the 75th leave. The raw line is not read again before the
+  // dispatch clears it, so it does not get the bytes; the cluster line gets them in one copy of a
+  // length known here.
+  ++linesRecognised_;
+  kind_ = LineKind::SpotUser;
+  layout_ = SpotLayout::Full;
+  matchAt_ = 0;
+  if (clusterLine_.size() != kFullTestLength) clusterLine_.resize(kFullTestLength);
+  std::memcpy(clusterLine_.data(), line.data(), kFullTestLength);
+  DispatchLine();
+  return kFullTestLength;
+}
+
 std::size_t LineRecogniser::FeedCharacters(std::span<const uint8_t> bytes) {
   const uint64_t finishedBefore = linesFinished_;
   std::size_t taken = 0;
@@ -151,6 +174,10 @@ std::size_t LineRecogniser::FeedCharacters(std::span<const uint8_t> bytes) {
       static_assert(kPrefixes.front().kind == LineKind::SpotUser);
       if (std::string_view(reinterpret_cast<const char*>(rest.data()), std::min(rest.size(), kSpotStart.size())) ==
           kSpotStart) {
+        if (const std::size_t whole = TakeFullSpot(rest); whole > 0) {
+          taken += whole;
+          continue;
+        }
         rawLine_.assign(kSpotStart);
         Begin(LineKind::SpotUser, kSpotStart.size());
         taken += kSpotStart.size();
@@ -202,7 +229,7 @@ bool LineRecogniser::ReadShiftedSpot(const ClusterLine& line, ShapeLine shape) {
   // The spotter mark is written in upper case, as for every Full line.
   std::string logSpotter = fields->spotter;
   MakeAsciiUpper(logSpotter);
-  BuildFullSpot(*fields, SpotDateText(today_), logSpotter, clusterLine_, spot_, logLine_);
+  BuildFullSpot(*fields, todayText_, logSpotter, clusterLine_, spot_, logLine_);
   fieldsRead_ = true;
   return true;
 }
@@ -386,9 +413,9 @@ void LineRecogniser::DispatchLine() {
   NormaliseLine(clusterLine_);
   if (kind_ == LineKind::SpotUser && !fieldsRead_) {
     if (layout_ == SpotLayout::Full) {
-      ParseFullSpot(clusterLine_, today_, spot_, logLine_);
+      ParseFullSpot(clusterLine_, todayText_, spot_, logLine_);
     } else {
-      ParseCompactSpot(clusterLine_, today_, spot_, logLine_);
+      ParseCompactSpot(clusterLine_, todayText_, spot_, logLine_);
     }
   } else if (kind_ == LineKind::WwvBell || kind_ == LineKind::WwvUser) {
     ParseUserWwv(clusterLine_, today_, wwv_, logLine_);

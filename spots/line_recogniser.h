@@ -35,7 +35,10 @@ class LineRecogniser {
                  DispatchTargets& targets, FileStore* logStore = nullptr);
 
   // The date the clock refresh last read: spots and WWV reports of the user format carry it.
-  void SetCurrentDate(const LocalDateTime& today) { today_ = today; }
+  void SetCurrentDate(const LocalDateTime& today) {
+    today_ = today;
+    todayText_ = SpotDateText(today);
+  }
 
   // A new main-loop turn at nowMs (monotonic): the logs look at their paths again before the
   // turn's first record when it is time (see LogFiles).
@@ -74,6 +77,9 @@ class LineRecogniser {
 
  private:
   std::size_t PlainRun(std::span<const uint8_t> bytes) const;
+  // A whole Full user spot at once between two lines; the bytes taken, or 0 when the line needs the
+  // byte-by-byte steps.
+  std::size_t TakeFullSpot(std::span<const uint8_t> bytes);
   void Recognise(char ch);
   // A line start of the kind found, `length` characters long, ends the raw line.
   void Begin(LineKind found, std::size_t length);
@@ -93,6 +99,7 @@ class LineRecogniser {
   SpotAnalysis& analysis_;
   DispatchTargets& targets_;
   LocalDateTime today_;
+  std::string todayText_ = SpotDateText(today_);  // the date a spot carries
 
   // Recogniser state.
   std::string rawLine_;

@@ -12,6 +12,7 @@
 
 #include "spots/accept_all_analysis.h"
 #include "spots/log_files.h"
+#include "spots/real_traffic.h"
 #include "spots/recording_targets.h"
 #include "tests/support/fault_file_store.h"
 #include "tests/support/scratch_directory.h"
@@ -679,8 +680,9 @@ TEST(AcceptAllAnalysisTest, AcceptsEveryBandAndModeAndKeepsTheStatusKnown) {
 
 // Feeds the stream in reads of the given sizes (cycled), as the receive ring hands them out: a
 // byte at a time, or each read in runs as the receive loop hands them over without the monitor.
+// The lines recognised and finished go to `counts` when given.
 std::vector<std::string> Dispatch(const std::string& stream, const std::vector<std::size_t>& reads,
-                                  bool inRuns = false) {
+                                  bool inRuns = false, std::pair<uint64_t, uint64_t>* counts = nullptr) {
   Settings settings;
   settings.myCall = kMyCall;
   settings.wwvOn = settings.annOn = settings.talkOn = true;
@@ -711,6 +713,7 @@ std::vector<std::string> Dispatch(const std::string& stream, const std::vector<s
     }
     at += n;
   }
+  if (counts != nullptr) *counts = {recogniser.LinesRecognised(), recogniser.LinesFinished()};
   std::vector<std::string> lines;
   for (std::size_t i = 0; i < targets.dxLines.size(); ++i) {
     lines.push_back(std::to_string(static_cast<int>(targets.dxLines[i].kind)) + "|" + targets.dxLines[i].line +
@@ -794,6 +797,54 @@ TEST_P(FixtureTest, GivesTheExpectedLinesHoweverTheBytesAreSplit) {
 
 INSTANTIATE_TEST_SUITE_P(Cluster, FixtureTest,
                          ::testing::Values("spots_full", "spots_compact", "spots_short", "wwv", "announce", "node_frames"));
+
+// The real lines and variants of their spots that the quick ways of taking a line must leave to
+// the byte-by-byte steps: a byte changed in a column a layout test reads, a control character or a
+// colour code put in, other text before the spot (a longer raw line). In runs, in reads that keep
+// whole lines together or split them anywhere, they give what they give a byte at a time.
+TEST(RunsTest, RealTrafficAndItsVariantsGiveInRunsWhatTheyGiveByteByByte) {
+  const char* source = std::getenv("KORVAL_SOURCE_DIR");
+  const RealTraffic traffic = LoadRealTraffic(source ? source : ".");
+  ASSERT_FALSE(traffic.spotLines.empty());
+  std::mt19937 random(20261226);
+  const auto pick = [&random](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+  const std::size_t columns[] = {23, 25, 38, 43, 70, 74};  // 0-based: where the layout tests look
+  const std::string bytes = " Z.0129:\a\r\n\x1b";
+  const std::string inserts[] = {"\x1b[0m", "\x1bG0", "\a", "\r", "DX de "};
+  std::string stream;
+  for (int round = 0; round < 12; ++round) {
+    for (const std::string& line : traffic.spotLines) {
+      std::string variant = line;
+      if (variant.rfind("DX de ", 0) == 0) {
+        switch (pick(6)) {
+          case 0: variant[columns[pick(std::size(columns))] % variant.size()] = bytes[pick(bytes.size())]; break;
+          case 4:  // the Compact test's columns as well as the Full test's
+            variant.resize(std::max<std::size_t>(variant.size(), 44), ' ');
+            variant[23] = '.';
+            variant[43] = 'Z';
+            break;
+          case 1: variant.insert(6 + pick(variant.size() - 5), inserts[pick(std::size(inserts))]); break;
+          case 2: variant.insert(0, std::string(1 + pick(80), 'x') + " "); break;
+          case 3: variant[6 + pick(variant.size() - 6)] = bytes[pick(bytes.size())]; break;
+          default: break;  // as it came
+        }
+      }
+      stream += AsReceived(variant, pick(2) == 0);
+    }
+    for (const std::string& line : traffic.otherLines) stream += AsReceived(line, pick(2) == 0);
+  }
+  std::pair<uint64_t, uint64_t> expectedCounts, counts;
+  const std::vector<std::string> expected = Dispatch(stream, {1}, false, &expectedCounts);
+  ASSERT_GT(expected.size(), traffic.spotLines.size());
+  EXPECT_EQ(Dispatch(stream, {stream.size()}, true, &counts), expected);
+  EXPECT_EQ(counts, expectedCounts) << "lines recognised and finished";
+  for (int round = 0; round < 10; ++round) {
+    std::vector<std::size_t> reads(32);
+    for (std::size_t& n : reads) n = 1 + pick(round < 5 ? 100 : 400);
+    EXPECT_EQ(Dispatch(stream, reads, true, &counts), expected) << "round " << round;
+    EXPECT_EQ(counts, expectedCounts) << "round " << round;
+  }
+}
 
 TEST_F(RecogniserTest, AnyBytesStayWithinTheLimits) {
   settings.diskOn = false;

@@ -7,12 +7,21 @@
 
 namespace korval {
 
-LogRecord MakeLogRecord(std::string_view text) {
-  LogRecord record;
-  record.fill(' ');
+void FillLogRecord(std::span<uint8_t> record, std::string_view text) {
   const std::size_t n = std::min(text.size(), kLogRecordTextMax);
   record[0] = static_cast<uint8_t>(n);
+  // A spot's log line fills the record: a copy of that length known here costs no call.
+  if (n == kLogRecordTextMax) {
+    std::memcpy(record.data() + 1, text.data(), kLogRecordTextMax);
+    return;
+  }
   std::memcpy(record.data() + 1, text.data(), n);
+  std::fill(record.begin() + 1 + static_cast<std::ptrdiff_t>(n), record.begin() + kLogRecordSize, ' ');
+}
+
+LogRecord MakeLogRecord(std::string_view text) {
+  LogRecord record;
+  FillLogRecord(record, text);
   return record;
 }
 
@@ -40,8 +49,16 @@ LogFiles::LogFiles(const std::filesystem::path& dir, FileStore* store)
 LogAppendResult LogFiles::Append(LineKind kind, std::string_view logLine) {
   RecordAppender* log = IsSpotKind(kind) ? &dx_ : IsWwvKind(kind) ? &wwv_ : nullptr;
   if (log == nullptr) return LogAppendResult::NotLogged;
-  const LogRecord record = MakeLogRecord(logLine);
-  switch (holding_ ? log->Hold(record) : log->Append(record)) {
+  AppendResult result;
+  if (holding_) {
+    // Built where it waits for the turn's write.
+    std::span<uint8_t> room;
+    result = log->HoldRoom(room);
+    if (result == AppendResult::Written) FillLogRecord(room, logLine);
+  } else {
+    result = log->Append(MakeLogRecord(logLine));
+  }
+  switch (result) {
     case AppendResult::Written:
       return LogAppendResult::Written;
     case AppendResult::OpenFailed:

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,8 @@ using LogRecord = std::array<uint8_t, kLogRecordSize>;
 
 // Length byte, then the text (cut to 79), then blanks to the end of the record.
 LogRecord MakeLogRecord(std::string_view text);
+// The same record written into `record` (kLogRecordSize bytes).
+void FillLogRecord(std::span<uint8_t> record, std::string_view text);
 
 // The log that records lines of a kind, or an empty path for kinds that are not logged.
 std::filesystem::path LogFileFor(const std::filesystem::path& dir, LineKind kind);

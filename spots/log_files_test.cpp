@@ -38,14 +38,23 @@ MessageTable Messages() {
   return messages;
 }
 
+// Built anew or over the bytes of an earlier record, at every length that fills it differently.
 TEST(LogFilesTest, RecordIsLengthByteTextAndBlanks) {
-  const std::string text = "  14025.0  3B8CW        1-Mar-26 1120Z tnx";
-  const LogRecord record = MakeLogRecord(text);
-  std::string expected(1, static_cast<char>(text.size()));
-  expected += text;
-  expected += std::string(kLogRecordSize - 1 - text.size(), ' ');
-  EXPECT_EQ(std::string(record.begin(), record.end()), expected);
-  EXPECT_EQ(MakeLogRecord(std::string(90, 'x'))[0], 79);
+  const std::string line = "  14025.0  3B8CW        1-Mar-26 1120Z tnx qso 73 from a long comment <EA4BQ>xyzwv";
+  for (std::size_t length : {0, 42, 78, 79, 82}) {
+    SCOPED_TRACE(length);
+    const std::string text = line.substr(0, length);
+    const std::size_t kept = std::min<std::size_t>(length, 79);
+    std::string expected(1, static_cast<char>(kept));
+    expected += text.substr(0, kept);
+    expected += std::string(kLogRecordSize - 1 - kept, ' ');
+    const LogRecord record = MakeLogRecord(text);
+    EXPECT_EQ(std::string(record.begin(), record.end()), expected);
+    LogRecord reused;
+    reused.fill('#');
+    FillLogRecord(reused, text);
+    EXPECT_EQ(std::string(reused.begin(), reused.end()), expected);
+  }
 }
 
 TEST(LogFilesTest, OpenLogFilesCreatesMissingLogsAndKeepsExistingOnes) {

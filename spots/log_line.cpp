@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "platform/ascii.h"
 #include "spots/cluster_line.h"
+#include "spots/dx_spot.h"
 #include "spots/wwv_report.h"
 
 namespace korval {
@@ -39,12 +41,11 @@ std::string WwvDateText(const LocalDateTime& date) {
   return DayMonth(date) + PadLeft(std::to_string(date.year), 4).substr(0, 4);
 }
 
-void AppendLogTail(std::string& out, std::string_view text, std::string_view callsign, std::size_t width) {
-  const std::size_t start = out.size();
-  out.resize(start + width, ' ');
-  char* tail = out.data() + start;
+namespace {
+// The tail written into its `width` characters at `tail`.
+void WriteLogTail(char* tail, std::string_view text, std::string_view callsign, std::size_t width) {
   const std::size_t textLength = std::min(text.size(), width);
-  std::copy_n(text.data(), textLength, tail);
+  std::fill(std::copy_n(text.data(), textLength, tail), tail + width, ' ');
   // "<" callsign ">", cut from the left to the width.
   const std::size_t markLength = std::min(callsign.size() + 2, width);
   std::size_t at = width - markLength;
@@ -60,6 +61,13 @@ void AppendLogTail(std::string& out, std::string_view text, std::string_view cal
     tail[width - 1] = '>';
   }
 }
+}  // namespace
+
+void AppendLogTail(std::string& out, std::string_view text, std::string_view callsign, std::size_t width) {
+  const std::size_t start = out.size();
+  out.resize(start + width);
+  WriteLogTail(out.data() + start, text, callsign, width);
+}
 
 std::string LogTail(std::string_view text, std::string_view callsign, std::size_t width) {
   std::string tail;
@@ -67,17 +75,31 @@ std::string LogTail(std::string_view text, std::string_view callsign, std::size_
   return tail;
 }
 
+namespace {
+// A field copied to `at`; the copy of a field of its usual width kWidth is of a width known here,
+// which costs no call.
+template <std::size_t kWidth>
+char* PutField(char* at, std::string_view field) {
+  if (field.size() != kWidth) return std::copy(field.begin(), field.end(), at);
+  std::memcpy(at, field.data(), kWidth);
+  return at + kWidth;
+}
+}  // namespace
+
 void BuildSpotLogLine(LogLine& line, std::string_view frequency, std::string_view dxCallsign, std::string_view date,
                       std::string_view time, std::string_view comment, std::string_view spotter) {
-  // Every spot builds one: sized once and copied into, in the buffer of the spot before.
-  line.resize(frequency.size() + dxCallsign.size() + date.size() + 1 + time.size() + 1);
-  char* at = std::copy(frequency.begin(), frequency.end(), line.data());
-  at = std::copy(dxCallsign.begin(), dxCallsign.end(), at);
-  at = std::copy(date.begin(), date.end(), at);
+  // Every spot builds one: sized once, tail and all, and copied into, in the buffer of the spot
+  // before (which is as long but for a 10 or 24 GHz frequency or a shifted line).
+  const std::size_t size =
+      frequency.size() + dxCallsign.size() + date.size() + 1 + time.size() + 1 + kSpotLogTailWidth;
+  if (line.size() != size) line.resize(size);
+  char* at = PutField<kSpotLogFrequencyWidth>(line.data(), frequency);
+  at = PutField<kDxCallsignWidth>(at, dxCallsign);
+  at = PutField<kSpotDateWidth>(at, date);
   *at++ = ' ';
-  at = std::copy(time.begin(), time.end(), at);
-  *at = ' ';
-  AppendLogTail(line, comment, spotter, kSpotLogTailWidth);
+  at = PutField<kSpotTimeWidth>(at, time);
+  *at++ = ' ';
+  WriteLogTail(at, comment, spotter, kSpotLogTailWidth);
   if (line.size() > kLogLineMax) line.resize(kLogLineMax);
 }
 

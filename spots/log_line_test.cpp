@@ -42,6 +42,32 @@ TEST(LogLineTest, TailPutsTheMarkAtItsEndAndTheMarkWins) {
   EXPECT_EQ(LogTail("CQ", "ABC", 0), "");
 }
 
+// The fields at their usual widths and at others (a 10 GHz frequency, a shifted line's, a field
+// cut short): the line is the fields one after the other, the tail after them, cut to 79.
+TEST(LogLineTest, SpotLineIsItsFieldsInTurnWhateverTheirWidths) {
+  const struct {
+    const char *frequency, *call, *date, *time;
+  } cases[] = {
+      {"  14025.0  ", "3B8CW       ", " 1-Mar-26", "1120Z"},
+      {" 10368100  ", "3B8CW       ", " 1-Mar-26", "1120Z"},
+      {"  14025.0   ", "3B8CW       ", " 1-Mar-26", "1120Z"},
+      {"14025", "3B8CW", "1-Mar-26", "112"},
+      {"", "", "", ""},
+      {"  14025.0  ", "VERYLONGCALL/P", "12-Mar-2026", "1120Z"},
+  };
+  for (const auto& c : cases) {
+    for (const char* comment : {"tnx qso 73", "", "a comment of forty-one characters, no less"}) {
+      SCOPED_TRACE(std::string(c.frequency) + "|" + c.call + "|" + c.date + "|" + c.time + "|" + comment);
+      const std::string plain = std::string(c.frequency) + c.call + c.date + " " + c.time + " " +
+                                LogTail(comment, "EA4BQ", kSpotLogTailWidth);
+      for (LogLine line : {std::string("the spot before"), std::string(100, '#')}) {
+        BuildSpotLogLine(line, c.frequency, c.call, c.date, c.time, comment, "EA4BQ");
+        EXPECT_EQ(line, plain.substr(0, kLogLineMax));
+      }
+    }
+  }
+}
+
 TEST(LogLineTest, WwvLineColumns) {
   WwvReport report;
   report.date = " 1-Mar-2026";

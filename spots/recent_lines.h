@@ -2,6 +2,7 @@
 // The last 20 lines shown, newest first: the memory of the duplicate test.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,14 +25,18 @@ class RecentLines {
 
  private:
 
+  // Half of a hash is enough to tell the lines apart before they are compared, and a look at all
+  // twenty halves then takes a few vector compares.
+  static uint32_t TagOf(std::size_t hash) { return static_cast<uint32_t>(hash); }
+
   std::array<std::string, kCount> lines_;
-  // Each line's hash beside it: a line is compared only with those that may be equal to it.
-  std::array<std::size_t, kCount> hashes_ = FilledWith(HashOf({}));
+  // Each line's hash tag beside it: a line is compared only with those that may be equal to it.
+  std::array<uint32_t, kCount> tags_ = FilledWith(TagOf(HashOf({})));
   int newest_ = 0;  // slot of entry 1
 
-  static std::array<std::size_t, kCount> FilledWith(std::size_t hash) {
-    std::array<std::size_t, kCount> all;
-    all.fill(hash);
+  static std::array<uint32_t, kCount> FilledWith(uint32_t tag) {
+    std::array<uint32_t, kCount> all;
+    all.fill(tag);
     return all;
   }
 };

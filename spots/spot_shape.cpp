@@ -1,5 +1,6 @@
 #include "spots/spot_shape.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace korval {
@@ -91,8 +92,10 @@ std::string_view Trimmed(std::string_view text) {
 
 bool ColonInFrequencyColumns(std::string_view line) {
   if (line.size() < kFrequencyFirstColumn) return false;
-  return line.substr(kFrequencyFirstColumn - 1, kFrequencyLastColumn - kFrequencyFirstColumn + 1).find(':') !=
-         std::string_view::npos;
+  // Ten characters of every spot: looked at in a loop, which costs less than a call to a search.
+  const std::string_view columns =
+      line.substr(kFrequencyFirstColumn - 1, kFrequencyLastColumn - kFrequencyFirstColumn + 1);
+  return std::any_of(columns.begin(), columns.end(), [](char c) { return c == ':'; });
 }
 
 std::optional<SpotFields> ReadSpotByShape(std::string_view line, ShapeLine shape) {

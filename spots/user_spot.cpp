@@ -1,6 +1,7 @@
 #include "spots/user_spot.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/ascii.h"
 #include "spots/spot_fields.h"
@@ -56,16 +57,31 @@ void AssignPadded(std::string& out, std::string_view text, std::size_t width) {
   std::fill(std::copy(text.begin(), text.end(), out.begin()), out.end(), ' ');
 }
 
-void Parse(const ClusterLine& line, const LocalDateTime& today, std::size_t frequencyColumn,
+// The same for a field of a fixed width: a string that holds the field of the spot before is
+// already that wide, and a copy of a width known here costs no call.
+template <std::size_t kWidth>
+void AssignPadded(std::string& out, std::string_view text) {
+  if (text.size() == kWidth && out.size() == kWidth) {
+    std::memcpy(out.data(), text.data(), kWidth);
+    return;
+  }
+  AssignPadded(out, text, kWidth);
+}
+
+void Parse(const ClusterLine& line, std::string_view date, std::size_t frequencyColumn,
            std::size_t frequencyWidth, std::size_t commentColumn, std::size_t timeColumn,
            bool upperSpotter, DxSpot& spot, LogLine& logLine) {
   const std::string_view spotterText = Spotter(line);
   spot.spotter.assign(spotterText);
   AssignPadded(spot.frequencyText, ColumnsView(line, frequencyColumn, frequencyWidth), frequencyWidth);
-  AssignPadded(spot.dxCallsign, ColumnsView(line, kDxCallsignColumn, kDxCallsignWidth), kDxCallsignWidth);
-  AssignPadded(spot.comment, ColumnsView(line, commentColumn, kCommentWidth), kCommentWidth);
-  AssignPadded(spot.time, ColumnsView(line, timeColumn, kSpotTimeWidth), kSpotTimeWidth);
-  spot.date = SpotDateText(today);
+  AssignPadded<kDxCallsignWidth>(spot.dxCallsign, ColumnsView(line, kDxCallsignColumn, kDxCallsignWidth));
+  AssignPadded<kCommentWidth>(spot.comment, ColumnsView(line, commentColumn, kCommentWidth));
+  AssignPadded<kSpotTimeWidth>(spot.time, ColumnsView(line, timeColumn, kSpotTimeWidth));
+  if (date.size() == kSpotDateWidth && spot.date.size() == kSpotDateWidth) {
+    std::memcpy(spot.date.data(), date.data(), kSpotDateWidth);
+  } else {
+    spot.date.assign(date);
+  }
   char upper[kSpotterMax];
   std::string_view spotter = spotterText;
   if (upperSpotter) {
@@ -88,13 +104,13 @@ void Parse(const ClusterLine& line, const LocalDateTime& today, std::size_t freq
 }
 }  // namespace
 
-void ParseFullSpot(const ClusterLine& line, const LocalDateTime& today, DxSpot& spot, LogLine& logLine) {
-  Parse(line, today, kFullFrequencyColumn, kFullFrequencyWidth, kFullCommentColumn, kFullTimeColumn, true,
+void ParseFullSpot(const ClusterLine& line, std::string_view date, DxSpot& spot, LogLine& logLine) {
+  Parse(line, date, kFullFrequencyColumn, kFullFrequencyWidth, kFullCommentColumn, kFullTimeColumn, true,
         spot, logLine);
 }
 
-void ParseCompactSpot(const ClusterLine& line, const LocalDateTime& today, DxSpot& spot, LogLine& logLine) {
-  Parse(line, today, kCompactFrequencyColumn, kCompactFrequencyWidth, kCompactCommentColumn,
+void ParseCompactSpot(const ClusterLine& line, std::string_view date, DxSpot& spot, LogLine& logLine) {
+  Parse(line, date, kCompactFrequencyColumn, kCompactFrequencyWidth, kCompactCommentColumn,
         kCompactTimeColumn, false, spot, logLine);
 }
 

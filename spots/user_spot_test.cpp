@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "spots/real_traffic.h"
+
 namespace korval {
 namespace {
 
@@ -18,7 +22,7 @@ TEST(UserSpotTest, FullSpotFieldsAndLogLine) {
       PadRight("DX de ea4bq:     14025.0  3B8CW        tnx qso 73                     1120Z", kLineColumns);
   DxSpot spot;
   LogLine logLine;
-  ParseFullSpot(line, March(1), spot, logLine);
+  ParseFullSpot(line, SpotDateText(March(1)), spot, logLine);
   EXPECT_EQ(spot.spotter, "ea4bq");
   EXPECT_EQ(spot.frequencyText, "  14025.0  ");  // columns 16-26
   EXPECT_EQ(spot.dxCallsign, "3B8CW       ");
@@ -35,7 +39,7 @@ TEST(UserSpotTest, CompactSpotKeepsTheSpotterAsReceived) {
   const ClusterLine line = PadRight("DX de k1ttt:       7003.5 VP2MDX       1201Z qsx 7005", kLineColumns);
   DxSpot spot;
   LogLine logLine;
-  ParseCompactSpot(line, March(12), spot, logLine);
+  ParseCompactSpot(line, SpotDateText(March(12)), spot, logLine);
   EXPECT_EQ(spot.dxCallsign, "VP2MDX      ");
   EXPECT_EQ(spot.time, "1201Z");
   EXPECT_EQ(spot.comment, PadRight("qsx 7005", kCommentWidth));
@@ -49,7 +53,7 @@ TEST(UserSpotTest, LongSpotterMarkWinsOverTheComment) {
                                     kLineColumns);
   DxSpot spot;
   LogLine logLine;
-  ParseFullSpot(line, March(1), spot, logLine);
+  ParseFullSpot(line, SpotDateText(March(1)), spot, logLine);
   EXPECT_EQ(spot.spotter, "W3LPL-12345");
   EXPECT_EQ(logLine.substr(39), "123456789012345678901234567<W3LPL-12345>");
 }
@@ -72,9 +76,47 @@ TEST(UserSpotTest, SpotterEndsAtItsColonOrWithoutOneAtTheFirstBlank) {
     SCOPED_TRACE(c.line);
     DxSpot spot;
     LogLine logLine;
-    ParseFullSpot(PadRight(c.line, kLineColumns), March(1), spot, logLine);
+    ParseFullSpot(PadRight(c.line, kLineColumns), SpotDateText(March(1)), spot, logLine);
     EXPECT_EQ(spot.spotter, c.spotter);
     EXPECT_EQ(logLine.substr(79 - std::string(c.mark).size()), c.mark);
+  }
+}
+
+// A spot's fields go into the strings of the spot before: parsed one after another into one spot,
+// the real spot lines (and copies with their fields filled to the last column) give what each
+// gives parsed alone into a new spot, whatever the date and layout.
+TEST(UserSpotTest, FieldsOfTheSpotBeforeLeaveNothingBehind) {
+  const char* source = std::getenv("KORVAL_SOURCE_DIR");
+  std::vector<std::string> lines;
+  for (const std::string& line : LoadRealTraffic(source ? source : ".").spotLines) {
+    if (line.rfind("DX de ", 0) != 0) continue;
+    lines.push_back(line);
+    std::string filled = PadRight(line, kLineColumns);
+    // The last column of the callsign, of both layouts' comments and of both layouts' times.
+    for (std::size_t at : {37, 43, 69, 74, 75}) filled[at] = 'W';
+    lines.push_back(filled);
+  }
+  ASSERT_GT(lines.size(), 20u);
+  DxSpot reused;
+  LogLine reusedLog;
+  int n = 0;
+  for (const std::string& text : lines) {
+    const ClusterLine line = PadRight(text.substr(0, kLineColumns), kLineColumns);
+    const std::string date = ++n % 2 == 0 ? " 1-Mar-26" : "12-Dec-27";
+    for (auto parse : {&ParseFullSpot, &ParseCompactSpot}) {
+      SCOPED_TRACE(line);
+      DxSpot alone;
+      LogLine aloneLog;
+      parse(line, date, alone, aloneLog);
+      parse(line, date, reused, reusedLog);
+      EXPECT_EQ(reused.spotter, alone.spotter);
+      EXPECT_EQ(reused.frequencyText, alone.frequencyText);
+      EXPECT_EQ(reused.dxCallsign, alone.dxCallsign);
+      EXPECT_EQ(reused.comment, alone.comment);
+      EXPECT_EQ(reused.time, alone.time);
+      EXPECT_EQ(reused.date, alone.date);
+      EXPECT_EQ(reusedLog, aloneLog);
+    }
   }
 }
 

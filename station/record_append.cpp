@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace korval {
@@ -83,11 +84,20 @@ bool RecordAppender::Ready() {
   return present && (fd_ >= 0 || OpenAnew());
 }
 
-AppendResult RecordAppender::Hold(std::span<const uint8_t> record) {
+AppendResult RecordAppender::HoldRoom(std::span<uint8_t>& room) {
   if (!Ready()) return Failed(AppendResult::OpenFailed);
   if (failing_ && HeldRecords() >= kMaxHeldRecords) return AppendResult::WriteFailed;
-  held_.insert(held_.end(), record.begin(), record.end());
+  const std::size_t at = held_.size();
+  held_.resize(at + recordSize_);
+  room = std::span<uint8_t>(held_).subspan(at);
   return AppendResult::Written;
+}
+
+AppendResult RecordAppender::Hold(std::span<const uint8_t> record) {
+  std::span<uint8_t> room;
+  const AppendResult held = HoldRoom(room);
+  if (held == AppendResult::Written) std::copy_n(record.begin(), std::min(record.size(), room.size()), room.begin());
+  return held;
 }
 
 AppendResult RecordAppender::Append(std::span<const uint8_t> record) {

@@ -44,6 +44,9 @@ class RecordAppender {
   // otherwise). While the file is failing and kMaxHeldRecords are waiting already, the record is
   // refused (WriteFailed): the memory a full disk can take stays bounded.
   AppendResult Hold(std::span<const uint8_t> record);
+  // The same for a record the caller builds where it is held: on Written, `room` is the record's
+  // place after the other held records (recordSize bytes, valid until the next call).
+  AppendResult HoldRoom(std::span<uint8_t>& room);
   // Writes every held record in one write after the last whole record of the file. The records
   // the disk took whole stay; the rest stay held and go again at the next write.
   AppendResult WriteHeld();
