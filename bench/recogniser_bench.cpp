@@ -134,20 +134,29 @@ void CountAbandoned(const RealTraffic& traffic, bool beepsOn) {
               fed, window.appended, fed - window.appended, 100.0 * static_cast<double>(fed - window.appended) / static_cast<double>(fed));
 }
 
+// A recogniser as the benchmarks feed it: every spot accepted, its lines shown nowhere, dated
+// 1 March 2026. `settings` outlives it.
+struct BenchRecogniser {
+  BenchRecogniser(const Settings& settings, const std::filesystem::path& dir) : recogniser(settings, dir, analysis, window) {
+    LocalDateTime today;
+    today.year = 2026;
+    today.month = 3;
+    today.day = 1;
+    recogniser.SetCurrentDate(today);
+  }
+  AcceptAllAnalysis analysis;
+  DxWindowStandIn window;
+  LineRecogniser recogniser;
+};
+
 void Run(const char* label, const std::string& stream, bool diskOn, const std::filesystem::path& dir) {
   Settings settings;
   settings.myCall = "N0CALL";
   settings.wwvOn = settings.annOn = settings.talkOn = true;
   settings.diskOn = diskOn;
   if (diskOn) OpenLogFiles(dir, MessageTable{}, true);
-  AcceptAllAnalysis analysis;
-  DxWindowStandIn window;
-  LineRecogniser recogniser(settings, dir, analysis, window);
-  LocalDateTime today;
-  today.year = 2026;
-  today.month = 3;
-  today.day = 1;
-  recogniser.SetCurrentDate(today);
+  BenchRecogniser bench(settings, dir);
+  LineRecogniser& recogniser = bench.recogniser;
 
   const auto start = std::chrono::steady_clock::now();
   for (std::size_t at = 0; at < stream.size(); at += kRingRead) {
@@ -156,7 +165,7 @@ void Run(const char* label, const std::string& stream, bool diskOn, const std::f
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("%-9s %d lines (%zu bytes) in %.3f s: %.0f lines/s; %ld shown in the DX window\n", label,
-              kStreamLines, stream.size(), seconds, kStreamLines / seconds, window.appended);
+              kStreamLines, stream.size(), seconds, kStreamLines / seconds, bench.window.appended);
   if (diskOn) {
     std::printf("          DXINFO.DAT %ju bytes, WWVINFO.DAT %ju bytes\n",
                 static_cast<std::uintmax_t>(std::filesystem::file_size(dir / kDxLogName)),
@@ -193,14 +202,8 @@ void RunBurst(const std::filesystem::path& dir, int rounds) {
   settings.myCall = "N0CALL";
   settings.diskOn = true;
   OpenLogFiles(dir, MessageTable{}, false);
-  AcceptAllAnalysis analysis;
-  DxWindowStandIn window;
-  LineRecogniser recogniser(settings, dir, analysis, window);
-  LocalDateTime today;
-  today.year = 2026;
-  today.month = 3;
-  today.day = 1;
-  recogniser.SetCurrentDate(today);
+  BenchRecogniser bench(settings, dir);
+  LineRecogniser& recogniser = bench.recogniser;
   const auto* bytes = reinterpret_cast<const uint8_t*>(stream.data());
   double best = 1e9;
   for (int round = 0; round < rounds; ++round) {
