@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 #include <vector>
@@ -33,9 +34,11 @@ struct RowScroll {
 // at most a few of their cells differ (a scroll bar beside the text), and the scroll must save
 // at least a few whole rows over painting them where they stand. The DX window taking a spot is
 // the case: one line scrolled, the new line written, not the window's rows painted again.
-// Works on any cell type that compares with ==.
+// Works on any cell type that compares with ==. `mayDiffer`, when given, has a byte for each row:
+// 0 where the caller knows the row of `shown` to equal that of `next`, which is then not compared.
 template <class C>
-RowScroll FindRowScroll(const std::vector<C>& shown, const std::vector<C>& next, int rows, int columns);
+RowScroll FindRowScroll(const std::vector<C>& shown, const std::vector<C>& next, int rows, int columns,
+                        const uint8_t* mayDiffer = nullptr);
 
 // Moves the rows of `shown` as the terminal does for the scroll; the rows it brings in are made
 // to differ from those of `next` in every cell, so that the next diff writes them whole.
@@ -45,10 +48,11 @@ void ApplyRowScroll(std::vector<Cell>& shown, const std::vector<Cell>& next, con
 // (nothing shown yet, or another number of rows) every row is one whole run.
 template <class C>
 std::vector<CellRun> ChangedRuns(const std::vector<C>& shown, const std::vector<C>& next, int rows, int columns);
-// The same into `runs` (emptied first), whose room a caller painting frame after frame keeps.
+// The same into `runs` (emptied first), whose room a caller painting frame after frame keeps;
+// `mayDiffer` as for FindRowScroll.
 template <class C>
 void ChangedRuns(const std::vector<C>& shown, const std::vector<C>& next, int rows, int columns,
-                 std::vector<CellRun>& runs);
+                 std::vector<CellRun>& runs, const uint8_t* mayDiffer = nullptr);
 
 // Whether `n` cells are the same: as bytes where equal cells are equal bytes, which a frame's
 // many unchanged rows make the common question.
@@ -72,7 +76,7 @@ std::vector<CellRun> ChangedRuns(const std::vector<C>& shown, const std::vector<
 
 template <class C>
 void ChangedRuns(const std::vector<C>& shown, const std::vector<C>& next, int rows, int columns,
-                 std::vector<CellRun>& runs) {
+                 std::vector<CellRun>& runs, const uint8_t* mayDiffer) {
   runs.clear();
   const auto total = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
   if (rows <= 0 || columns <= 0 || next.size() < total) return;
@@ -81,6 +85,7 @@ void ChangedRuns(const std::vector<C>& shown, const std::vector<C>& next, int ro
     return;
   }
   for (int r = 0; r < rows; ++r) {
+    if (mayDiffer != nullptr && mayDiffer[r] == 0) continue;
     const std::size_t base = static_cast<std::size_t>(r) * columns;
     if (SameCells(shown.data() + base, next.data() + base, columns)) continue;
     int c = 0;
@@ -122,7 +127,8 @@ int Differing(const C* a, const C* b, int columns, int limit) {
 }  // namespace cell_diff_detail
 
 template <class C>
-RowScroll FindRowScroll(const std::vector<C>& shown, const std::vector<C>& next, int rows, int columns) {
+RowScroll FindRowScroll(const std::vector<C>& shown, const std::vector<C>& next, int rows, int columns,
+                        const uint8_t* mayDiffer) {
   RowScroll best;
   const auto total = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
   if (rows <= 0 || columns <= 0 || shown.size() != total || next.size() != total) return best;
@@ -142,7 +148,10 @@ RowScroll FindRowScroll(const std::vector<C>& shown, const std::vector<C>& next,
     moving = more.data();
   }
   moving[rows] = 0;
-  for (int r = rows - 1; r >= 0; --r) moving[r] = moving[r + 1] + (near(row(shown, r), row(next, r)) ? 0 : 1);
+  for (int r = rows - 1; r >= 0; --r) {
+    const bool stands = (mayDiffer != nullptr && mayDiffer[r] == 0) || near(row(shown, r), row(next, r));
+    moving[r] = moving[r + 1] + (stands ? 0 : 1);
+  }
   // A scroll of more lines wins only by saving more rows: ties go to the fewer lines, then to
   // the block higher up.
   int bestSaved = cell_diff_detail::kMinRowsSaved - 1;

@@ -445,23 +445,38 @@ void TermWriter::ApplyCursor(const CursorState& cursor, int rows, std::string& o
 void TermWriter::Frame(const std::vector<Cell>& frame, int rows, const CursorState& cursor, std::string& out) {
   const std::size_t total = static_cast<std::size_t>(rows) * kColumns;
   if (rows <= 0 || frame.size() != total) return;
-  // A row whose cells are those of the same row of the last frame, or of the row below it (a
-  // window that scrolled by a line), keeps the looks worked out then. Top down, so the row below
-  // still holds the last frame's looks.
+  TakeFrame(frame, rows);
+  Write(rows, cursor, out);
+}
+
+void TermWriter::Repaint(const CursorState& cursor, std::string& out) {
+  if (wantRows_ > 0) Write(wantRows_, cursor, out);
+}
+
+void TermWriter::TakeFrame(const std::vector<Cell>& frame, int rows) {
+  const std::size_t total = static_cast<std::size_t>(rows) * kColumns;
   if (wantFrom_.size() != total) {
-    wantFrom_.assign(total, Cell{});
-    want_.assign(total, ShownCell{});
+    wantFrom_ = frame;
+    want_.resize(total);
     for (std::size_t i = 0; i < total; ++i) want_[i] = Looks(frame[i]);
-  } else {
-    for (std::size_t at = 0; at < total; at += kColumns) {
-      const Cell* cells = frame.data() + at;
-      const bool below = at + kColumns < total;
-      if (SameCells(cells, wantFrom_.data() + at, kColumns)) continue;
-      if (below && SameCells(cells, wantFrom_.data() + at + kColumns, kColumns)) {
-        std::copy_n(want_.begin() + static_cast<std::ptrdiff_t>(at + kColumns), kColumns,
-                    want_.begin() + static_cast<std::ptrdiff_t>(at));
-        continue;
-      }
+    wantRows_ = rows;
+    rowMayDiffer_.assign(static_cast<std::size_t>(rows), 1);
+    return;
+  }
+  // One pass over the frame and the last one: a row whose cells are those of the same row of
+  // the last frame keeps its looks and stays as shown, unless it was left unfinished. One that
+  // holds the cells of the row below it (a window that scrolled by a line) takes that row's
+  // looks. Top down, so the row below still holds the last frame's cells and looks; only the
+  // rows that changed are copied.
+  for (std::size_t at = 0, r = 0; at < total; at += kColumns, ++r) {
+    const Cell* cells = frame.data() + at;
+    if (SameCells(cells, wantFrom_.data() + at, kColumns)) continue;
+    rowMayDiffer_[r] = 1;
+    const bool below = at + kColumns < total;
+    if (below && SameCells(cells, wantFrom_.data() + at + kColumns, kColumns)) {
+      std::copy_n(want_.begin() + static_cast<std::ptrdiff_t>(at + kColumns), kColumns,
+                  want_.begin() + static_cast<std::ptrdiff_t>(at));
+    } else {
       // Cell by cell: the text of a row may have moved up beside a column that stood (a scroll bar).
       for (std::size_t i = at; i < at + kColumns; ++i) {
         if (frame[i] == wantFrom_[i]) continue;
@@ -469,14 +484,20 @@ void TermWriter::Frame(const std::vector<Cell>& frame, int rows, const CursorSta
         else want_[i] = Looks(frame[i]);
       }
     }
+    std::copy_n(cells, kColumns, wantFrom_.data() + at);
   }
-  wantFrom_ = frame;
+}
+
+void TermWriter::Write(int rows, const CursorState& cursor, std::string& out) {
+  const std::size_t total = static_cast<std::size_t>(rows) * kColumns;
   if (shownRows_ == -1) {
     shown_.assign(total, Blank(-1));
     shownRows_ = rows;
+    std::fill(rowMayDiffer_.begin(), rowMayDiffer_.end(), 1);
   } else if (shownRows_ != rows || shown_.size() != total) {
     shown_.assign(total, ShownCell{});
     shownRows_ = rows;
+    std::fill(rowMayDiffer_.begin(), rowMayDiffer_.end(), 1);
   }
   // Hidden first, so that the painting does not show the cursor running across the screen.
   const bool hidden = !(cursor.row >= 0 && cursor.row < rows && cursor.column >= 0 && cursor.column < kColumns) ||
@@ -485,14 +506,20 @@ void TermWriter::Frame(const std::vector<Cell>& frame, int rows, const CursorSta
     out += caps_.cursorHidden;
     visibility_ = 0;
   }
+  // Only the rows that may differ from what the terminal shows are looked at from here on: on a
+  // paced screen most rows stand, and each look at them would come from cold memory.
   const bool canScroll = caps_.scrollRegion && (!caps_.index.empty() || caps_.indexN);
   RowScroll scroll;
   if (canScroll) {
-    scroll = FindRowScroll(shown_, want_, rows, kColumns);
-    if (scroll.lines > 0 && scroll.bottom < caps_.rows) Scroll(scroll, want_, frame, out);
-    else scroll = RowScroll{};
+    scroll = FindRowScroll(shown_, want_, rows, kColumns, rowMayDiffer_.data());
+    if (scroll.lines > 0 && scroll.bottom < caps_.rows) {
+      Scroll(scroll, want_, wantFrom_, out);
+      std::fill_n(rowMayDiffer_.begin() + scroll.top, scroll.bottom - scroll.top + 1, 1);
+    } else {
+      scroll = RowScroll{};
+    }
   }
-  ChangedRuns(shown_, want_, rows, kColumns, runs_);
+  ChangedRuns(shown_, want_, rows, kColumns, runs_, rowMayDiffer_.data());
   // The rows a scroll brought in first: the cursor and the style are theirs already.
   const auto broughtIn = [&scroll](const CellRun& run) {
     return scroll.lines > 0 && run.row > scroll.bottom - scroll.lines && run.row <= scroll.bottom;
@@ -509,8 +536,15 @@ void TermWriter::Frame(const std::vector<Cell>& frame, int rows, const CursorSta
       int end = run.column + run.count;
       while (begin < end && same(begin)) ++begin;
       while (end > begin && same(end - 1)) --end;
-      if (begin < end) WriteRun(run.row, begin, end - begin, want_, frame, out);
+      if (begin < end) WriteRun(run.row, begin, end - begin, want_, wantFrom_, out);
     }
+  }
+  // A row stays in question only while a cell of it could not be written (the corner cell of a
+  // terminal that would scroll for it).
+  for (std::size_t r = 0; r < rowMayDiffer_.size(); ++r) {
+    if (rowMayDiffer_[r] == 0) continue;
+    const std::size_t at = r * kColumns;
+    rowMayDiffer_[r] = SameCells(shown_.data() + at, want_.data() + at, kColumns) ? 0 : 1;
   }
   ApplyCursor(cursor, rows, out);
 }

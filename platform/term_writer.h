@@ -88,6 +88,10 @@ class TermWriter {
   // Appends the bytes that make the terminal show `frame` (rows x 80 cells, rows within the
   // terminal) with the cursor as asked.
   void Frame(const std::vector<Cell>& frame, int rows, const CursorState& cursor, std::string& out);
+  // The same for the last frame given, as after Forget or Cleared: no copy of it needed.
+  void Repaint(const CursorState& cursor, std::string& out);
+  // Whether a frame was given, which Repaint paints.
+  bool HasFrame() const { return wantRows_ > 0; }
   // Appends the bytes that leave the terminal as a program that writes next expects it: the
   // scroll region the whole screen, the terminal's own colours, the normal cursor on the bottom
   // row. The picture stays known.
@@ -107,6 +111,9 @@ class TermWriter {
   Style ComputeStyle(uint8_t attr) const;
   const Style& StyleOf(const Cell& cell) const { return styles_[cell.attr]; }
   ShownCell Looks(const Cell& cell) const;
+  // Takes the looks of a new frame into want_; then writes what differs from shown_.
+  void TakeFrame(const std::vector<Cell>& frame, int rows);
+  void Write(int rows, const CursorState& cursor, std::string& out);
   // Whether text in `current` shows `cell` (blanks: any style of the same background).
   static bool Shows(const Style& current, const ShownCell& cell);
   void SetStyle(const Style& style, std::string& out);
@@ -166,6 +173,9 @@ class TermWriter {
   int visibility_ = -1;  // 0 hidden, 1 normal, 2 block; -1 unknown
   std::vector<ShownCell> want_;
   std::vector<Cell> wantFrom_;  // the frame want_ was worked out from
+  int wantRows_ = 0;
+  // By row: 0 where shown_ is known to equal want_, so that the row need not be looked at.
+  std::vector<uint8_t> rowMayDiffer_;
   std::vector<CellRun> runs_;   // the changed runs of the frame being written
   std::vector<std::pair<int16_t, int>> backgroundCounts_;  // of the rows a scroll brings in
   KeptCodes cursorTo_;          // by row * 80 + column
