@@ -309,7 +309,10 @@ void TermWriter::Put(int row, int column, const std::vector<ShownCell>& want, co
   const bool regionBottom = regionTop_ < 0 || row == regionBottom_ || row == caps_.rows - 1;
   // Without the delayed wrap, a character in the bottom-right corner of the region scrolls it.
   const bool wouldScroll = lastColumn && regionBottom && caps_.autoMargins && !caps_.wrapPending;
-  if (wouldScroll && (caps_.autoMarginsOff.empty() || caps_.autoMarginsOn.empty())) return;
+  if (wouldScroll && (caps_.autoMarginsOff.empty() || caps_.autoMarginsOn.empty())) {
+    rowUnfinished_[static_cast<std::size_t>(row)] = 1;
+    return;
+  }
   const bool wrapped = wrapNext_ && row == row_ + 1 && column == 0 && regionTop_ >= 0 &&
                        row_ != regionBottom_ && row_ != caps_.rows - 1;
   if (!wrapped && (row_ != row || column_ != column || wrapNext_)) MoveTo(row, column, want, out);
@@ -461,6 +464,7 @@ void TermWriter::TakeFrame(const std::vector<Cell>& frame, int rows) {
     for (std::size_t i = 0; i < total; ++i) want_[i] = Looks(frame[i]);
     wantRows_ = rows;
     rowMayDiffer_.assign(static_cast<std::size_t>(rows), 1);
+    rowUnfinished_.assign(static_cast<std::size_t>(rows), 0);
     return;
   }
   // One pass over the frame and the last one: a row whose cells are those of the same row of
@@ -539,13 +543,8 @@ void TermWriter::Write(int rows, const CursorState& cursor, std::string& out) {
       if (begin < end) WriteRun(run.row, begin, end - begin, want_, wantFrom_, out);
     }
   }
-  // A row stays in question only while a cell of it could not be written (the corner cell of a
-  // terminal that would scroll for it).
-  for (std::size_t r = 0; r < rowMayDiffer_.size(); ++r) {
-    if (rowMayDiffer_[r] == 0) continue;
-    const std::size_t at = r * kColumns;
-    rowMayDiffer_[r] = SameCells(shown_.data() + at, want_.data() + at, kColumns) ? 0 : 1;
-  }
+  // Every changed cell is written now but those Put had to leave: their rows stay in question.
+  for (std::size_t r = 0; r < rowMayDiffer_.size(); ++r) rowMayDiffer_[r] = std::exchange(rowUnfinished_[r], 0);
   ApplyCursor(cursor, rows, out);
 }
 

@@ -176,6 +176,7 @@ class TermWriter {
   int wantRows_ = 0;
   // By row: 0 where shown_ is known to equal want_, so that the row need not be looked at.
   std::vector<uint8_t> rowMayDiffer_;
+  std::vector<uint8_t> rowUnfinished_;  // by row: a cell Put could not write in this frame
   std::vector<CellRun> runs_;   // the changed runs of the frame being written
   std::vector<std::pair<int16_t, int>> backgroundCounts_;  // of the rows a scroll brings in
   KeptCodes cursorTo_;          // by row * 80 + column
