@@ -62,15 +62,16 @@ struct TermCaps {
 // any text colour, bold or blinking: such blanks keep only their background, so that a blank
 // erased by the terminal equals a blank written.
 struct ShownCell {
-  char32_t glyph : 24 = 0;      // 0: unknown, differs from every cell
-  uint32_t attributes : 8 = 0;  // bold 1, blink 2, reverse 4, underline 8
-  int16_t foreground = -1;      // terminal colour numbers; -1 the terminal's own, -2 any (a blank)
-  int16_t background = -1;
-  // Every bit belongs to the cell, so that cells compare as bytes; eight of them keep small the
+  char32_t glyph : 16 = 0;      // 0: unknown, differs from every cell; code page 437 needs no more
+  uint32_t attributes : 4 = 0;  // bold 1, blink 2, reverse 4, underline 8
+  // Terminal colour numbers, 0-15 in every scheme; -1 the terminal's own, -2 any (a blank).
+  int32_t foreground : 6 = -1;
+  int32_t background : 6 = -1;
+  // Every bit belongs to the cell, so that cells compare as bytes; four of them keep small the
   // copies of a frame that the scroll search and the diff run through.
   friend bool operator==(const ShownCell& a, const ShownCell& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 };
-static_assert(sizeof(ShownCell) == 8 && std::has_unique_object_representations_v<ShownCell>, "a cell's bytes are the cell");
+static_assert(sizeof(ShownCell) == 4 && std::has_unique_object_representations_v<ShownCell>, "a cell's bytes are the cell");
 
 class TermWriter {
  public:
