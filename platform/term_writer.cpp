@@ -201,6 +201,16 @@ bool TermWriter::Shows(const Style& current, const ShownCell& cell) {
 
 void TermWriter::SetStyle(const Style& target, std::string& out) {
   if (styleKnown_ && style_ == target) return;
+  // From a style not known, the code begins with a reset: it depends on the target alone.
+  const Style from = styleKnown_ ? style_ : Style{};
+  for (const StyleCode& kept : styleCodes_) {
+    if (kept.fromKnown == styleKnown_ && kept.from == from && kept.to == target) {
+      out += kept.code;
+      style_ = target;
+      styleKnown_ = true;
+      return;
+    }
+  }
   std::string s;
   Style now = style_;
   const bool dropsAttribute = (now.attributes & ~target.attributes) != 0;
@@ -220,7 +230,9 @@ void TermWriter::SetStyle(const Style& target, std::string& out) {
     if (now.foreground != target.foreground && caps_.foreground) s += Foreground(target.foreground);
     if (now.background != target.background && caps_.background) s += Background(target.background);
   }
-  out += JoinSgr(s);
+  if (styleCodes_.size() >= kKeptStyleCodes) styleCodes_.clear();
+  styleCodes_.push_back({from, target, styleKnown_, JoinSgr(s)});
+  out += styleCodes_.back().code;
   style_ = target;
   styleKnown_ = true;
 }

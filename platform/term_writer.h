@@ -182,6 +182,16 @@ class TermWriter {
   std::vector<std::pair<int16_t, int>> backgroundCounts_;  // of the rows a scroll brings in
   KeptCodes cursorTo_;          // by row * 80 + column
   KeptCodes columnTo_, right_, left_, up_, down_, foreground_, background_;
+  // The codes from one style to another, kept as sent: a screen changes between few styles, and
+  // building a code takes strings of its own. Only so many, the oldest forgotten all at once.
+  struct StyleCode {
+    Style from;
+    Style to;
+    bool fromKnown;
+    std::string code;
+  };
+  static constexpr std::size_t kKeptStyleCodes = 64;
+  std::vector<StyleCode> styleCodes_;
   std::array<Style, 256> styles_{};
   std::array<bool, 256> invisible_{};
 };
