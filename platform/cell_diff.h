@@ -113,6 +113,8 @@ inline constexpr int kMinRowsSaved = 3;
 template <class C>
 int Differing(const C* a, const C* b, int columns, int limit) {
   constexpr int kStretch = 16;
+  // Most rows asked about are the same whole: one comparison, not one a stretch.
+  if (SameCells(a, b, columns)) return 0;
   int n = 0;
   for (int c = 0; c < columns && n <= limit; c += kStretch) {
     const int end = std::min(columns, c + kStretch);
@@ -140,7 +142,7 @@ RowScroll FindRowScroll(const std::vector<C>& shown, const std::vector<C>& next,
   // moving[r]: the rows from r on that do not stand unchanged in place (a blank one does), the
   // only rows a scroll can spare. They bound what a scroll can still save, so that a frame
   // with few changed rows, or one whose best scroll is found early, compares few rows.
-  std::array<int, 128> kept{};
+  std::array<int, 128> kept;  // each entry used is written first
   std::vector<int> more;
   int* moving = kept.data();
   if (static_cast<std::size_t>(rows) >= kept.size()) {
