@@ -150,12 +150,12 @@ const std::string& TermWriter::Kept(KeptCodes& kept, int index, const Render& re
     kept.other = render();
     return kept.other;
   }
-  const auto at = static_cast<std::size_t>(index);
-  if (!kept.known[at]) {
-    kept.codes[at] = render();
-    kept.known[at] = true;
+  KeptCodes::Code& code = kept.codes[static_cast<std::size_t>(index)];
+  if (!code.known) {
+    code.text = render();
+    code.known = true;
   }
-  return kept.codes[at];
+  return code.text;
 }
 
 const std::string& TermWriter::Kept1(KeptCodes& kept, const std::function<std::string(int)>& cap, int argument) {

@@ -132,13 +132,15 @@ class TermWriter {
   // A capability's codes, rendered once for each argument: a frame asks for the same few moves
   // and colours again and again, and rendering builds a string each time.
   struct KeptCodes {
-    std::vector<std::string> codes;
-    std::vector<bool> known;
+    // Whether a code is known beside the code itself: one look at memory, not two, for a frame
+    // that comes after the caches have forgotten the writer.
+    struct Code {
+      std::string text;
+      bool known = false;
+    };
+    std::vector<Code> codes;
     std::string other;  // for an argument beyond those kept, rendered each time
-    void Reset(std::size_t size) {
-      codes.assign(size, std::string());
-      known.assign(size, false);
-    }
+    void Reset(std::size_t size) { codes.assign(size, Code{}); }
   };
   // The code kept at `index`, rendered by `render` the first time; an index beyond those kept
   // (-1 for one) is rendered each time.
