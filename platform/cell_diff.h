@@ -36,9 +36,11 @@ struct RowScroll {
 // the case: one line scrolled, the new line written, not the window's rows painted again.
 // Works on any cell type that compares with ==. `mayDiffer`, when given, has a byte for each row:
 // 0 where the caller knows the row of `shown` to equal that of `next`, which is then not compared.
+// `movedUp`, when given, likewise: 1 where the caller knows row r of `next` to equal row r + 1 of
+// `shown` (a window that took a line).
 template <class C>
 RowScroll FindRowScroll(const std::vector<C>& shown, const std::vector<C>& next, int rows, int columns,
-                        const uint8_t* mayDiffer = nullptr);
+                        const uint8_t* mayDiffer = nullptr, const uint8_t* movedUp = nullptr);
 
 // Moves the rows of `shown` as the terminal does for the scroll; the rows it brings in are made
 // to differ from those of `next` in every cell, so that the next diff writes them whole.
@@ -130,7 +132,7 @@ int Differing(const C* a, const C* b, int columns, int limit) {
 
 template <class C>
 RowScroll FindRowScroll(const std::vector<C>& shown, const std::vector<C>& next, int rows, int columns,
-                        const uint8_t* mayDiffer) {
+                        const uint8_t* mayDiffer, const uint8_t* movedUp) {
   RowScroll best;
   const auto total = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
   if (rows <= 0 || columns <= 0 || shown.size() != total || next.size() != total) return best;
@@ -165,7 +167,8 @@ RowScroll FindRowScroll(const std::vector<C>& shown, const std::vector<C>& next,
     for (int r = 0; r <= last; ++r) {
       // Neither the run under way nor any later one can save more than the rows left.
       if ((start >= 0 ? saved : 0) + moving[r] - moving[last] <= bestSaved) break;
-      const bool moved = r < last && near(row(next, r), row(shown, r + lines));
+      const bool moved = r < last && ((lines == 1 && movedUp != nullptr && movedUp[r] != 0) ||
+                                      near(row(next, r), row(shown, r + lines)));
       if (moved) {
         if (start < 0) {
           start = r;

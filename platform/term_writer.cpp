@@ -477,19 +477,22 @@ void TermWriter::TakeFrame(const std::vector<Cell>& frame, int rows) {
     wantRows_ = rows;
     rowMayDiffer_.assign(static_cast<std::size_t>(rows), 1);
     rowUnfinished_.assign(static_cast<std::size_t>(rows), 0);
+    rowMovedUp_.assign(static_cast<std::size_t>(rows), 0);
     return;
   }
   // One pass over the frame and the last one: a row whose cells are those of the same row of
   // the last frame keeps its looks and stays as shown, unless it was left unfinished. One that
   // holds the cells of the row below it (a window that scrolled by a line) takes that row's
   // looks. Top down, so the row below still holds the last frame's cells and looks; only the
-  // rows that changed are copied.
+  // rows that changed are copied. Where the row below also stood as shown, the row is known to be
+  // the shown row below it: the scroll search need not compare them.
   for (std::size_t at = 0, r = 0; at < total; at += kColumns, ++r) {
     const Cell* cells = frame.data() + at;
     if (SameCells(cells, wantFrom_.data() + at, kColumns)) continue;
     rowMayDiffer_[r] = 1;
     const bool below = at + kColumns < total;
     if (below && SameCells(cells, wantFrom_.data() + at + kColumns, kColumns)) {
+      rowMovedUp_[r] = rowMayDiffer_[r + 1] == 0 ? 1 : 0;
       std::copy_n(want_.begin() + static_cast<std::ptrdiff_t>(at + kColumns), kColumns,
                   want_.begin() + static_cast<std::ptrdiff_t>(at));
     } else {
@@ -510,10 +513,12 @@ void TermWriter::Write(int rows, const CursorState& cursor, std::string& out) {
     shown_.assign(total, Blank(-1));
     shownRows_ = rows;
     std::fill(rowMayDiffer_.begin(), rowMayDiffer_.end(), 1);
+    std::fill(rowMovedUp_.begin(), rowMovedUp_.end(), 0);
   } else if (shownRows_ != rows || shown_.size() != total) {
     shown_.assign(total, ShownCell{});
     shownRows_ = rows;
     std::fill(rowMayDiffer_.begin(), rowMayDiffer_.end(), 1);
+    std::fill(rowMovedUp_.begin(), rowMovedUp_.end(), 0);
   }
   // Hidden first, so that the painting does not show the cursor running across the screen.
   const bool hidden = !(cursor.row >= 0 && cursor.row < rows && cursor.column >= 0 && cursor.column < kColumns) ||
@@ -527,10 +532,15 @@ void TermWriter::Write(int rows, const CursorState& cursor, std::string& out) {
   const bool canScroll = caps_.scrollRegion && (!caps_.index.empty() || caps_.indexN);
   RowScroll scroll;
   if (canScroll) {
-    scroll = FindRowScroll(shown_, want_, rows, kColumns, rowMayDiffer_.data());
+    scroll = FindRowScroll(shown_, want_, rows, kColumns, rowMayDiffer_.data(), rowMovedUp_.data());
     if (scroll.lines > 0 && scroll.bottom < caps_.rows) {
       Scroll(scroll, want_, wantFrom_, out);
-      std::fill_n(rowMayDiffer_.begin() + scroll.top, scroll.bottom - scroll.top + 1, 1);
+      // The rows moved are as wanted where they were known to be the row below; the others of
+      // the block, and those brought in, are to be looked at.
+      for (int r = scroll.top; r <= scroll.bottom; ++r) {
+        const bool moved = r <= scroll.bottom - scroll.lines && scroll.lines == 1;
+        rowMayDiffer_[static_cast<std::size_t>(r)] = moved && rowMovedUp_[static_cast<std::size_t>(r)] != 0 ? 0 : 1;
+      }
     } else {
       scroll = RowScroll{};
     }
@@ -557,6 +567,7 @@ void TermWriter::Write(int rows, const CursorState& cursor, std::string& out) {
   }
   // Every changed cell is written now but those Put had to leave: their rows stay in question.
   for (std::size_t r = 0; r < rowMayDiffer_.size(); ++r) rowMayDiffer_[r] = std::exchange(rowUnfinished_[r], 0);
+  std::fill(rowMovedUp_.begin(), rowMovedUp_.end(), 0);  // known of this frame only
   ApplyCursor(cursor, rows, out);
 }
 

@@ -180,6 +180,8 @@ class TermWriter {
   // By row: 0 where shown_ is known to equal want_, so that the row need not be looked at.
   std::vector<uint8_t> rowMayDiffer_;
   std::vector<uint8_t> rowUnfinished_;  // by row: a cell Put could not write in this frame
+  // By row: 1 where the frame's row is known to equal the shown row below it.
+  std::vector<uint8_t> rowMovedUp_;
   std::vector<CellRun> runs_;   // the changed runs of the frame being written
   std::vector<std::pair<int16_t, int>> backgroundCounts_;  // of the rows a scroll brings in
   KeptCodes cursorTo_;          // by row * 80 + column
