@@ -203,13 +203,19 @@ void TermWriter::SetStyle(const Style& target, std::string& out) {
   if (styleKnown_ && style_ == target) return;
   // From a style not known, the code begins with a reset: it depends on the target alone.
   const Style from = styleKnown_ ? style_ : Style{};
-  for (const StyleCode& kept : styleCodes_) {
-    if (kept.fromKnown == styleKnown_ && kept.from == from && kept.to == target) {
-      out += kept.code;
-      style_ = target;
-      styleKnown_ = true;
-      return;
-    }
+  // One place for each pair of styles, looked at alone: a frame after a quiet spell finds the
+  // code with one read of memory, not a search.
+  const auto key = [](const Style& style) {
+    return static_cast<uint32_t>(static_cast<uint16_t>(style.foreground)) * 31u +
+           static_cast<uint32_t>(static_cast<uint16_t>(style.background)) * 7u + style.attributes;
+  };
+  const uint32_t hash = (key(from) * 2654435761u) ^ (key(target) * 40503u) ^ (styleKnown_ ? 0x9e37u : 0u);
+  StyleCode& kept = styleCodes_[(hash >> 7) % styleCodes_.size()];
+  if (kept.used && kept.fromKnown == styleKnown_ && kept.from == from && kept.to == target) {
+    out += kept.code;
+    style_ = target;
+    styleKnown_ = true;
+    return;
   }
   std::string s;
   Style now = style_;
@@ -230,9 +236,8 @@ void TermWriter::SetStyle(const Style& target, std::string& out) {
     if (now.foreground != target.foreground && caps_.foreground) s += Foreground(target.foreground);
     if (now.background != target.background && caps_.background) s += Background(target.background);
   }
-  if (styleCodes_.size() >= kKeptStyleCodes) styleCodes_.clear();
-  styleCodes_.push_back({from, target, styleKnown_, JoinSgr(s)});
-  out += styleCodes_.back().code;
+  kept = StyleCode{from, target, styleKnown_, true, JoinSgr(s)};
+  out += kept.code;
   style_ = target;
   styleKnown_ = true;
 }

@@ -187,15 +187,16 @@ class TermWriter {
   KeptCodes cursorTo_;          // by row * 80 + column
   KeptCodes columnTo_, right_, left_, up_, down_, foreground_, background_;
   // The codes from one style to another, kept as sent: a screen changes between few styles, and
-  // building a code takes strings of its own. Only so many, the oldest forgotten all at once.
+  // building a code takes strings of its own. Only so many, in places by the pair of styles; a
+  // pair that finds its place taken replaces the code there.
   struct StyleCode {
     Style from;
     Style to;
-    bool fromKnown;
+    bool fromKnown = false;
+    bool used = false;
     std::string code;
   };
-  static constexpr std::size_t kKeptStyleCodes = 64;
-  std::vector<StyleCode> styleCodes_;
+  std::array<StyleCode, 64> styleCodes_{};
   std::array<Style, 256> styles_{};
   std::array<bool, 256> invisible_{};
 };
