@@ -4,6 +4,7 @@
 // kind of frame writes. Not a test: it only reports.
 //
 //   term_writer_bench [TERM]
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -75,7 +76,8 @@ struct Screen {
 };
 
 struct Figures {
-  double ns = 0;
+  double ns = 0;      // the mean
+  double median = 0;  // steadier on a loaded machine
   double bytes = 0;
 };
 
@@ -89,6 +91,8 @@ Figures Measure(korval::TermWriter& writer, Screen& screen, Change change, bool 
   std::string out;
   std::size_t bytes = 0;
   Clock::duration taken{};
+  std::vector<Clock::duration> each;
+  each.reserve(static_cast<std::size_t>(frames));
   uint64_t sum = 0;
   for (int i = 0; i < frames; ++i) {
     if (cold) {
@@ -98,12 +102,14 @@ Figures Measure(korval::TermWriter& writer, Screen& screen, Change change, bool 
     out.clear();
     const auto start = Clock::now();
     writer.Frame(screen.cells, kRows, hidden, out);
-    taken += Clock::now() - start;
+    each.push_back(Clock::now() - start);
+    taken += each.back();
     bytes += out.size();
   }
   if (sum == 1) std::printf(" ");  // keeps the buffer's work
-  const double ns = std::chrono::duration<double, std::nano>(taken).count();
-  return {ns / frames, static_cast<double>(bytes) / frames};
+  const auto ns = [](Clock::duration d) { return std::chrono::duration<double, std::nano>(d).count(); };
+  std::nth_element(each.begin(), each.begin() + frames / 2, each.end());
+  return {ns(taken) / frames, ns(each[static_cast<std::size_t>(frames / 2)]), static_cast<double>(bytes) / frames};
 }
 
 }  // namespace
@@ -129,12 +135,15 @@ int main(int argc, char** argv) {
   const Figures same = Measure(writer, screen, [](int) {});
   const Figures scrolledCold = Measure(writer, screen, [&screen](int) { screen.TakeSpot(); }, true);
   const Figures sameCold = Measure(writer, screen, [](int) {}, true);
+  const auto print = [](const char* what, const Figures& f) {
+    std::printf("  %-30s %8.0f ns per frame (median %6.0f), %5.1f bytes\n", what, f.ns, f.median, f.bytes);
+  };
   std::printf("term writer on %s, %d frames each:\n", term, kFrames);
-  std::printf("  DX window scrolled by a line: %8.0f ns per frame, %5.1f bytes\n", scrolled.ns, scrolled.bytes);
-  std::printf("  one changed cell:             %8.0f ns per frame, %5.1f bytes\n", cell.ns, cell.bytes);
-  std::printf("  nothing changed:              %8.0f ns per frame, %5.1f bytes\n", same.ns, same.bytes);
-  std::printf("the caches cold before each frame, as 20 ms apart:\n");
-  std::printf("  DX window scrolled by a line: %8.0f ns per frame, %5.1f bytes\n", scrolledCold.ns, scrolledCold.bytes);
-  std::printf("  nothing changed:              %8.0f ns per frame, %5.1f bytes\n", sameCold.ns, sameCold.bytes);
+  print("DX window scrolled by a line:", scrolled);
+  print("one changed cell:", cell);
+  print("nothing changed:", same);
+  std::printf("the caches cold before each frame, as 20 ms apart (%d frames each):\n", kFrames / 10);
+  print("DX window scrolled by a line:", scrolledCold);
+  print("nothing changed:", sameCold);
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 #include <vector>
@@ -33,9 +34,13 @@ struct RowScroll {
 // at most a few of their cells differ (a scroll bar beside the text), and the scroll must save
 // at least a few whole rows over painting them where they stand. The DX window taking a spot is
 // the case: one line scrolled, the new line written, not the window's rows painted again.
-// Works on any cell type that compares with ==.
+// Works on any cell type that compares with ==. `mayDiffer`, when given, has a byte for each row:
+// 0 where the caller knows the row of `shown` to equal that of `next`, which is then not compared.
+// `movedUp`, when given, likewise: 1 where the caller knows row r of `next` to equal row r + 1 of
+// `shown` (a window that took a line).
 template <class C>
-RowScroll FindRowScroll(const std::vector<C>& shown, const std::vector<C>& next, int rows, int columns);
+RowScroll FindRowScroll(const std::vector<C>& shown, const std::vector<C>& next, int rows, int columns,
+                        const uint8_t* mayDiffer = nullptr, const uint8_t* movedUp = nullptr);
 
 // Moves the rows of `shown` as the terminal does for the scroll; the rows it brings in are made
 // to differ from those of `next` in every cell, so that the next diff writes them whole.
@@ -45,10 +50,11 @@ void ApplyRowScroll(std::vector<Cell>& shown, const std::vector<Cell>& next, con
 // (nothing shown yet, or another number of rows) every row is one whole run.
 template <class C>
 std::vector<CellRun> ChangedRuns(const std::vector<C>& shown, const std::vector<C>& next, int rows, int columns);
-// The same into `runs` (emptied first), whose room a caller painting frame after frame keeps.
+// The same into `runs` (emptied first), whose room a caller painting frame after frame keeps;
+// `mayDiffer` as for FindRowScroll.
 template <class C>
 void ChangedRuns(const std::vector<C>& shown, const std::vector<C>& next, int rows, int columns,
-                 std::vector<CellRun>& runs);
+                 std::vector<CellRun>& runs, const uint8_t* mayDiffer = nullptr);
 
 // Whether `n` cells are the same: as bytes where equal cells are equal bytes, which a frame's
 // many unchanged rows make the common question.
@@ -72,7 +78,7 @@ std::vector<CellRun> ChangedRuns(const std::vector<C>& shown, const std::vector<
 
 template <class C>
 void ChangedRuns(const std::vector<C>& shown, const std::vector<C>& next, int rows, int columns,
-                 std::vector<CellRun>& runs) {
+                 std::vector<CellRun>& runs, const uint8_t* mayDiffer) {
   runs.clear();
   const auto total = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
   if (rows <= 0 || columns <= 0 || next.size() < total) return;
@@ -81,6 +87,7 @@ void ChangedRuns(const std::vector<C>& shown, const std::vector<C>& next, int ro
     return;
   }
   for (int r = 0; r < rows; ++r) {
+    if (mayDiffer != nullptr && mayDiffer[r] == 0) continue;
     const std::size_t base = static_cast<std::size_t>(r) * columns;
     if (SameCells(shown.data() + base, next.data() + base, columns)) continue;
     int c = 0;
@@ -108,6 +115,8 @@ inline constexpr int kMinRowsSaved = 3;
 template <class C>
 int Differing(const C* a, const C* b, int columns, int limit) {
   constexpr int kStretch = 16;
+  // Most rows asked about are the same whole: one comparison, not one a stretch.
+  if (SameCells(a, b, columns)) return 0;
   int n = 0;
   for (int c = 0; c < columns && n <= limit; c += kStretch) {
     const int end = std::min(columns, c + kStretch);
@@ -122,7 +131,8 @@ int Differing(const C* a, const C* b, int columns, int limit) {
 }  // namespace cell_diff_detail
 
 template <class C>
-RowScroll FindRowScroll(const std::vector<C>& shown, const std::vector<C>& next, int rows, int columns) {
+RowScroll FindRowScroll(const std::vector<C>& shown, const std::vector<C>& next, int rows, int columns,
+                        const uint8_t* mayDiffer, const uint8_t* movedUp) {
   RowScroll best;
   const auto total = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
   if (rows <= 0 || columns <= 0 || shown.size() != total || next.size() != total) return best;
@@ -134,7 +144,7 @@ RowScroll FindRowScroll(const std::vector<C>& shown, const std::vector<C>& next,
   // moving[r]: the rows from r on that do not stand unchanged in place (a blank one does), the
   // only rows a scroll can spare. They bound what a scroll can still save, so that a frame
   // with few changed rows, or one whose best scroll is found early, compares few rows.
-  std::array<int, 128> kept{};
+  std::array<int, 128> kept;  // each entry used is written first
   std::vector<int> more;
   int* moving = kept.data();
   if (static_cast<std::size_t>(rows) >= kept.size()) {
@@ -142,7 +152,10 @@ RowScroll FindRowScroll(const std::vector<C>& shown, const std::vector<C>& next,
     moving = more.data();
   }
   moving[rows] = 0;
-  for (int r = rows - 1; r >= 0; --r) moving[r] = moving[r + 1] + (near(row(shown, r), row(next, r)) ? 0 : 1);
+  for (int r = rows - 1; r >= 0; --r) {
+    const bool stands = (mayDiffer != nullptr && mayDiffer[r] == 0) || near(row(shown, r), row(next, r));
+    moving[r] = moving[r + 1] + (stands ? 0 : 1);
+  }
   // A scroll of more lines wins only by saving more rows: ties go to the fewer lines, then to
   // the block higher up.
   int bestSaved = cell_diff_detail::kMinRowsSaved - 1;
@@ -154,7 +167,8 @@ RowScroll FindRowScroll(const std::vector<C>& shown, const std::vector<C>& next,
     for (int r = 0; r <= last; ++r) {
       // Neither the run under way nor any later one can save more than the rows left.
       if ((start >= 0 ? saved : 0) + moving[r] - moving[last] <= bestSaved) break;
-      const bool moved = r < last && near(row(next, r), row(shown, r + lines));
+      const bool moved = r < last && ((lines == 1 && movedUp != nullptr && movedUp[r] != 0) ||
+                                      near(row(next, r), row(shown, r + lines)));
       if (moved) {
         if (start < 0) {
           start = r;

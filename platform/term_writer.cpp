@@ -150,12 +150,12 @@ const std::string& TermWriter::Kept(KeptCodes& kept, int index, const Render& re
     kept.other = render();
     return kept.other;
   }
-  const auto at = static_cast<std::size_t>(index);
-  if (!kept.known[at]) {
-    kept.codes[at] = render();
-    kept.known[at] = true;
+  KeptCodes::Code& code = kept.codes[static_cast<std::size_t>(index)];
+  if (!code.known) {
+    code.text = render();
+    code.known = true;
   }
-  return kept.codes[at];
+  return code.text;
 }
 
 const std::string& TermWriter::Kept1(KeptCodes& kept, const std::function<std::string(int)>& cap, int argument) {
@@ -201,6 +201,22 @@ bool TermWriter::Shows(const Style& current, const ShownCell& cell) {
 
 void TermWriter::SetStyle(const Style& target, std::string& out) {
   if (styleKnown_ && style_ == target) return;
+  // From a style not known, the code begins with a reset: it depends on the target alone.
+  const Style from = styleKnown_ ? style_ : Style{};
+  // One place for each pair of styles, looked at alone: a frame after a quiet spell finds the
+  // code with one read of memory, not a search.
+  const auto key = [](const Style& style) {
+    return static_cast<uint32_t>(static_cast<uint16_t>(style.foreground)) * 31u +
+           static_cast<uint32_t>(static_cast<uint16_t>(style.background)) * 7u + style.attributes;
+  };
+  const uint32_t hash = (key(from) * 2654435761u) ^ (key(target) * 40503u) ^ (styleKnown_ ? 0x9e37u : 0u);
+  StyleCode& kept = styleCodes_[(hash >> 7) % styleCodes_.size()];
+  if (kept.used && kept.fromKnown == styleKnown_ && kept.from == from && kept.to == target) {
+    out += kept.code;
+    style_ = target;
+    styleKnown_ = true;
+    return;
+  }
   std::string s;
   Style now = style_;
   const bool dropsAttribute = (now.attributes & ~target.attributes) != 0;
@@ -220,7 +236,8 @@ void TermWriter::SetStyle(const Style& target, std::string& out) {
     if (now.foreground != target.foreground && caps_.foreground) s += Foreground(target.foreground);
     if (now.background != target.background && caps_.background) s += Background(target.background);
   }
-  out += JoinSgr(s);
+  kept = StyleCode{from, target, styleKnown_, true, JoinSgr(s)};
+  out += kept.code;
   style_ = target;
   styleKnown_ = true;
 }
@@ -309,7 +326,10 @@ void TermWriter::Put(int row, int column, const std::vector<ShownCell>& want, co
   const bool regionBottom = regionTop_ < 0 || row == regionBottom_ || row == caps_.rows - 1;
   // Without the delayed wrap, a character in the bottom-right corner of the region scrolls it.
   const bool wouldScroll = lastColumn && regionBottom && caps_.autoMargins && !caps_.wrapPending;
-  if (wouldScroll && (caps_.autoMarginsOff.empty() || caps_.autoMarginsOn.empty())) return;
+  if (wouldScroll && (caps_.autoMarginsOff.empty() || caps_.autoMarginsOn.empty())) {
+    rowUnfinished_[static_cast<std::size_t>(row)] = 1;
+    return;
+  }
   const bool wrapped = wrapNext_ && row == row_ + 1 && column == 0 && regionTop_ >= 0 &&
                        row_ != regionBottom_ && row_ != caps_.rows - 1;
   if (!wrapped && (row_ != row || column_ != column || wrapNext_)) MoveTo(row, column, want, out);
@@ -445,23 +465,42 @@ void TermWriter::ApplyCursor(const CursorState& cursor, int rows, std::string& o
 void TermWriter::Frame(const std::vector<Cell>& frame, int rows, const CursorState& cursor, std::string& out) {
   const std::size_t total = static_cast<std::size_t>(rows) * kColumns;
   if (rows <= 0 || frame.size() != total) return;
-  // A row whose cells are those of the same row of the last frame, or of the row below it (a
-  // window that scrolled by a line), keeps the looks worked out then. Top down, so the row below
-  // still holds the last frame's looks.
+  TakeFrame(frame, rows);
+  Write(rows, cursor, out);
+}
+
+void TermWriter::Repaint(const CursorState& cursor, std::string& out) {
+  if (wantRows_ > 0) Write(wantRows_, cursor, out);
+}
+
+void TermWriter::TakeFrame(const std::vector<Cell>& frame, int rows) {
+  const std::size_t total = static_cast<std::size_t>(rows) * kColumns;
   if (wantFrom_.size() != total) {
-    wantFrom_.assign(total, Cell{});
-    want_.assign(total, ShownCell{});
+    wantFrom_ = frame;
+    want_.resize(total);
     for (std::size_t i = 0; i < total; ++i) want_[i] = Looks(frame[i]);
-  } else {
-    for (std::size_t at = 0; at < total; at += kColumns) {
-      const Cell* cells = frame.data() + at;
-      const bool below = at + kColumns < total;
-      if (SameCells(cells, wantFrom_.data() + at, kColumns)) continue;
-      if (below && SameCells(cells, wantFrom_.data() + at + kColumns, kColumns)) {
-        std::copy_n(want_.begin() + static_cast<std::ptrdiff_t>(at + kColumns), kColumns,
-                    want_.begin() + static_cast<std::ptrdiff_t>(at));
-        continue;
-      }
+    wantRows_ = rows;
+    rowMayDiffer_.assign(static_cast<std::size_t>(rows), 1);
+    rowUnfinished_.assign(static_cast<std::size_t>(rows), 0);
+    rowMovedUp_.assign(static_cast<std::size_t>(rows), 0);
+    return;
+  }
+  // One pass over the frame and the last one: a row whose cells are those of the same row of
+  // the last frame keeps its looks and stays as shown, unless it was left unfinished. One that
+  // holds the cells of the row below it (a window that scrolled by a line) takes that row's
+  // looks. Top down, so the row below still holds the last frame's cells and looks; only the
+  // rows that changed are copied. Where the row below also stood as shown, the row is known to be
+  // the shown row below it: the scroll search need not compare them.
+  for (std::size_t at = 0, r = 0; at < total; at += kColumns, ++r) {
+    const Cell* cells = frame.data() + at;
+    if (SameCells(cells, wantFrom_.data() + at, kColumns)) continue;
+    rowMayDiffer_[r] = 1;
+    const bool below = at + kColumns < total;
+    if (below && SameCells(cells, wantFrom_.data() + at + kColumns, kColumns)) {
+      rowMovedUp_[r] = rowMayDiffer_[r + 1] == 0 ? 1 : 0;
+      std::copy_n(want_.begin() + static_cast<std::ptrdiff_t>(at + kColumns), kColumns,
+                  want_.begin() + static_cast<std::ptrdiff_t>(at));
+    } else {
       // Cell by cell: the text of a row may have moved up beside a column that stood (a scroll bar).
       for (std::size_t i = at; i < at + kColumns; ++i) {
         if (frame[i] == wantFrom_[i]) continue;
@@ -469,14 +508,22 @@ void TermWriter::Frame(const std::vector<Cell>& frame, int rows, const CursorSta
         else want_[i] = Looks(frame[i]);
       }
     }
+    std::copy_n(cells, kColumns, wantFrom_.data() + at);
   }
-  wantFrom_ = frame;
+}
+
+void TermWriter::Write(int rows, const CursorState& cursor, std::string& out) {
+  const std::size_t total = static_cast<std::size_t>(rows) * kColumns;
   if (shownRows_ == -1) {
     shown_.assign(total, Blank(-1));
     shownRows_ = rows;
+    std::fill(rowMayDiffer_.begin(), rowMayDiffer_.end(), 1);
+    std::fill(rowMovedUp_.begin(), rowMovedUp_.end(), 0);
   } else if (shownRows_ != rows || shown_.size() != total) {
     shown_.assign(total, ShownCell{});
     shownRows_ = rows;
+    std::fill(rowMayDiffer_.begin(), rowMayDiffer_.end(), 1);
+    std::fill(rowMovedUp_.begin(), rowMovedUp_.end(), 0);
   }
   // Hidden first, so that the painting does not show the cursor running across the screen.
   const bool hidden = !(cursor.row >= 0 && cursor.row < rows && cursor.column >= 0 && cursor.column < kColumns) ||
@@ -485,14 +532,25 @@ void TermWriter::Frame(const std::vector<Cell>& frame, int rows, const CursorSta
     out += caps_.cursorHidden;
     visibility_ = 0;
   }
+  // Only the rows that may differ from what the terminal shows are looked at from here on: on a
+  // paced screen most rows stand, and each look at them would come from cold memory.
   const bool canScroll = caps_.scrollRegion && (!caps_.index.empty() || caps_.indexN);
   RowScroll scroll;
   if (canScroll) {
-    scroll = FindRowScroll(shown_, want_, rows, kColumns);
-    if (scroll.lines > 0 && scroll.bottom < caps_.rows) Scroll(scroll, want_, frame, out);
-    else scroll = RowScroll{};
+    scroll = FindRowScroll(shown_, want_, rows, kColumns, rowMayDiffer_.data(), rowMovedUp_.data());
+    if (scroll.lines > 0 && scroll.bottom < caps_.rows) {
+      Scroll(scroll, want_, wantFrom_, out);
+      // The rows moved are as wanted where they were known to be the row below; the others of
+      // the block, and those brought in, are to be looked at.
+      for (int r = scroll.top; r <= scroll.bottom; ++r) {
+        const bool moved = r <= scroll.bottom - scroll.lines && scroll.lines == 1;
+        rowMayDiffer_[static_cast<std::size_t>(r)] = moved && rowMovedUp_[static_cast<std::size_t>(r)] != 0 ? 0 : 1;
+      }
+    } else {
+      scroll = RowScroll{};
+    }
   }
-  ChangedRuns(shown_, want_, rows, kColumns, runs_);
+  ChangedRuns(shown_, want_, rows, kColumns, runs_, rowMayDiffer_.data());
   // The rows a scroll brought in first: the cursor and the style are theirs already.
   const auto broughtIn = [&scroll](const CellRun& run) {
     return scroll.lines > 0 && run.row > scroll.bottom - scroll.lines && run.row <= scroll.bottom;
@@ -509,9 +567,12 @@ void TermWriter::Frame(const std::vector<Cell>& frame, int rows, const CursorSta
       int end = run.column + run.count;
       while (begin < end && same(begin)) ++begin;
       while (end > begin && same(end - 1)) --end;
-      if (begin < end) WriteRun(run.row, begin, end - begin, want_, frame, out);
+      if (begin < end) WriteRun(run.row, begin, end - begin, want_, wantFrom_, out);
     }
   }
+  // Every changed cell is written now but those Put had to leave: their rows stay in question.
+  for (std::size_t r = 0; r < rowMayDiffer_.size(); ++r) rowMayDiffer_[r] = std::exchange(rowUnfinished_[r], 0);
+  std::fill(rowMovedUp_.begin(), rowMovedUp_.end(), 0);  // known of this frame only
   ApplyCursor(cursor, rows, out);
 }
 

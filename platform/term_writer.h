@@ -62,15 +62,16 @@ struct TermCaps {
 // any text colour, bold or blinking: such blanks keep only their background, so that a blank
 // erased by the terminal equals a blank written.
 struct ShownCell {
-  char32_t glyph : 24 = 0;      // 0: unknown, differs from every cell
-  uint32_t attributes : 8 = 0;  // bold 1, blink 2, reverse 4, underline 8
-  int16_t foreground = -1;      // terminal colour numbers; -1 the terminal's own, -2 any (a blank)
-  int16_t background = -1;
-  // Every bit belongs to the cell, so that cells compare as bytes; eight of them keep small the
+  char32_t glyph : 16 = 0;      // 0: unknown, differs from every cell; code page 437 needs no more
+  uint32_t attributes : 4 = 0;  // bold 1, blink 2, reverse 4, underline 8
+  // Terminal colour numbers, 0-15 in every scheme; -1 the terminal's own, -2 any (a blank).
+  int32_t foreground : 6 = -1;
+  int32_t background : 6 = -1;
+  // Every bit belongs to the cell, so that cells compare as bytes; four of them keep small the
   // copies of a frame that the scroll search and the diff run through.
   friend bool operator==(const ShownCell& a, const ShownCell& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 };
-static_assert(sizeof(ShownCell) == 8 && std::has_unique_object_representations_v<ShownCell>, "a cell's bytes are the cell");
+static_assert(sizeof(ShownCell) == 4 && std::has_unique_object_representations_v<ShownCell>, "a cell's bytes are the cell");
 
 class TermWriter {
  public:
@@ -88,6 +89,10 @@ class TermWriter {
   // Appends the bytes that make the terminal show `frame` (rows x 80 cells, rows within the
   // terminal) with the cursor as asked.
   void Frame(const std::vector<Cell>& frame, int rows, const CursorState& cursor, std::string& out);
+  // The same for the last frame given, as after Forget or Cleared: no copy of it needed.
+  void Repaint(const CursorState& cursor, std::string& out);
+  // Whether a frame was given, which Repaint paints.
+  bool HasFrame() const { return wantRows_ > 0; }
   // Appends the bytes that leave the terminal as a program that writes next expects it: the
   // scroll region the whole screen, the terminal's own colours, the normal cursor on the bottom
   // row. The picture stays known.
@@ -107,6 +112,9 @@ class TermWriter {
   Style ComputeStyle(uint8_t attr) const;
   const Style& StyleOf(const Cell& cell) const { return styles_[cell.attr]; }
   ShownCell Looks(const Cell& cell) const;
+  // Takes the looks of a new frame into want_; then writes what differs from shown_.
+  void TakeFrame(const std::vector<Cell>& frame, int rows);
+  void Write(int rows, const CursorState& cursor, std::string& out);
   // Whether text in `current` shows `cell` (blanks: any style of the same background).
   static bool Shows(const Style& current, const ShownCell& cell);
   void SetStyle(const Style& style, std::string& out);
@@ -124,13 +132,15 @@ class TermWriter {
   // A capability's codes, rendered once for each argument: a frame asks for the same few moves
   // and colours again and again, and rendering builds a string each time.
   struct KeptCodes {
-    std::vector<std::string> codes;
-    std::vector<bool> known;
+    // Whether a code is known beside the code itself: one look at memory, not two, for a frame
+    // that comes after the caches have forgotten the writer.
+    struct Code {
+      std::string text;
+      bool known = false;
+    };
+    std::vector<Code> codes;
     std::string other;  // for an argument beyond those kept, rendered each time
-    void Reset(std::size_t size) {
-      codes.assign(size, std::string());
-      known.assign(size, false);
-    }
+    void Reset(std::size_t size) { codes.assign(size, Code{}); }
   };
   // The code kept at `index`, rendered by `render` the first time; an index beyond those kept
   // (-1 for one) is rendered each time.
@@ -166,10 +176,27 @@ class TermWriter {
   int visibility_ = -1;  // 0 hidden, 1 normal, 2 block; -1 unknown
   std::vector<ShownCell> want_;
   std::vector<Cell> wantFrom_;  // the frame want_ was worked out from
+  int wantRows_ = 0;
+  // By row: 0 where shown_ is known to equal want_, so that the row need not be looked at.
+  std::vector<uint8_t> rowMayDiffer_;
+  std::vector<uint8_t> rowUnfinished_;  // by row: a cell Put could not write in this frame
+  // By row: 1 where the frame's row is known to equal the shown row below it.
+  std::vector<uint8_t> rowMovedUp_;
   std::vector<CellRun> runs_;   // the changed runs of the frame being written
   std::vector<std::pair<int16_t, int>> backgroundCounts_;  // of the rows a scroll brings in
   KeptCodes cursorTo_;          // by row * 80 + column
   KeptCodes columnTo_, right_, left_, up_, down_, foreground_, background_;
+  // The codes from one style to another, kept as sent: a screen changes between few styles, and
+  // building a code takes strings of its own. Only so many, in places by the pair of styles; a
+  // pair that finds its place taken replaces the code there.
+  struct StyleCode {
+    Style from;
+    Style to;
+    bool fromKnown = false;
+    bool used = false;
+    std::string code;
+  };
+  std::array<StyleCode, 64> styleCodes_{};
   std::array<Style, 256> styles_{};
   std::array<bool, 256> invisible_{};
 };

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -286,6 +290,155 @@ TEST(TermWriter, MonochromeAndEightColourTerminals) {
   e.Text(1, 1, "G", 0x07);
   e.Text(1, 3, "C", 0x03);
   EXPECT_EQ(e.Paint(), "\x1b[2;1H\x1b[1mW\x1b(B\x1b[0;37;40mG \x1b[36mC");
+}
+
+// Frames shaped as the program's screens change (a window of lines scrolling by one to three with
+// a scroll bar beside it, blocks of other rows moving, cells and rows in new styles, the corner
+// cell, the cursor), drawn at random and written on terminals of several kinds. The bytes must
+// stay those recorded: the writer may find them by any shortcut, but not write others. A change
+// that means to write other bytes records the new figures.
+struct Recorded {
+  const char* terminal;
+  std::size_t bytes;
+  uint64_t hash;
+};
+
+void RandomFrames(TermWriter& writer, int terminalRows, std::size_t& bytes, uint64_t& hash) {
+  uint32_t state = 12345;
+  const auto next = [&state](uint32_t n) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % n;
+  };
+  constexpr std::array<uint8_t, 12> kAttrs = {0x07, 0x17, 0x1F, 0x1C, 0x70, 0x0F, 0x8E, 0x00, 0x71, 0x4E, 0x13, 0x01};
+  constexpr std::array<uint8_t, 9> kChars = {' ', 'a', 'b', 'c', 'D', 'X', 0xB1, 0xDB, 0xFE};
+  std::vector<Cell> cells(static_cast<std::size_t>(kRows) * kColumns, Cell{' ', 0x07});
+  const auto at = [&cells](int r, int c) -> Cell& { return cells[static_cast<std::size_t>(r) * kColumns + c]; };
+  const auto line = [&](int r, int last) {
+    const uint8_t attr = kAttrs[next(kAttrs.size())];
+    const int length = static_cast<int>(next(last + 1));
+    for (int c = 0; c <= last; ++c) at(r, c) = Cell{c < length ? kChars[next(kChars.size())] : uint8_t{' '}, attr};
+  };
+  const auto bar = [&](int top, int bottom) {
+    const int thumb = top + 1 + static_cast<int>(next(static_cast<uint32_t>(bottom - top - 1)));
+    for (int r = top; r <= bottom; ++r) {
+      const uint8_t ch = r == top ? 0x1E : r == bottom ? 0x1F : r == thumb ? 0xFE : 0xB1;
+      at(r, kColumns - 1) = Cell{ch, 0x13};
+    }
+  };
+  bytes = 0;
+  hash = 14695981039346656037ull;
+  std::string out;
+  for (int frame = 0; frame < 1500; ++frame) {
+    const uint32_t kind = next(20);
+    if (kind < 8) {  // the DX window takes lines
+      const uint32_t more = next(3);  // mostly one line, now and then a few at once
+      for (uint32_t n = next(3) == 0 ? 1 + more : 1; n > 0; --n) {
+        for (int r = 1; r < 23; ++r) std::copy_n(&at(r + 1, 0), kColumns - 1, &at(r, 0));
+        line(23, kColumns - 2);
+      }
+      bar(1, 23);
+    } else if (kind < 10) {  // a block of rows moves up, the rows below it new
+      const int lines = 1 + static_cast<int>(next(3));
+      const int top = static_cast<int>(next(static_cast<uint32_t>(kRows - lines - 1)));
+      const int bottom = top + lines + static_cast<int>(next(static_cast<uint32_t>(kRows - top - lines)));
+      for (int r = top; r <= bottom - lines; ++r) std::copy_n(&at(r + lines, 0), kColumns, &at(r, 0));
+      for (int r = bottom - lines + 1; r <= bottom; ++r) line(r, kColumns - 1);
+    } else if (kind < 14) {  // a few cells
+      for (uint32_t n = 1 + next(6); n > 0; --n) {
+        const int r = static_cast<int>(next(kRows));
+        const int c = static_cast<int>(next(kColumns));
+        at(r, c) = Cell{kChars[next(kChars.size())], kAttrs[next(kAttrs.size())]};
+      }
+    } else if (kind < 16) {  // a row, often shorter than it was
+      line(static_cast<int>(next(kRows)), kColumns - 1);
+    } else if (kind == 16) {  // the corner and the cells beside it
+      at(kRows - 1, kColumns - 1) = Cell{kChars[next(kChars.size())], kAttrs[next(kAttrs.size())]};
+      at(kRows - 1, kColumns - 2) = Cell{kChars[next(kChars.size())], kAttrs[next(kAttrs.size())]};
+    } else if (kind == 17) {
+      const uint32_t what = next(8);
+      if (what == 0) writer.Forget();
+      if (what == 1) writer.Cleared();
+      if (what == 2) writer.Release(out);
+    }  // else nothing changed
+    CursorState cursor = kHidden;
+    const uint32_t shape = next(6);
+    if (shape >= 3) {
+      cursor = {static_cast<int>(next(kRows + 1)), static_cast<int>(next(kColumns)),
+                shape == 5 ? CursorShape::Block : CursorShape::Normal};
+    }
+    // Now and then a frame of fewer rows, as the program's own screen count changes.
+    const int rows = next(50) == 0 ? std::min(kRows, terminalRows) - 1 : std::min(kRows, terminalRows);
+    if (rows < kRows) {
+      const std::vector<Cell> fewer(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(rows) * kColumns);
+      writer.Frame(fewer, rows, cursor, out);
+    } else {
+      writer.Frame(cells, rows, cursor, out);
+    }
+    bytes += out.size();
+    for (const char ch : out) hash = (hash ^ static_cast<uint8_t>(ch)) * 1099511628211ull;
+    out.clear();
+  }
+}
+
+TEST(TermWriter, ASeriesOfFramesWritesTheRecordedBytes) {
+  struct Kind {
+    const char* name;
+    TermCaps caps;
+    ColourScheme scheme;
+  };
+  std::vector<Kind> kinds;
+  kinds.push_back({"xterm", Xterm(), ColourScheme::Sixteen});
+  kinds.push_back({"xterm eight colours", Xterm(), ColourScheme::Eight});
+  TermCaps mono = Xterm();
+  mono.foreground = mono.background = nullptr;
+  mono.defaultColours.clear();
+  kinds.push_back({"mono", mono, ColourScheme::Mono});
+  TermCaps screen = Xterm();
+  screen.verticalMovesEndWrap = false;
+  screen.backgroundErase = false;
+  screen.indexN = nullptr;
+  screen.columnTo = nullptr;
+  kinds.push_back({"screen", screen, ColourScheme::Sixteen});
+  TermCaps noWrap = Xterm();  // the corner cell cannot be written at all
+  noWrap.wrapPending = false;
+  noWrap.autoMarginsOff.clear();
+  noWrap.clearToEnd.clear();
+  kinds.push_back({"no delayed wrap", noWrap, ColourScheme::Sixteen});
+  TermCaps margins = Xterm();
+  margins.wrapPending = false;
+  kinds.push_back({"margins off for the corner", margins, ColourScheme::Sixteen});
+  TermCaps noRegion = Xterm();
+  noRegion.scrollRegion = nullptr;
+  noRegion.right1.clear();
+  noRegion.left1.clear();
+  kinds.push_back({"no scroll region", noRegion, ColourScheme::Sixteen});
+  TermCaps large = Xterm();
+  large.rows = 30;
+  large.columns = 100;
+  kinds.push_back({"larger terminal", large, ColourScheme::Sixteen});
+  const std::vector<Recorded> recorded = {
+    {"xterm", 486418, 0x84dcdefdf66e6faeull},
+    {"xterm eight colours", 502758, 0x77293118e97b4fd3ull},
+    {"mono", 434150, 0x59edc3d125886f72ull},
+    {"screen", 541680, 0xd5d316581eec856dull},
+    {"no delayed wrap", 498343, 0xc841dd33e0121cfeull},
+    {"margins off for the corner", 503695, 0xffeab99fd3c4db43ull},
+    {"no scroll region", 2078779, 0xe0ca08a696f29ab6ull},
+    {"larger terminal", 546414, 0x09dcbf5c941ab60cull},
+  };
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    TermWriter writer(kinds[i].caps, kinds[i].scheme);
+    std::size_t bytes = 0;
+    uint64_t hash = 0;
+    RandomFrames(writer, kinds[i].caps.rows, bytes, hash);
+    ASSERT_LT(i, recorded.size());
+    EXPECT_EQ(recorded[i].terminal, std::string(kinds[i].name));
+    char now[128];
+    std::snprintf(now, sizeof now, "now {\"%s\", %zu, 0x%016llxull}", kinds[i].name, bytes,
+                  static_cast<unsigned long long>(hash));
+    EXPECT_EQ(bytes, recorded[i].bytes) << now;
+    EXPECT_EQ(hash, recorded[i].hash) << now;
+  }
 }
 
 TEST(TermWriter, CapabilityText) {

@@ -232,12 +232,18 @@ bool PosixConsole::HandleResize() {
 
 void PosixConsole::Present(const std::vector<Cell>& cells, int rows, const CursorState& cursor) {
   if (rows <= 0 || cells.size() != static_cast<std::size_t>(rows) * kColumns) return;
-  frame_ = cells;
   rows_ = rows;
   cursor_ = cursor;
-  if (!started_) return;
-  HandleResize();
-  Paint();
+  if (started_) {
+    HandleResize();
+    // Painted, the frame is the writer's to keep: no copy of it here.
+    if (Paint(&cells)) {
+      frameKept_ = false;
+      return;
+    }
+  }
+  frame_ = cells;
+  frameKept_ = true;
 }
 
 void PosixConsole::ShowNotice() {
@@ -260,20 +266,27 @@ void PosixConsole::ShowNotice() {
   writer_->Cleared();
 }
 
-void PosixConsole::Paint() {
-  if (!started_) return;
+bool PosixConsole::Paint(const std::vector<Cell>* cells) {
+  if (!started_) return false;
   if (!Fits()) {
     ShowNotice();
-    return;
+    return false;
   }
   if (noticeShown_) {
     noticeShown_ = false;
     ClearScreen();
   }
-  if (frame_.size() != static_cast<std::size_t>(rows_) * kColumns) return;
   bytes_.clear();
-  writer_->Frame(frame_, rows_, cursor_, bytes_);
+  if (cells == nullptr && !frameKept_) {
+    if (!writer_->HasFrame()) return false;
+    writer_->Repaint(cursor_, bytes_);
+  } else {
+    const std::vector<Cell>& frame = cells != nullptr ? *cells : frame_;
+    if (frame.size() != static_cast<std::size_t>(rows_) * kColumns) return false;
+    writer_->Frame(frame, rows_, cursor_, bytes_);
+  }
   WriteRaw(bytes_);
+  return true;
 }
 
 int PosixConsole::InputFd() const { return started_ && !inputClosed_ ? inputFd_ : -1; }

@@ -58,7 +58,8 @@ class PosixConsole : public Console, public InputSource {
  private:
   // Takes a new terminal size; true when everything must be painted again.
   bool HandleResize();
-  void Paint();
+  // Paints `cells`, or the last frame given when null; false when nothing could be painted.
+  bool Paint(const std::vector<Cell>* cells = nullptr);
   void ShowNotice();
   // Leaves the terminal as ncurses expects it and has ncurses clear it.
   void ClearScreen();
@@ -86,7 +87,8 @@ class PosixConsole : public Console, public InputSource {
   ColourScheme scheme_ = ColourScheme::Mono;
   mutable std::optional<bool> coloursBeforeStart_;
 
-  std::vector<Cell> frame_;  // the last frame asked for
+  std::vector<Cell> frame_;  // the last frame asked for, while it was not painted
+  bool frameKept_ = false;   // frame_ holds it; otherwise the writer does
   CursorState cursor_;
   std::unique_ptr<TermWriter> writer_;  // knows what the terminal shows
   std::string bytes_;                   // one frame's output
