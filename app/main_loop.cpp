@@ -41,7 +41,7 @@ TurnBound::TurnBound(Program& program) : program_(program) {
   if (program.recogniser == nullptr) return;
   heldAtStart_ = program.recogniser->HeldLogRecords();
   linesSeen_ = program.recogniser->LinesFinished();
-  startMs_ = program.platform.clock.MonotonicMs();
+  startMs_ = program.platform.clock.MonotonicCoarseMs();
 }
 
 bool TurnBound::Over() {
@@ -52,9 +52,12 @@ bool TurnBound::Over() {
   if (recogniser->HeldLogRecords() >= heldAtStart_ + kTurnRecordsMax) return true;
   // A modal screen within the turn (a printer notice) waits for the user: that time is not the
   // turn's, which counts from the later of its start and the end of the wait.
-  // One look at the clock per line: the later of the two starts.
+  // One look at the clock per line, at the system's last tick (a few milliseconds are as good as
+  // none for the bound, and the look costs a seventh): the later of the two starts. The end of a
+  // wait is from the finer clock and may lie ahead of the tick.
   const uint64_t from = std::max(startMs_, program_.display->LastWaitMs());
-  return program_.platform.clock.MonotonicMs() - from >= kPresentIntervalMs;
+  const uint64_t now = program_.platform.clock.MonotonicCoarseMs();
+  return now > from && now - from >= kPresentIntervalMs;
 }
 
 void WriteLogRecords(Program& program) {

@@ -20,7 +20,8 @@ constexpr std::size_t kReceivePassBytes = 4 * 4096;
 
 // The bound of one turn of the receive path: over once the turn holds kTurnRecordsMax new log
 // records or has run for the present interval, so that neither the screen nor the log falls
-// behind by more than that. The clock is read only after a line has finished.
+// behind by more than that. The clock is read only after a line has finished, and as of the
+// system's last tick.
 class TurnBound {
  public:
   explicit TurnBound(Program& program);

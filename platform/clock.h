@@ -29,6 +29,9 @@ class Clock {
   // A clock that knows no time zone runs on UTC.
   virtual LocalDateTime UtcNow() { return Now(); }
   virtual uint64_t MonotonicMs() = 0;
+  // MonotonicMs as of the system's last tick (up to a few milliseconds behind it), for what looks
+  // at the time often and needs it only roughly: a look costs a fraction of MonotonicMs's.
+  virtual uint64_t MonotonicCoarseMs() { return MonotonicMs(); }
   virtual void SleepMs(uint32_t ms) = 0;
 };
 

@@ -65,6 +65,12 @@ uint64_t PosixClock::MonotonicMs() {
   return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec / kNsPerMs);
 }
 
+uint64_t PosixClock::MonotonicCoarseMs() {
+  timespec now{};
+  if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0) return MonotonicMs();
+  return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec / kNsPerMs);
+}
+
 void PosixClock::SleepMs(uint32_t ms) {
   timespec rest{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * kNsPerMs};
   // A signal (resize, a reader's wake-up) must not cut a tone pause or a pacing delay short.

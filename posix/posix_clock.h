@@ -26,6 +26,7 @@ class PosixClock : public Clock {
   LocalDateTime Now() override;
   LocalDateTime UtcNow() override;
   uint64_t MonotonicMs() override;
+  uint64_t MonotonicCoarseMs() override;
   void SleepMs(uint32_t ms) override;
 
  private:

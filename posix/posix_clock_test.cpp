@@ -140,3 +140,25 @@ TEST(PosixClock, DxLocalTimeAndSunTimesDoNotDependOnTheMachinesZone) {
 
 }  // namespace
 }  // namespace korval
+
+namespace korval {
+namespace {
+
+// The coarse clock is the monotonic clock of the last tick: never ahead of it, never far behind,
+// and never going back.
+TEST(PosixClock, TheCoarseMonotonicClockFollowsTheMonotonicClockCloselyBehind) {
+  PosixClock clock;
+  uint64_t last = 0;
+  const uint64_t until = clock.MonotonicMs() + 60;
+  for (uint64_t fine = 0; fine < until;) {
+    const uint64_t coarse = clock.MonotonicCoarseMs();
+    fine = clock.MonotonicMs();
+    EXPECT_LE(coarse, fine);
+    EXPECT_LE(fine - coarse, 20u) << "more than a few ticks behind";
+    EXPECT_GE(coarse, last);
+    last = coarse;
+  }
+}
+
+}  // namespace
+}  // namespace korval
