@@ -155,7 +155,7 @@ void MonitorWindow::ScrollShownRows(int rows) {
 void MonitorWindow::RecolourRow(int number, int width, uint8_t attr) {
   const uint64_t serial = dropped_ + static_cast<uint64_t>(number);
   if (changesPending_) {
-    rowColours_.emplace_back(serial, width, attr);
+    rowColours_.push_back(RowColour{serial, width, attr});
     return;
   }
   ApplyRowColour(RowColour{serial, width, attr});
