@@ -11,15 +11,7 @@ namespace korval {
 
 // Whether the text holds a control character (a byte below the blank).
 inline bool HasControl(std::string_view text) {
-  using namespace word_scan;
-  std::size_t at = 0;
-  for (; at + sizeof(uint64_t) <= text.size(); at += sizeof(uint64_t)) {
-    if (AnyBelow(Word(text.data() + at), ' ') != 0) return true;
-  }
-  for (; at < text.size(); ++at) {
-    if (static_cast<unsigned char>(text[at]) < ' ') return true;
-  }
-  return false;
+  return word_scan::RunAtOrAbove(reinterpret_cast<const uint8_t*>(text.data()), text.size(), ' ') != text.size();
 }
 
 // Where the first carriage return or line feed stands; text.size() when there is none.

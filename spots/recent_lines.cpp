@@ -2,16 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
+
+#include "platform/word_scan.h"
 
 namespace korval {
 
 namespace {
-uint64_t WordAt(const char* at) {
-  uint64_t word;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
+using word_scan::Word;
 }  // namespace
 
 std::size_t RecentLines::HashOf(std::string_view text) {
@@ -23,13 +20,13 @@ std::size_t RecentLines::HashOf(std::string_view text) {
   uint64_t hash = size;
   std::size_t at = 0;
   for (; at + sizeof(uint64_t) <= size; at += sizeof(uint64_t)) {
-    hash = ((hash << kTurn) | (hash >> (64 - kTurn))) + WordAt(text.data() + at) * kMultiplier;
+    hash = ((hash << kTurn) | (hash >> (64 - kTurn))) + Word(text.data() + at) * kMultiplier;
   }
   // The last bytes are read as the word that ends the text, over the end of the word before: a
   // copy of them into a cleared word would make the load wait for the copy's store.
   uint64_t tail = 0;
   if (at < size && size >= sizeof(uint64_t)) {
-    tail = WordAt(text.data() + size - sizeof(uint64_t));
+    tail = Word(text.data() + size - sizeof(uint64_t));
   } else {
     for (std::size_t i = at; i < size; ++i) tail |= static_cast<uint64_t>(static_cast<uint8_t>(text[i])) << (8 * i);
   }

@@ -1,9 +1,9 @@
 #include "spots/analysis/mode_decision.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/ascii.h"
+#include "platform/word_scan.h"
 
 namespace korval {
 
@@ -131,10 +131,9 @@ ModeWord ModeWordOf(std::string_view comment) {
   std::size_t length = std::min(comment.size(), buffer.size());
   // The comment field is blank-filled: its blanks after the last word end no word. A short
   // comment is mostly blanks, so they go eight at a time first.
-  constexpr uint64_t kEightBlanks = 0x2020202020202020ull;
-  for (uint64_t eight; length >= sizeof eight; length -= sizeof eight) {
-    std::memcpy(&eight, comment.data() + length - sizeof eight, sizeof eight);
-    if (eight != kEightBlanks) break;
+  constexpr uint64_t kEightBlanks = word_scan::kOnes * ' ';
+  for (; length >= sizeof(uint64_t); length -= sizeof(uint64_t)) {
+    if (word_scan::Word(comment.data() + length - sizeof(uint64_t)) != kEightBlanks) break;
   }
   while (length > 0 && comment[length - 1] == ' ') --length;
   bool cw = false, phone = false;
