@@ -1,5 +1,7 @@
 #pragma once
 // Everything the program takes from the machine, passed by reference from the composition root.
+#include <cstdint>
+
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/memory.h"
@@ -14,7 +16,9 @@ class WaitWatch {
  public:
   virtual ~WaitWatch() = default;
   // On the waiting thread, before its wait: the descriptor and the poll events to watch, or -1.
-  virtual int WatchBegins(short& events) = 0;
+  // `identity` changes whenever the descriptor is a new one, though its number may be an old one's
+  // (a reconnect): a wait that keeps descriptors registered between its waits registers it again.
+  virtual int WatchBegins(short& events, uint64_t& identity) = 0;
   // On the waiting thread, after that wait: what poll told of the descriptor (0: not ready).
   virtual void WatchEnds(short revents) = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,19 +12,63 @@
 #include "posix/process_signals.h"
 
 namespace korval {
+namespace {
+// What an epoll event is, told by its data.
+enum Tag : uint32_t { kPipeTag, kInputTag, kWatchTag };
+}  // namespace
 
 PosixEventWait::PosixEventWait(Clock& clock) : clock_(clock) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("cannot create the wake-up pipe");
   readFd_ = fds[0];
   writeFd_ = fds[1];
+  epollFd_ = epoll_create1(EPOLL_CLOEXEC);
+  epoll_event pipe{};
+  pipe.events = EPOLLIN;
+  pipe.data.u32 = kPipeTag;
+  if (epollFd_ < 0 || epoll_ctl(epollFd_, EPOLL_CTL_ADD, readFd_, &pipe) != 0) {
+    if (epollFd_ >= 0) close(epollFd_);
+    close(readFd_);
+    close(writeFd_);
+    throw std::runtime_error("cannot create the event wait's epoll set");
+  }
   process_signals::SetWakeFd(writeFd_);
 }
 
 PosixEventWait::~PosixEventWait() {
   process_signals::SetWakeFd(-1);
+  close(epollFd_);
   close(readFd_);
   close(writeFd_);
+}
+
+// A new watch numbers its descriptors afresh.
+bool PosixEventWait::SetWatch(WaitWatch* watch) {
+  Keep(watched_, kWatchTag, -1, 0, 0);
+  watch_ = watch;
+  return true;
+}
+
+void PosixEventWait::SetInputSource(InputSource* source) {
+  Keep(input_, kInputTag, -1, 0, 0);
+  source_ = source;
+}
+
+// Keeps `slot` registered as `fd` watched for `events` (fd -1: nothing). A descriptor closed since
+// it was registered has left the set by itself; one that epoll can't watch is always ready, as
+// poll() finds it: false.
+bool PosixEventWait::Keep(Registered& slot, uint32_t tag, int fd, uint32_t events, uint64_t identity) {
+  if (slot.fd == fd && slot.events == events && slot.identity == identity) return slot.watchable;
+  if (slot.fd >= 0 && slot.watchable) epoll_ctl(epollFd_, EPOLL_CTL_DEL, slot.fd, nullptr);
+  slot = Registered{fd, events, identity, true};
+  if (fd < 0) return true;
+  epoll_event event{};
+  event.events = events;
+  event.data.u32 = tag;
+  if (epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &event) == 0) return true;
+  if (errno == EEXIST && epoll_ctl(epollFd_, EPOLL_CTL_MOD, fd, &event) == 0) return true;
+  slot.watchable = false;
+  return false;
 }
 
 void PosixEventWait::Wake() {
@@ -64,19 +109,29 @@ void PosixEventWait::WaitForActivity(int timeoutMs) {
     }
   }
 
-  pollfd fds[3] = {{readFd_, POLLIN, 0}, {-1, POLLIN, 0}, {-1, 0, 0}};
-  const bool input = source_ != nullptr && source_->InputFd() >= 0;
-  if (input) fds[1].fd = source_->InputFd();
+  const int inputFd = source_ != nullptr ? source_->InputFd() : -1;
+  const bool input = inputFd >= 0;
+  short inputReady = Keep(input_, kInputTag, inputFd, input ? uint32_t{EPOLLIN} : 0U, 0) ? 0 : POLLIN;
   WaitWatch* const watch = watch_;
   short watchEvents = 0;
-  if (watch != nullptr) fds[2].fd = watch->WatchBegins(watchEvents);
-  fds[2].events = watchEvents;
-  // poll passes over negative descriptors: the input's slot stays even when there is none.
-  const nfds_t count = fds[2].fd >= 0 ? 3 : input ? 2 : 1;
-  const int ready = poll(fds, count, timeout);
-  if (watch != nullptr) watch->WatchEnds(ready > 0 && fds[2].fd >= 0 ? fds[2].revents : 0);
-  if (ready > 0 && (fds[0].revents & POLLIN)) TakeWakeUp();
-  if (ready >= 0 && input && fds[1].revents == 0) source_->InputFoundEmpty();
+  uint64_t identity = 0;
+  const int watchFd = watch != nullptr ? watch->WatchBegins(watchEvents, identity) : -1;
+  // poll's event bits are epoll's on Linux.
+  short watchReady = Keep(watched_, kWatchTag, watchFd, static_cast<uint16_t>(watchEvents), identity) ? 0 : watchEvents;
+  if (inputReady != 0 || watchReady != 0) timeout = 0;
+
+  epoll_event events[3];
+  const int ready = epoll_wait(epollFd_, events, 3, timeout);
+  bool wakeUp = false;
+  for (int i = 0; i < ready; ++i) {
+    const auto revents = static_cast<short>(events[i].events);
+    if (events[i].data.u32 == kPipeTag) wakeUp = (revents & POLLIN) != 0;
+    if (events[i].data.u32 == kInputTag) inputReady = revents;
+    if (events[i].data.u32 == kWatchTag) watchReady = revents;
+  }
+  if (watch != nullptr) watch->WatchEnds(watchFd >= 0 ? watchReady : 0);
+  if (wakeUp) TakeWakeUp();
+  if (ready >= 0 && input && inputReady == 0) source_->InputFoundEmpty();
   // EINTR: a signal arrived; its handler also wrote to the pipe, and the caller looks again.
 }
 

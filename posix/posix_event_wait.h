@@ -1,5 +1,7 @@
 #pragma once
-// Waiting without burning CPU: poll() on the terminal input and a self-pipe. Wake() writes to the
+// Waiting without burning CPU: epoll on the terminal input, a self-pipe and the watch's descriptor,
+// which stay registered from one wait to the next (a wait then costs the kernel one look at the
+// descriptor that woke it, not a registration and two looks at each). Wake() writes to the
 // pipe, so reader threads and signal handlers can end a wait; the console's own deadlines (an
 // unfinished escape sequence, the next mouse auto-repeat) shorten it. While a wake-up byte waits
 // in the pipe unread, further Wakes write nothing: a network thread handing over a burst piece by
@@ -33,12 +35,9 @@ class PosixEventWait : public EventWait {
   PosixEventWait(const PosixEventWait&) = delete;
   PosixEventWait& operator=(const PosixEventWait&) = delete;
 
-  void SetInputSource(InputSource* source) { source_ = source; }
+  void SetInputSource(InputSource* source);
   void WaitForActivity(int timeoutMs) override;
-  bool SetWatch(WaitWatch* watch) override {
-    watch_ = watch;
-    return true;
-  }
+  bool SetWatch(WaitWatch* watch) override;
   // Thread-safe and async-signal-safe.
   void Wake() override;
 
@@ -47,6 +46,14 @@ class PosixEventWait : public EventWait {
   void SetBetweenTakeStepsForTest(std::function<void()> hook) { betweenTakeSteps_ = std::move(hook); }
 
  private:
+  // A descriptor kept in the epoll set between waits, under its tag.
+  struct Registered {
+    int fd = -1;
+    uint32_t events = 0;
+    uint64_t identity = 0;
+    bool watchable = true;  // false: epoll can't watch it (a regular file), which is always ready
+  };
+  bool Keep(Registered& slot, uint32_t tag, int fd, uint32_t events, uint64_t identity);
   void DrainPipe();
   void TakeWakeUp();
 
@@ -55,6 +62,9 @@ class PosixEventWait : public EventWait {
   WaitWatch* watch_ = nullptr;
   int readFd_ = -1;
   int writeFd_ = -1;
+  int epollFd_ = -1;
+  Registered input_;
+  Registered watched_;
   // A wake-up byte is in the pipe, or about to be, and the waiter has not taken it: see TakeWakeUp.
   std::atomic<bool> wakePending_{false};
   static_assert(std::atomic<bool>::is_always_lock_free, "Wake runs in signal handlers");

@@ -2,12 +2,16 @@
 #include "posix/posix_platform.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <ctime>
 #include <thread>
+#include <vector>
 
 #include "posix/console_pty.h"
 #include "posix/process_signals.h"
@@ -108,6 +112,109 @@ TEST(PosixEventWait, AProducerAndAWaiterLoseNoWakeUp) {
   producer.join();
   EXPECT_EQ(seen, kPieces);
   EXPECT_LT(clock.MonotonicMs() - start, 10000u) << "a wait slept on news it had not seen";
+}
+
+// Input on a descriptor of the test's choosing.
+class FdSource : public InputSource {
+ public:
+  int InputFd() const override { return fd; }
+  bool HasBufferedInput() const override { return false; }
+  std::optional<uint64_t> NextInputDeadlineMs() const override { return std::nullopt; }
+  void InputFoundEmpty() override { ++foundEmpty; }
+  int fd = -1;
+  int foundEmpty = 0;
+};
+
+// A watch of the test's choosing: what WatchEnds was told, wait by wait.
+class FdWatch : public WaitWatch {
+ public:
+  int WatchBegins(short& events, uint64_t& identity) override {
+    events = POLLIN;
+    identity = this->identity;
+    return fd;
+  }
+  void WatchEnds(short revents) override { told.push_back(revents); }
+  int fd = -1;
+  uint64_t identity = 0;
+  std::vector<short> told;
+};
+
+// The descriptors stay registered from wait to wait: a new descriptor under an old number, one
+// taken away, input closed, and input epoll cannot watch must all still be seen as poll sees them.
+TEST(PosixEventWait, KeptDescriptorsFollowWhatIsWatched) {
+  PosixClock clock;
+  PosixEventWait events(clock);
+  FdWatch watch;
+  ASSERT_TRUE(events.SetWatch(&watch));
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  watch.fd = pair[0];
+  watch.identity = 1;
+  ASSERT_EQ(::write(pair[1], "a", 1), 1);
+  events.WaitForActivity(2000);
+  ASSERT_EQ(watch.told.size(), 1u);
+  EXPECT_NE(watch.told.back() & POLLIN, 0);
+
+  // A reconnect: the old socket closes and the new one gets its number.
+  const int number = pair[0];
+  ::close(pair[0]);
+  ::close(pair[1]);
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+  if (pair[0] != number) {
+    ASSERT_EQ(::dup2(pair[0], number), number);
+    ::close(pair[0]);
+    pair[0] = number;
+  }
+  watch.identity = 2;
+  ASSERT_EQ(::write(pair[1], "b", 1), 1);
+  uint64_t start = clock.MonotonicMs();
+  events.WaitForActivity(2000);
+  EXPECT_LT(clock.MonotonicMs() - start, 1000u) << "the new socket under the old number was not watched";
+  ASSERT_EQ(watch.told.size(), 2u);
+  EXPECT_NE(watch.told.back() & POLLIN, 0);
+
+  // Not watched any more (the network thread reads): its unread byte must not end the wait.
+  watch.fd = -1;
+  start = clock.MonotonicMs();
+  events.WaitForActivity(60);
+  EXPECT_GE(clock.MonotonicMs() - start, 59u);
+  EXPECT_EQ(watch.told.back(), 0);
+  ASSERT_TRUE(events.SetWatch(nullptr));
+  ::close(pair[0]);
+  ::close(pair[1]);
+
+  // Input: a pipe with nothing in it is found empty; once it is closed on our side (the terminal
+  // went away) the console gives -1, and the wait lasts its time.
+  int input[2];
+  ASSERT_EQ(::pipe(input), 0);
+  FdSource source;
+  source.fd = input[0];
+  events.SetInputSource(&source);
+  events.WaitForActivity(10);
+  EXPECT_EQ(source.foundEmpty, 1);
+  ASSERT_EQ(::write(input[1], "k", 1), 1);
+  events.WaitForActivity(2000);
+  EXPECT_EQ(source.foundEmpty, 1);
+  source.fd = -1;
+  start = clock.MonotonicMs();
+  events.WaitForActivity(60);
+  EXPECT_GE(clock.MonotonicMs() - start, 59u);
+  ::close(input[0]);
+  ::close(input[1]);
+
+  // A regular file (input redirected) is always ready, as poll finds it.
+  char path[] = "/tmp/korval-wait-XXXXXX";
+  const int file = ::mkstemp(path);
+  ASSERT_GE(file, 0);
+  ::unlink(path);
+  source.fd = file;
+  source.foundEmpty = 0;
+  start = clock.MonotonicMs();
+  events.WaitForActivity(2000);
+  EXPECT_LT(clock.MonotonicMs() - start, 1000u);
+  EXPECT_EQ(source.foundEmpty, 0);
+  events.SetInputSource(nullptr);
+  ::close(file);
 }
 
 TEST(PosixClock, LocalTimeAndSleep) {

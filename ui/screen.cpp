@@ -17,6 +17,9 @@ void Screen::PaintDeferredNow() {
   std::vector<DeferredPaint*> painters;
   painters.swap(deferred_);
   for (DeferredPaint* painter : painters) painter->PaintDeferred();
+  // The list's room serves the next turn, unless a painter deferred another meanwhile.
+  painters.clear();
+  if (deferred_.empty()) deferred_.swap(painters);
 }
 
 void Screen::PutCell(int row, int column, uint8_t ch, uint8_t attr) {

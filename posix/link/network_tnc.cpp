@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -58,6 +59,14 @@ constexpr uint64_t kDisconnectFlushMs = 1000;
 // next line to the network thread, and both would be woken for it.
 constexpr auto kMainLockWait = std::chrono::microseconds(500);
 
+// Monotonic milliseconds as of the system's last tick (a few milliseconds behind at most).
+uint64_t CoarseMs(Clock* clock) {
+  if (clock != nullptr) return clock->MonotonicCoarseMs();
+  timespec now{};
+  if (::clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0) ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+}
+
 // Mostly free: the timed wait (a look at the clock and a timed lock) only when it is not.
 std::unique_lock<std::timed_mutex> LockForMainLoop(std::timed_mutex& mutex) {
   std::unique_lock lock(mutex, std::try_to_lock);
@@ -88,6 +97,7 @@ struct NetworkTnc::Io {
   bool targetOnList = false;
   std::string callsign;
   int sock = -1;
+  uint64_t socketsOpened = 0;  // tells a new socket from an old one of the same number
   telnet_t* telnet = nullptr;
   TelnetDataState telnetState;         // lets the plain reads pass libtelnet by
   addrinfo* addresses = nullptr;
@@ -116,6 +126,9 @@ struct NetworkTnc::Io {
     return static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now().time_since_epoch()).count());
   }
+  // The silence after the last arrival is counted in seconds: the clock of the last tick serves,
+  // at a seventh of the cost of a read of the clock for every chunk received.
+  uint64_t CoarseNowMs() const { return CoarseMs(tnc.options_.clock); }
   ~Io() {
     DropSocket();
     FreeAddresses();
@@ -282,6 +295,7 @@ struct NetworkTnc::Io {
       addrinfo* a = nextAddress;
       nextAddress = a->ai_next;
       sock = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+      ++socketsOpened;
       if (sock < 0) {
         lastError = std::strerror(errno);
         continue;
@@ -486,7 +500,7 @@ struct NetworkTnc::Io {
   bool CanRead() const { return socketOut.size() < kSocketOutMax && held.Size() < kReadAheadMax; }
 
   void Arrived() {
-    lastArrivalMs = NowMs();
+    lastArrivalMs = CoarseNowMs();
     keepAliveSentMs = 0;
     // The node answered our login (or, without a callsign, spoke at all): the next drop starts
     // the reconnect pauses again from the shortest.
@@ -678,7 +692,8 @@ struct NetworkTnc::Io {
       if ((fds[2].revents & POLLIN) != 0) {
         uint64_t expirations = 0;
         [[maybe_unused]] const ssize_t taken = ::read(tnc.busyTimerFd_, &expirations, sizeof expirations);
-        tnc.busyExpired_.store(true);
+        // Run out in a wait of the main loop, which left it armed: nothing to take over.
+        if (tnc.mainPhase_.load() != MainPhase::Watching) tnc.busyExpired_.store(true);
       }
       if (state == State::Connecting && sock >= 0) {
         if (fds[1].revents != 0) ConnectCompleted();
@@ -787,7 +802,7 @@ void NetworkTnc::Close() {
 
 // The main loop's waits. The network thread holds the mutex for moments, unless it resolves a
 // name or flushes at a close: then the main loop leaves the reading to it for this wait.
-int NetworkTnc::WatchBegins(short& events) {
+int NetworkTnc::WatchBegins(short& events, uint64_t& identity) {
   watchedFd_ = -1;
   std::unique_lock lock = LockForMainLoop(ioMutex_);
   if (!lock.owns_lock()) {
@@ -802,16 +817,24 @@ int NetworkTnc::WatchBegins(short& events) {
   }
   busyExpired_.store(false);
   mainPhase_.store(MainPhase::Watching);
-  if (busyTimerArmed_) SetBusyTimer(0);
+  // While the waits are short (a line every few tens of milliseconds) the timer stays armed: the
+  // next line's WatchEnds sets it again before it runs out, and a disarm would cost each line a
+  // second system call. Once the lines stop it runs out once in a wait, which the network thread
+  // passes over.
+  waitBeganMs_ = CoarseMs(options_.clock);
+  if (busyTimerArmed_ && !shortWaits_) SetBusyTimer(0);
   watchedFd_ = ioState_->sock;
   events = POLLIN;
+  identity = ioState_->socketsOpened;
   return watchedFd_;
 }
 
 void NetworkTnc::WatchEnds(short revents) {
   if (mainPhase_.load() != MainPhase::Watching) return;
   mainPhase_.store(MainPhase::Busy);
-  SetBusyTimer(std::max(1, options_.mainBusyReadAheadMs));
+  const int busyMs = std::max(1, options_.mainBusyReadAheadMs);
+  shortWaits_ = CoarseMs(options_.clock) - waitBeganMs_ < static_cast<uint64_t>(busyMs / 2);
+  SetBusyTimer(busyMs);
   if (revents == 0) return;
   std::unique_lock lock = LockForMainLoop(ioMutex_);
   if (!lock.owns_lock()) return;  // the network thread is busy at length; the next wait looks again

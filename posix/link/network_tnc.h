@@ -75,7 +75,7 @@ class NetworkTnc : public TncDevice, private WaitWatch {
   // NotWatching, the network thread reads; Watching, the main loop waits with the socket in its
   // poll; Busy, it left that wait and comes back soon, or the busy timer runs out.
   enum class MainPhase : uint8_t { NotWatching, Watching, Busy };
-  int WatchBegins(short& events) override;
+  int WatchBegins(short& events, uint64_t& identity) override;
   void WatchEnds(short revents) override;
   void SetBusyTimer(int ms);
   void ReadWhenWanted();
@@ -124,6 +124,8 @@ class NetworkTnc : public TncDevice, private WaitWatch {
   int busyTimerFd_ = -1;
   bool busyTimerArmed_ = false;  // the main loop's side only
   int watchedFd_ = -1;           // the main loop's side only
+  uint64_t waitBeganMs_ = 0;     // the main loop's side only: when its last wait began
+  bool shortWaits_ = false;      // the main loop's side only: its last wait was short
   bool nodeHasMore_ = false;     // the main loop's last read took a whole chunk; its side only
 
   int wakeFd_ = -1;

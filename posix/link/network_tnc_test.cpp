@@ -1022,6 +1022,42 @@ TEST(NetworkTncOnTheMainLoop, LinesComeInTheMainLoopsWaitWhileTheNetworkThreadSl
   user.tnc.Close();
 }
 
+// Short waits leave the busy timer armed; it runs out in the long wait of the pause between the
+// two runs of lines, and the lines after the pause still come in the main loop's waits.
+TEST(NetworkTncOnTheMainLoop, ATimerLeftArmedByShortWaitsRunsOutInAPauseWithoutTakingTheReading) {
+  constexpr int kLines = 20;
+  std::atomic<bool> peerDone{false}, paused{false}, resume{false};
+  auto line = [](int i) { return "DX de K1ABC:     14025.0  DL" + std::to_string(i) + "ABC       cq         1200Z\r\n"; };
+  RawPeer peer([&](int fd) {
+    SendAll(fd, "welcome\r\n");
+    std::this_thread::sleep_for(200ms);
+    for (int i = 0; i < 2 * kLines; ++i) {
+      if (i == kLines) {
+        paused = true;
+        WaitUntilTrue([&] { return resume.load(); });
+      }
+      SendAll(fd, line(i));
+      std::this_thread::sleep_for(15ms);
+    }
+    WaitUntilTrue([&] { return peerDone.load(); }, 20s);
+  });
+  WaitingUser user(peer.Node());
+  ASSERT_TRUE(user.Open());
+  ASSERT_TRUE(user.TurnUntil("welcome\r")) << user.stream;
+  const int wakesBefore = user.networkWakes.load();
+  ASSERT_TRUE(user.TurnUntil("DL" + std::to_string(kLines - 1) + "ABC")) << user.stream;
+  ASSERT_TRUE(WaitUntilTrue([&] { return paused.load(); }));
+  user.Turn(400);  // longer than the busy timer
+  resume = true;
+  ASSERT_TRUE(user.TurnUntil("DL" + std::to_string(2 * kLines - 1) + "ABC")) << user.stream;
+  EXPECT_LT(user.networkWakes.load() - wakesBefore, kLines / 2) << "the network thread read the lines";
+  std::string expected;
+  for (int i = 0; i < 2 * kLines; ++i) expected += line(i).substr(0, line(i).size() - 1);
+  EXPECT_EQ(user.stream.substr(user.stream.find("DX de")), expected);
+  peerDone = true;
+  user.tnc.Close();
+}
+
 TEST(NetworkTncOnTheMainLoop, NegotiationReadInTheWaitIsAnsweredAndAMainLoopAwayIsReadAhead) {
   std::string answers, away;  // the peer's, read once the flag beside says they are complete
   std::atomic<bool> peerDone{false}, mainAway{false}, answered{false}, answeredAway{false};
