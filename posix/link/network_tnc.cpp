@@ -870,8 +870,13 @@ void NetworkTnc::ReadWhenWanted() {
   nodeHasMore_ = ioState_->ReadForMainLoop();
 }
 
-// 0 disarms.
+// 0 disarms. A timer set to run out at least half the time from now is left as it is: the busy
+// time is then between half and the whole, and a line every few tens of milliseconds costs a
+// system call every few lines instead of each.
 void NetworkTnc::SetBusyTimer(int ms) {
+  const uint64_t now = ms > 0 ? CoarseMs(options_.clock) : 0;
+  if (ms > 0 && busyTimerArmed_ && busyDeadlineMs_ >= now + static_cast<uint64_t>(ms / 2)) return;
+  busyDeadlineMs_ = now + static_cast<uint64_t>(ms);
   itimerspec when{};
   when.it_value.tv_sec = ms / 1000;
   when.it_value.tv_nsec = static_cast<long>(ms % 1000) * 1000000L;

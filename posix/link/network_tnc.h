@@ -39,7 +39,8 @@ struct NetworkTncOptions {
   std::function<void(std::size_t waiting)> beforeRoomWanted;
   // Where the event wait serves a watch, the main loop reads the node itself in its waits, so a
   // line costs one thread's wake-up instead of two. Once the main loop has been away from its
-  // wait this long (a tone, a shell, a long search), the network thread reads ahead again.
+  // wait this long (a tone, a shell, a long search; at least half of it where the main loop came
+  // back to its wait shortly before), the network thread reads ahead again.
   int mainBusyReadAheadMs = 100;
   // For tests: runs on the network thread each time its wait ends.
   std::function<void()> onNetworkWake;
@@ -123,6 +124,7 @@ class NetworkTnc : public TncDevice, private WaitWatch {
   std::atomic<bool> busyExpired_{false};
   int busyTimerFd_ = -1;
   bool busyTimerArmed_ = false;  // the main loop's side only
+  uint64_t busyDeadlineMs_ = 0;  // the main loop's side only: when the armed timer runs out
   int watchedFd_ = -1;           // the main loop's side only
   uint64_t waitBeganMs_ = 0;     // the main loop's side only: when its last wait began
   bool shortWaits_ = false;      // the main loop's side only: its last wait was short
