@@ -253,10 +253,15 @@ bool RunMinimal(const std::string& reader, const fs::path& dir, const std::strin
 
 // The paced case: both programs get each spot at the same moment, RATE a second for SECONDS.
 // The reader is told to expect one line more, so that it is still running when its CPU is read.
+// Where the call floor is built beside the reader, it runs alongside on a pty of its own: KORVAL's
+// system calls for a paced spot with none of its work, the part of the ratio that the kernel sets.
 int RunPaced(const std::string& korval, const std::string& reader, const fs::path& data, const fs::path& work, int rate,
              int seconds) {
   KorvalOnPty program;
   if (!program.Start(korval, data, work / "paced", View::DxWindow)) return 1;
+  const fs::path floorBinary = fs::path(reader).parent_path() / "paced_call_floor";
+  KorvalOnPty floor;
+  const bool withFloor = fs::exists(floorBinary) && floor.Start(floorBinary.string(), data, work / "floor", View::DxWindow);
   const int spots = rate * seconds;
   int port = 0;
   const int listener = Listener(port);
@@ -273,6 +278,7 @@ int RunPaced(const std::string& korval, const std::string& reader, const fs::pat
   const std::uintmax_t logged0 = program.Logged();
   const std::uint64_t bytes0 = program.TerminalBytes();
   const double korval0 = SchedulerSeconds(program.Pid()), reader0 = SchedulerSeconds(readerPid);
+  const double floor0 = withFloor ? SchedulerSeconds(floor.Pid()) : 0;
   const auto t0 = Clock::now();
   const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
   for (int n = 0; n < spots; ++n) {
@@ -280,6 +286,7 @@ int RunPaced(const std::string& korval, const std::string& reader, const fs::pat
     const std::string line = SpotLine(n);
     SendAll(program.Node(), line);
     SendAll(readerNode, line);
+    if (withFloor) SendAll(floor.Node(), line);
   }
   // The last line's work, then a quiet moment that both spend asleep.
   for (int wait = 0; wait < 500 && program.Logged() < logged0 + static_cast<std::uintmax_t>(spots); ++wait) {
@@ -287,6 +294,9 @@ int RunPaced(const std::string& korval, const std::string& reader, const fs::pat
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const double korvalCpu = SchedulerSeconds(program.Pid()) - korval0, readerCpu = SchedulerSeconds(readerPid) - reader0;
+  const double floorCpu = withFloor ? SchedulerSeconds(floor.Pid()) - floor0 : 0;
+  const std::uintmax_t floorLogged = withFloor ? floor.Logged() : 0;
+  floor.Stop();
   const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
   const std::uintmax_t logged = program.Logged() - logged0;
   const std::uint64_t bytes = program.TerminalBytes() - bytes0;
@@ -307,6 +317,14 @@ int RunPaced(const std::string& korval, const std::string& reader, const fs::pat
               rate, seconds, wall, korvalUs, readerUs, readerUs > 0 ? korvalUs / readerUs : 0.0);
   std::printf("paced: %ju spots logged, %.0f terminal bytes per spot (target at most 100; the line itself is 80)\n",
               logged, static_cast<double>(bytes) / spots);
+  if (withFloor && floorLogged == static_cast<std::uintmax_t>(spots) && readerUs > 0) {
+    const double floorUs = floorCpu / spots * 1e6;
+    std::printf("paced: the system calls alone (epoll_wait, recv, one log write and one terminal write a spot, a "
+                "timerfd_settime every third) %.0f us, %.1f times the reader; KORVAL's own work %.1f times the reader\n",
+                floorUs, floorUs / readerUs, (korvalUs - floorUs) / readerUs);
+  } else if (withFloor) {
+    std::printf("paced: the call floor logged %ju of %d spots: no figure\n", floorLogged, spots);
+  }
   return 0;
 }
 

@@ -996,47 +996,29 @@ class WaitingUser {
   }
 };
 
+// The i-th of a run of distinct spot lines, as the node sends it and as the main loop gets it.
+std::string NodeLine(int i) { return "DX de K1ABC:     14025.0  DL" + std::to_string(i) + "ABC       cq         1200Z\r\n"; }
+std::string LinesAsReceived(int count) {
+  std::string lines;
+  for (int i = 0; i < count; ++i) lines += NodeLine(i).substr(0, NodeLine(i).size() - 1);
+  return lines;
+}
+
+// Halfway the node pauses while the main loop sits in a wait longer than the busy timer, which the
+// short waits before left armed: it runs out in that wait, and the lines after the pause still
+// come in the main loop's waits.
 TEST(NetworkTncOnTheMainLoop, LinesComeInTheMainLoopsWaitWhileTheNetworkThreadSleeps) {
   constexpr int kLines = 40;
-  std::atomic<bool> peerDone{false};
+  std::atomic<bool> peerDone{false}, paused{false}, resume{false};
   RawPeer peer([&](int fd) {
     SendAll(fd, "welcome\r\n");
     std::this_thread::sleep_for(200ms);
     for (int i = 0; i < kLines; ++i) {
-      SendAll(fd, "DX de K1ABC:     14025.0  DL" + std::to_string(i) + "ABC       cq         1200Z\r\n");
-      std::this_thread::sleep_for(15ms);
-    }
-    WaitUntilTrue([&] { return peerDone.load(); }, 20s);
-  });
-  WaitingUser user(peer.Node());
-  ASSERT_TRUE(user.Open());
-  ASSERT_TRUE(user.TurnUntil("welcome\r")) << user.stream;
-  const int wakesBefore = user.networkWakes.load();
-  ASSERT_TRUE(user.TurnUntil("DL" + std::to_string(kLines - 1) + "ABC")) << user.stream;
-  // Each line apart: read on the network thread, every one of them would have woken it.
-  EXPECT_LT(user.networkWakes.load() - wakesBefore, kLines / 4) << "the network thread read the lines";
-  std::string expected;
-  for (int i = 0; i < kLines; ++i) expected += "DX de K1ABC:     14025.0  DL" + std::to_string(i) + "ABC       cq         1200Z\r";
-  EXPECT_EQ(user.stream.substr(user.stream.find("DX de")), expected);
-  peerDone = true;
-  user.tnc.Close();
-}
-
-// Short waits leave the busy timer armed; it runs out in the long wait of the pause between the
-// two runs of lines, and the lines after the pause still come in the main loop's waits.
-TEST(NetworkTncOnTheMainLoop, ATimerLeftArmedByShortWaitsRunsOutInAPauseWithoutTakingTheReading) {
-  constexpr int kLines = 20;
-  std::atomic<bool> peerDone{false}, paused{false}, resume{false};
-  auto line = [](int i) { return "DX de K1ABC:     14025.0  DL" + std::to_string(i) + "ABC       cq         1200Z\r\n"; };
-  RawPeer peer([&](int fd) {
-    SendAll(fd, "welcome\r\n");
-    std::this_thread::sleep_for(200ms);
-    for (int i = 0; i < 2 * kLines; ++i) {
-      if (i == kLines) {
+      if (i == kLines / 2) {
         paused = true;
         WaitUntilTrue([&] { return resume.load(); });
       }
-      SendAll(fd, line(i));
+      SendAll(fd, NodeLine(i));
       std::this_thread::sleep_for(15ms);
     }
     WaitUntilTrue([&] { return peerDone.load(); }, 20s);
@@ -1045,15 +1027,14 @@ TEST(NetworkTncOnTheMainLoop, ATimerLeftArmedByShortWaitsRunsOutInAPauseWithoutT
   ASSERT_TRUE(user.Open());
   ASSERT_TRUE(user.TurnUntil("welcome\r")) << user.stream;
   const int wakesBefore = user.networkWakes.load();
-  ASSERT_TRUE(user.TurnUntil("DL" + std::to_string(kLines - 1) + "ABC")) << user.stream;
+  ASSERT_TRUE(user.TurnUntil("DL" + std::to_string(kLines / 2 - 1) + "ABC")) << user.stream;
   ASSERT_TRUE(WaitUntilTrue([&] { return paused.load(); }));
-  user.Turn(400);  // longer than the busy timer
+  user.Turn(400);
   resume = true;
-  ASSERT_TRUE(user.TurnUntil("DL" + std::to_string(2 * kLines - 1) + "ABC")) << user.stream;
-  EXPECT_LT(user.networkWakes.load() - wakesBefore, kLines / 2) << "the network thread read the lines";
-  std::string expected;
-  for (int i = 0; i < 2 * kLines; ++i) expected += line(i).substr(0, line(i).size() - 1);
-  EXPECT_EQ(user.stream.substr(user.stream.find("DX de")), expected);
+  ASSERT_TRUE(user.TurnUntil("DL" + std::to_string(kLines - 1) + "ABC")) << user.stream;
+  // Each line apart: read on the network thread, every one of them would have woken it.
+  EXPECT_LT(user.networkWakes.load() - wakesBefore, kLines / 4) << "the network thread read the lines";
+  EXPECT_EQ(user.stream.substr(user.stream.find("DX de")), LinesAsReceived(kLines));
   peerDone = true;
   user.tnc.Close();
 }
