@@ -27,6 +27,8 @@
 #include <sstream>
 #include <thread>
 
+#include "bench/bench_station.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -35,19 +37,9 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kLogRecord = 80;
 constexpr int kDefaultSpots = 150000;
 
-// The n-th of a stream of distinct spots: every call differs for 175 760 spots.
-std::string SpotLine(int n) {
-  char call[16];
-  std::snprintf(call, sizeof call, "DL%d%c%c%c", n % 10, 'A' + n / 10 % 26, 'A' + n / 260 % 26, 'A' + n / 6760 % 26);
-  char line[128];
-  std::snprintf(line, sizeof line, "DX de %-10s%8.1f  %-13s%-31s%02d%02dZ\r\n", "K1ABC:", 14000.0 + (n % 300) * 0.5,
-                call, "bench", n / 60 % 24, n % 60);
-  return line;
-}
-
 std::string Burst(int spots) {
   std::string text;
-  for (int n = 0; n < spots; ++n) text += SpotLine(n);
+  for (int n = 0; n < spots; ++n) text += korval::bench::DistinctSpotLine(n);
   return text;
 }
 
@@ -283,7 +275,7 @@ int RunPaced(const std::string& korval, const std::string& reader, const fs::pat
   const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
   for (int n = 0; n < spots; ++n) {
     std::this_thread::sleep_until(t0 + n * period);
-    const std::string line = SpotLine(n);
+    const std::string line = korval::bench::DistinctSpotLine(n);
     SendAll(program.Node(), line);
     SendAll(readerNode, line);
     if (withFloor) SendAll(floor.Node(), line);
@@ -301,7 +293,7 @@ int RunPaced(const std::string& korval, const std::string& reader, const fs::pat
   const std::uintmax_t logged = program.Logged() - logged0;
   const std::uint64_t bytes = program.TerminalBytes() - bytes0;
   program.Stop();
-  SendAll(readerNode, SpotLine(spots));
+  SendAll(readerNode, korval::bench::DistinctSpotLine(spots));
   int status = 0;
   ::waitpid(readerPid, &status, 0);
   ::close(readerNode);

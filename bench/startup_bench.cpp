@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/program.h"
+#include "bench/bench_station.h"
 #include "app/shutdown.h"
 #include "app/startup.h"
 #include "posix/console_pty.h"
@@ -53,31 +53,6 @@ class SilentTnc : public korval::TncDevice {
   uint16_t BytesWaiting() override { return 0; }
   uint8_t ReadByte() override { return 0; }
   bool SendByte(uint8_t) override { return true; }
-};
-
-// A fresh station directory holding a copy of the shipped data; removed again at the end.
-class Station {
- public:
-  explicit Station(const fs::path& data) {
-    std::random_device random;
-    for (;;) {
-      dir_ = fs::temp_directory_path() / ("korval-startup-bench-" + std::to_string(random()));
-      if (fs::create_directory(dir_)) break;
-    }
-    for (const fs::directory_entry& entry : fs::directory_iterator(data)) {
-      if (entry.is_regular_file()) fs::copy_file(entry.path(), dir_ / entry.path().filename());
-    }
-  }
-  ~Station() {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  Station(const Station&) = delete;
-  Station& operator=(const Station&) = delete;
-  const fs::path& dir() const { return dir_; }
-
- private:
-  fs::path dir_;
 };
 
 // The child on the pseudo-terminal: a first start (DXCC.RAW becomes DXCC.DAT), then kRuns
@@ -137,7 +112,7 @@ double Median(std::vector<double> values) {
 int main(int argc, char** argv) {
   const fs::path data = argc > 1 ? argv[1] : KORVAL_DATA_DIR;
   try {
-    Station station(data);
+    korval::bench::ScratchStation station(data, "startup-bench");
     korval::PtyHarness pty(kRows, kColumns, "xterm-256color");
     pty.Run([&station](korval::PtyChild& child) { return RunStarts(child, station.dir()); });
 

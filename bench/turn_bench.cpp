@@ -12,13 +12,13 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/main_loop.h"
 #include "app/program.h"
+#include "bench/bench_station.h"
 #include "app/shutdown.h"
 #include "app/startup.h"
 #include "posix/console_pty.h"
@@ -44,16 +44,6 @@ constexpr int kWarmTurns = 20000;
 constexpr int kColdTurns = 2000;
 constexpr const char* kDoneTag = "done";
 
-// The n-th of a stream of distinct spots, as the spot log benchmark sends them.
-std::string SpotLine(int n) {
-  char call[16];
-  std::snprintf(call, sizeof call, "DL%d%c%c%c", n % 10, 'A' + n / 10 % 26, 'A' + n / 260 % 26, 'A' + n / 6760 % 26);
-  char line[128];
-  std::snprintf(line, sizeof line, "DX de %-10s%8.1f  %-13s%-31s%02d%02dZ\r\n", "K1ABC:", 14000.0 + (n % 300) * 0.5,
-                call, "bench", n / 60 % 24, n % 60);
-  return line;
-}
-
 // A TNC that hands over what it was given, as a link that has just read a line.
 class FeedingTnc : public korval::TncDevice {
  public:
@@ -68,34 +58,6 @@ class FeedingTnc : public korval::TncDevice {
   }
   bool SendByte(uint8_t) override { return true; }
   std::deque<uint8_t> waiting;
-};
-
-class Station {
- public:
-  explicit Station(const fs::path& data) {
-    std::random_device random;
-    for (;;) {
-      dir_ = fs::temp_directory_path() / ("korval-turn-bench-" + std::to_string(random()));
-      if (fs::create_directory(dir_)) break;
-    }
-    for (const fs::directory_entry& entry : fs::directory_iterator(data)) {
-      if (entry.is_regular_file()) fs::copy_file(entry.path(), dir_ / entry.path().filename());
-    }
-    std::FILE* cfg = std::fopen((dir_ / "KORVAL.CFG").c_str(), "a");
-    if (cfg == nullptr) throw std::runtime_error("cannot write KORVAL.CFG");
-    std::fputs("\nPORT=5\nDISK=1\nSOUND=0\nSCRSAVER=0\nDXBUF=1000\nMONBUF=1000\nLINES=25\n", cfg);
-    std::fclose(cfg);
-  }
-  ~Station() {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  Station(const Station&) = delete;
-  Station& operator=(const Station&) = delete;
-  const fs::path& dir() const { return dir_; }
-
- private:
-  fs::path dir_;
 };
 
 double ThreadCpuNs() {
@@ -121,7 +83,7 @@ std::vector<double> Turns(korval::Program& program, korval::PosixConsole& consol
     if (cold) {
       for (std::size_t k = 0; k < other.size(); k += 8) sum += other[k] += k;
     }
-    const std::string line = SpotLine(next++);
+    const std::string line = korval::bench::DistinctSpotLine(next++);
     tnc.waiting.insert(tnc.waiting.end(), line.begin(), line.end());
     // As after the real wait, which found the keyboard quiet while the line came.
     console.InputFoundEmpty();
@@ -172,7 +134,8 @@ int RunTurns(korval::PtyChild& child, const fs::path& dir) {
 int main(int argc, char** argv) {
   const fs::path data = argc > 1 ? argv[1] : KORVAL_DATA_DIR;
   try {
-    Station station(data);
+    korval::bench::ScratchStation station(data, "turn-bench",
+                                          "\nPORT=5\nDISK=1\nSOUND=0\nSCRSAVER=0\nDXBUF=1000\nMONBUF=1000\nLINES=25\n");
     korval::PtyHarness pty(kRows, kColumns, "xterm-256color");
     pty.Run([&station](korval::PtyChild& child) { return RunTurns(child, station.dir()); });
     const korval::PtyStep done = pty.Await(kDoneTag, kPtyTimeoutMs);
