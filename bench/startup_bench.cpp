@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/program.h"
-#include "bench/bench_station.h"
 #include "app/shutdown.h"
 #include "app/startup.h"
+#include "bench/bench_station.h"
 #include "posix/console_pty.h"
 #include "posix/posix_console.h"
 #include "posix/posix_memory.h"

@@ -18,9 +18,9 @@
 
 #include "app/main_loop.h"
 #include "app/program.h"
-#include "bench/bench_station.h"
 #include "app/shutdown.h"
 #include "app/startup.h"
+#include "bench/bench_station.h"
 #include "posix/console_pty.h"
 #include "posix/posix_console.h"
 #include "posix/posix_memory.h"
