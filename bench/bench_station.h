@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <string_view>
+
+#include "tests/support/scratch_directory.h"
 
 namespace korval::bench {
 
@@ -21,31 +22,20 @@ inline std::string DistinctSpotLine(int n) {
   return line;
 }
 
-// A fresh station directory under the temporary one, holding a copy of the shipped data with
-// `config` added to its KORVAL.CFG; removed again at the end.
+// A fresh station directory (the tests' scratch directory) holding a copy of the shipped data,
+// with `config` added to its KORVAL.CFG; removed again at the end.
 class ScratchStation {
  public:
-  ScratchStation(const std::filesystem::path& data, std::string_view name, std::string_view config = {}) {
-    std::random_device random;
-    for (;;) {
-      dir_ = std::filesystem::temp_directory_path() / ("korval-" + std::string(name) + "-" + std::to_string(random()));
-      if (std::filesystem::create_directory(dir_)) break;
-    }
+  explicit ScratchStation(const std::filesystem::path& data, std::string_view config = {}) {
     for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(data)) {
-      if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), dir_ / entry.path().filename());
+      if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), dir_ / entry.path().filename().string());
     }
     if (!config.empty()) std::ofstream(dir_ / "KORVAL.CFG", std::ios::app) << config;
   }
-  ~ScratchStation() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  ScratchStation(const ScratchStation&) = delete;
-  ScratchStation& operator=(const ScratchStation&) = delete;
-  const std::filesystem::path& dir() const { return dir_; }
+  const std::filesystem::path& dir() const { return dir_.path(); }
 
  private:
-  std::filesystem::path dir_;
+  ScratchDirectory dir_;
 };
 
 }  // namespace korval::bench

@@ -112,7 +112,7 @@ double Median(std::vector<double> values) {
 int main(int argc, char** argv) {
   const fs::path data = argc > 1 ? argv[1] : KORVAL_DATA_DIR;
   try {
-    korval::bench::ScratchStation station(data, "startup-bench");
+    korval::bench::ScratchStation station(data);
     korval::PtyHarness pty(kRows, kColumns, "xterm-256color");
     pty.Run([&station](korval::PtyChild& child) { return RunStarts(child, station.dir()); });
 

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -30,6 +29,7 @@
 #include "tests/support/fake_event_wait.h"
 #include "tests/support/fake_printer.h"
 #include "tests/support/fake_speaker.h"
+#include "tests/support/fake_tnc_device.h"
 #include "tnc/tnc_device.h"
 
 namespace {
@@ -44,22 +44,6 @@ constexpr int kWarmTurns = 20000;
 constexpr int kColdTurns = 2000;
 constexpr const char* kDoneTag = "done";
 
-// A TNC that hands over what it was given, as a link that has just read a line.
-class FeedingTnc : public korval::TncDevice {
- public:
-  bool Present() override { return true; }
-  bool Open(const korval::LineSettings&) override { return true; }
-  void Close() override {}
-  uint16_t BytesWaiting() override { return static_cast<uint16_t>(std::min<std::size_t>(waiting.size(), 0xffff)); }
-  uint8_t ReadByte() override {
-    const uint8_t byte = waiting.front();
-    waiting.pop_front();
-    return byte;
-  }
-  bool SendByte(uint8_t) override { return true; }
-  std::deque<uint8_t> waiting;
-};
-
 double ThreadCpuNs() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -73,8 +57,8 @@ double Median(std::vector<double> values) {
 
 // `turns` turns, each taking one new spot; the CPU of each turn, the caches emptied before it
 // when `cold` (outside the time taken).
-std::vector<double> Turns(korval::Program& program, korval::PosixConsole& console, FeedingTnc& tnc, int& next, int turns,
-                          bool cold) {
+std::vector<double> Turns(korval::Program& program, korval::PosixConsole& console, korval::FakeTncDevice& tnc,
+                          int& next, int turns, bool cold) {
   static std::vector<uint64_t> other(std::size_t{4} << 20);  // 32 MB, more than the caches
   uint64_t sum = 0;
   std::vector<double> each;
@@ -84,7 +68,7 @@ std::vector<double> Turns(korval::Program& program, korval::PosixConsole& consol
       for (std::size_t k = 0; k < other.size(); k += 8) sum += other[k] += k;
     }
     const std::string line = korval::bench::DistinctSpotLine(next++);
-    tnc.waiting.insert(tnc.waiting.end(), line.begin(), line.end());
+    tnc.Receive(line);
     // As after the real wait, which found the keyboard quiet while the line came.
     console.InputFoundEmpty();
     const double start = ThreadCpuNs();
@@ -105,10 +89,10 @@ int RunTurns(korval::PtyChild& child, const fs::path& dir) {
   korval::PosixMemory memory(std::getenv("KORVAL_MEMORY"));
   korval::Platform platform{console, clock, speaker, memory, signals, events};
   korval::testing::FakePrinter printer;
-  FeedingTnc* tnc = nullptr;
-  korval::Devices devices{[&tnc](int port) -> std::unique_ptr<korval::TncDevice> {
+  korval::FakeTncDevice* tnc = nullptr;
+  korval::Devices devices{[&tnc, &clock](int port) -> std::unique_ptr<korval::TncDevice> {
                             if (port != kNetworkTncPort) return nullptr;
-                            auto device = std::make_unique<FeedingTnc>();
+                            auto device = std::make_unique<korval::FakeTncDevice>(clock);
                             tnc = device.get();
                             return device;
                           },
@@ -134,8 +118,7 @@ int RunTurns(korval::PtyChild& child, const fs::path& dir) {
 int main(int argc, char** argv) {
   const fs::path data = argc > 1 ? argv[1] : KORVAL_DATA_DIR;
   try {
-    korval::bench::ScratchStation station(data, "turn-bench",
-                                          "\nPORT=5\nDISK=1\nSOUND=0\nSCRSAVER=0\nDXBUF=1000\nMONBUF=1000\nLINES=25\n");
+    korval::bench::ScratchStation station(data, "\nPORT=5\nDISK=1\nSOUND=0\nSCRSAVER=0\nDXBUF=1000\nMONBUF=1000\nLINES=25\n");
     korval::PtyHarness pty(kRows, kColumns, "xterm-256color");
     pty.Run([&station](korval::PtyChild& child) { return RunTurns(child, station.dir()); });
     const korval::PtyStep done = pty.Await(kDoneTag, kPtyTimeoutMs);
